@@ -1,0 +1,11 @@
+# Writes OUT: a C++ source holding the contents of FILES in a map named VAR.
+set(text "// generated: embedded text resources\n#include <map>\n#include <string>\nextern const std::map<std::string, std::string> ${VAR};\nconst std::map<std::string, std::string> ${VAR} = {\n")
+foreach(f ${FILES})
+  file(READ ${f} content HEX)
+  get_filename_component(n ${f} NAME)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" content "${content}")
+  string(APPEND text "  {\"${n}\", std::string(\"${content}\", sizeof(\"${content}\") - 1)},\n")
+endforeach()
+string(APPEND text "};\n")
+file(WRITE ${OUT}.tmp "${text}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

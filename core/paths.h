@@ -1,0 +1,40 @@
+// Maps the station's Windows paths ("C:\KORTEXE\QXDAT\QX44.DAT",
+// "\\host\C\KORTEXE\DATA\ADD20.DAT") to host paths. Drive C: lives below a
+// root folder, UNC shares below a network root. Names compare without regard
+// to case, as on Windows: an existing entry is found whatever the case of its
+// name; a new one is created with the name as written.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dp {
+
+struct PathRoots {
+  std::filesystem::path drive;    // what "C:\" means
+  std::filesystem::path network;  // "\\host\share\..." becomes network/host/share/...
+};
+
+// Installed roots (defaults: a per-user data folder, see DefaultRoot()).
+const PathRoots& Roots();
+void SetRoots(PathRoots roots);
+// $XDG_DATA_HOME/dyeprep/root, or ~/.local/share/dyeprep/root.
+std::filesystem::path DefaultRoot();
+
+// Maps a Windows path to the host. Returns nullopt for a path that would
+// leave its root (a ".." component, a host or share name with a separator,
+// a drive other than C:, an empty name). Relative paths are taken below C:\.
+// Existing components are matched case-insensitively; missing ones keep the
+// spelling as written.
+std::optional<std::filesystem::path> MapPath(std::string_view windowsPath);
+
+// Folder creation as MkDir does it: creates the last component if missing
+// (parents must exist, as on Windows); false on failure or refusal.
+bool MakeDir(std::string_view windowsPath);
+
+// Case-insensitive ASCII compare, as the Windows file system does it.
+bool SameNameNoCase(std::string_view a, std::string_view b);
+
+}  // namespace dp

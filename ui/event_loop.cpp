@@ -1,0 +1,199 @@
+// The single-threaded event loop: timers, device events and queued input.
+#include "ui/event_loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "core/clock.h"
+
+namespace dp::ui {
+
+namespace {
+constexpr double kInf = std::numeric_limits<double>::infinity();
+}
+
+LoopTimer::LoopTimer(EventLoop& loop, std::string name, Handler handler)
+    : loop_(loop), name_(std::move(name)), handler_(std::move(handler)) {
+  loop_.Add(this);
+}
+
+LoopTimer::~LoopTimer() { loop_.Remove(this); }
+
+void LoopTimer::SetInterval(int ms) {
+  intervalMs_ = ms < 0 ? 0 : ms;
+  nextDue_ = loop_.Now() + intervalMs_ / 1000.0;
+  loop_.Rescheduled();
+}
+
+void LoopTimer::SetEnabled(bool on) {
+  if (on && !enabled_) nextDue_ = loop_.Now() + intervalMs_ / 1000.0;
+  enabled_ = on;
+  loop_.Rescheduled();
+}
+
+EventLoop& EventLoop::Get() {
+  static EventLoop loop;
+  return loop;
+}
+
+void EventLoop::Reset() {
+  input_.clear();
+  devices_.clear();
+  quit_ = false;
+}
+
+void EventLoop::Add(LoopTimer* t) { timers_.push_back(t); }
+
+void EventLoop::Remove(LoopTimer* t) {
+  timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end());
+}
+
+void EventLoop::Rescheduled() {
+  if (scheduleHook_) scheduleHook_();
+}
+
+void EventLoop::Post(std::function<void()> event) {
+  input_.push_back(std::move(event));
+  Rescheduled();
+}
+
+EventLoop::DeviceId EventLoop::ScheduleDevice(double at, std::function<void()> event) {
+  DeviceId id = nextDeviceId_++;
+  devices_.emplace(std::make_pair(at, id), std::move(event));
+  Rescheduled();
+  return id;
+}
+
+void EventLoop::CancelDevice(DeviceId id) {
+  for (auto it = devices_.begin(); it != devices_.end(); ++it) {
+    if (it->first.second == id) {
+      devices_.erase(it);
+      return;
+    }
+  }
+}
+
+double EventLoop::NextDeviceTime() const {
+  return devices_.empty() ? kInf : devices_.begin()->first.first;
+}
+
+double EventLoop::NextTimerDue() const {
+  double due = kInf;
+  for (const LoopTimer* t : timers_)
+    if (t->Active() && !t->running_) due = std::min(due, t->nextDue_);
+  return due;
+}
+
+bool EventLoop::RunDeviceEventsAt(double t) {
+  bool ran = false;
+  while (!devices_.empty() && devices_.begin()->first.first <= t) {
+    auto node = devices_.extract(devices_.begin());
+    AdvanceVirtual(node.key().first);
+    node.mapped()();
+    ran = true;
+  }
+  return ran;
+}
+
+void EventLoop::AdvanceVirtual(double t) {
+  if (auto* v = dynamic_cast<VirtualClock*>(&TheClock())) v->AdvanceTo(t);
+}
+
+bool EventLoop::RunDue() {
+  bool ran = false;
+  if (IsVirtual()) ran |= RunDeviceEventsAt(Now());
+  // Fire due timers in due order; each fires at most once per call.
+  std::vector<LoopTimer*> due;
+  double now = Now();
+  for (LoopTimer* t : timers_)
+    if (t->Active() && !t->running_ && t->nextDue_ <= now + 1e-9) due.push_back(t);
+  std::sort(due.begin(), due.end(),
+            [](const LoopTimer* a, const LoopTimer* b) { return a->nextDue_ < b->nextDue_; });
+  for (LoopTimer* t : due) {
+    // A handler that ran before may have stopped or removed this one.
+    if (std::find(timers_.begin(), timers_.end(), t) == timers_.end()) continue;
+    if (!t->Active() || t->running_) continue;
+    t->running_ = true;
+    t->ticks_++;
+    LoopTimer::Handler h = t->handler_;  // the handler may reset the timer
+    h();
+    if (std::find(timers_.begin(), timers_.end(), t) != timers_.end()) {
+      t->running_ = false;
+      t->nextDue_ = Now() + t->intervalMs_ / 1000.0;
+    }
+    ran = true;
+  }
+  if (!input_.empty()) {
+    auto events = std::move(input_);
+    input_.clear();
+    for (auto& e : events) e();
+    ran = true;
+  }
+  if (ran) Rescheduled();
+  return ran;
+}
+
+void EventLoop::DoEvents() {
+  if (hostHook_) hostHook_();
+  if (RunDue()) return;
+  double next = std::min(NextTimerDue(), NextDeviceTime());
+  if (IsVirtual()) {
+    if (next == kInf) return;  // nothing will ever happen: the caller's deadline decides
+    AdvanceVirtual(next);
+    RunDue();
+  } else {
+    // Sleep until something is due, but not long, so the host stays live.
+    double until = std::min(next, Now() + 0.002);
+    SleepUntil(until);
+    RunDue();
+  }
+}
+
+bool EventLoop::RunDevicesUntil(double deadline, const std::function<bool()>& done) {
+  if (!IsVirtual()) return done();
+  while (!done()) {
+    double next = NextDeviceTime();
+    if (next > deadline) {
+      AdvanceVirtual(deadline);
+      return done();
+    }
+    auto node = devices_.extract(devices_.begin());
+    AdvanceVirtual(node.key().first);
+    node.mapped()();
+  }
+  return true;
+}
+
+void EventLoop::SleepUntil(double t) {
+  double dt = t - Now();
+  if (dt > 0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(dt, 0.05)));
+}
+
+void EventLoop::RunFor(double seconds, const std::function<bool()>& stop) {
+  const double end = Now() + seconds;
+  while (!quit_) {
+    RunDue();
+    if (stop && stop()) return;
+    if (Now() >= end) return;
+    double next = std::min({NextTimerDue(), NextDeviceTime(), end});
+    if (IsVirtual()) {
+      AdvanceVirtual(next);
+    } else {
+      if (hostHook_) hostHook_();
+      SleepUntil(next);
+    }
+  }
+}
+
+void EventLoop::Run(const std::function<bool()>& stop) {
+  while (!quit_) {
+    RunFor(IsVirtual() ? 3600.0 : 1.0, stop);
+    if (stop && stop()) return;
+    if (IsVirtual() && NextTimerDue() == kInf && NextDeviceTime() == kInf) return;
+  }
+}
+
+}  // namespace dp::ui

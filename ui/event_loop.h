@@ -1,0 +1,136 @@
+// The one event loop of the program. One thread; work is paced by timers that
+// never re-enter (a tick that runs long delays the next one); DoEvents yields
+// once, running other due timers and queued input but never a timer that is
+// already running. Devices (the simulated machine, the simulated serial line)
+// schedule their own events on the same clock, so a virtual clock can run a
+// whole batch in milliseconds: with nothing due, the loop jumps to the next
+// timer or device event.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+
+namespace dp::ui {
+
+class EventLoop;
+
+// A periodic timer. Interval 0 or disabled means stopped. Owned by whoever
+// created it (a form's Timer control, or a test); destroying it removes it.
+class LoopTimer {
+ public:
+  using Handler = std::function<void()>;
+  LoopTimer(EventLoop& loop, std::string name, Handler handler);
+  ~LoopTimer();
+  LoopTimer(const LoopTimer&) = delete;
+  LoopTimer& operator=(const LoopTimer&) = delete;
+
+  // Milliseconds; setting it (re)starts the count from now, as a timer
+  // control does.
+  void SetInterval(int ms);
+  int Interval() const { return intervalMs_; }
+  void SetEnabled(bool on);
+  bool Enabled() const { return enabled_; }
+  bool Active() const { return enabled_ && intervalMs_ > 0; }
+  bool Running() const { return running_; }
+  double NextDue() const { return nextDue_; }
+  const std::string& Name() const { return name_; }
+  uint64_t Ticks() const { return ticks_; }
+
+ private:
+  friend class EventLoop;
+  EventLoop& loop_;
+  std::string name_;
+  Handler handler_;
+  int intervalMs_ = 0;
+  bool enabled_ = true;
+  bool running_ = false;
+  double nextDue_ = 0;
+  uint64_t ticks_ = 0;
+};
+
+class EventLoop {
+ public:
+  // The program's loop (created on first use, on TheClock()).
+  static EventLoop& Get();
+  // Drops every timer, device event and queued input (scenario start, tests).
+  void Reset();
+
+  Clock& clock() const { return TheClock(); }
+  double Now() const { return TheClock().Monotonic(); }
+  bool IsVirtual() const { return TheClock().IsVirtual(); }
+
+  // Input events (clicks, keys, focus changes) run after the due timers of
+  // the next RunDue.
+  void Post(std::function<void()> event);
+
+  // Device events, in time order (equal times in scheduling order). Only
+  // meaningful on the virtual clock; on the real clock devices run on their
+  // own (a thread behind a pseudo-terminal).
+  using DeviceId = uint64_t;
+  DeviceId ScheduleDevice(double at, std::function<void()> event);
+  void CancelDevice(DeviceId id);
+  // Earliest pending device event, or +inf.
+  double NextDeviceTime() const;
+
+  // Fires each due timer that is not running (in due order), then the queued
+  // input events. Returns true if anything ran.
+  bool RunDue();
+  // Yields once: RunDue plus the host toolkit's own events. With nothing due
+  // on the virtual clock it first advances to the next timer or device event,
+  // so a yielding wait lets time pass and cannot spin; on the real clock it
+  // sleeps briefly until something is due.
+  void DoEvents();
+  // Earliest due time of an active, not running timer (or +inf).
+  double NextTimerDue() const;
+
+  // Waits that do not yield: only device events run (virtual clock), until
+  // done() holds or the deadline (Monotonic seconds) passes. Returns done().
+  // On the real clock it returns done() at once; real devices block in their
+  // own poll().
+  bool RunDevicesUntil(double deadline, const std::function<bool()>& done);
+
+  // Runs the loop for a span of time: on the virtual clock it advances event
+  // by event (timers and devices) and returns when the span has passed; on
+  // the real clock it sleeps between due times. Stops early on Quit() or
+  // when stop() holds (checked after every step).
+  void RunFor(double seconds, const std::function<bool()>& stop = {});
+  // Runs until Quit() (real clock) or until stop() holds.
+  void Run(const std::function<bool()>& stop = {});
+
+  void Quit() { quit_ = true; }
+  bool QuitRequested() const { return quit_; }
+  void ClearQuit() { quit_ = false; }
+
+  // Called by DoEvents so the host toolkit can repaint and take input.
+  void SetHostHook(std::function<void()> hook) { hostHook_ = std::move(hook); }
+  // Called whenever the set of due times may have changed (the GUI re-arms
+  // its single-shot timer).
+  void SetScheduleHook(std::function<void()> hook) { scheduleHook_ = std::move(hook); }
+
+  const std::vector<LoopTimer*>& Timers() const { return timers_; }
+
+ private:
+  friend class LoopTimer;
+  void Add(LoopTimer* t);
+  void Remove(LoopTimer* t);
+  void Rescheduled();
+  bool RunDeviceEventsAt(double t);  // runs device events due at or before t
+  void AdvanceVirtual(double t);
+  void SleepUntil(double t);
+
+  std::vector<LoopTimer*> timers_;
+  std::vector<std::function<void()>> input_;
+  std::multimap<std::pair<double, DeviceId>, std::function<void()>> devices_;
+  DeviceId nextDeviceId_ = 1;
+  bool quit_ = false;
+  std::function<void()> hostHook_;
+  std::function<void()> scheduleHook_;
+};
+
+}  // namespace dp::ui

@@ -1,0 +1,327 @@
+// Form lifecycle, input delivery and the desktop of all forms.
+#include "ui/form.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/event_loop.h"
+#include "ui/form_desc.h"
+
+namespace dp::ui {
+
+Form::Form(std::string name, const FormDesc& desc) : name_(std::move(name)), desc_(desc) {
+  caption_ = desc_.caption;
+  width_ = desc_.width;
+  height_ = desc_.height;
+  back_ = desc_.back;
+  Desktop::Get().Register(this);
+}
+
+Form::~Form() {
+  controls_.clear();
+  Desktop::Get().Unregister(this);
+}
+
+void Form::BuildControls() {
+  controls_.clear();
+  byId_.clear();
+  focus_ = nullptr;
+  for (const ControlDesc& d : desc_.controls) {
+    auto c = std::make_unique<Control>(*this, d.name, d.index, d.kind);
+    c->inArray_ = d.inArray;
+    c->left_ = d.left;
+    c->top_ = d.top;
+    c->width_ = d.width;
+    c->height_ = d.height;
+    c->caption_ = d.caption;
+    if (d.back) c->back_ = *d.back;
+    if (d.fore) c->fore_ = *d.fore;
+    c->fontSize_ = d.fontSize;
+    c->bold_ = d.bold;
+    c->align_ = d.align;
+    c->maxLength_ = d.maxLength;
+    c->passwordChar_ = d.passwordChar;
+    c->enabled_ = d.enabled;
+    c->visible_ = d.visible;
+    c->tabIndex_ = d.tabIndex;
+    if (c->timer_) {
+      c->timer_->SetEnabled(d.enabled);
+      c->timer_->SetInterval(d.interval);
+    }
+    byId_[{d.name, d.index}] = c.get();
+    controls_.push_back(std::move(c));
+  }
+}
+
+void Form::Load() {
+  if (loaded_) return;
+  caption_ = desc_.caption;
+  width_ = desc_.width;
+  height_ = desc_.height;
+  back_ = desc_.back;
+  BuildControls();
+  loaded_ = true;
+  for (auto* o : Desktop::Get().Observers()) o->FormLoaded(*this);
+  OnLoad();
+}
+
+void Form::Show(bool modal, std::function<void()> onClosed) {
+  if (!loaded_) Load();
+  if (!loaded_) return;  // the load ended the form
+  modal_ = modal;
+  onClosed_ = std::move(onClosed);
+  bool was = visible_;
+  visible_ = true;
+  if (!was)
+    for (auto* o : Desktop::Get().Observers()) o->FormShown(*this);
+  Activate();
+}
+
+void Form::Hide() {
+  if (!visible_) return;
+  visible_ = false;
+  for (auto* o : Desktop::Get().Observers()) o->FormHidden(*this);
+  bool wasModal = modal_;
+  modal_ = false;
+  auto closed = std::move(onClosed_);
+  onClosed_ = nullptr;
+  if (Desktop::Get().ActiveForm() == this) Desktop::Get().SetActive(nullptr);
+  if (wasModal || closed) {
+    if (closed) closed();
+  }
+  // The window behind becomes active again.
+  if (!Desktop::Get().ActiveForm()) {
+    for (Form* f : Desktop::Get().Forms())
+      if (f != this && f->IsVisible()) {
+        f->Activate();
+        break;
+      }
+  }
+}
+
+bool Form::Unload() {
+  if (!loaded_ || unloading_) return true;
+  bool cancel = false;
+  OnQueryUnload(cancel, false);
+  if (cancel) return false;
+  unloading_ = true;
+  OnUnload();
+  Hide();
+  controls_.clear();
+  byId_.clear();
+  focus_ = nullptr;
+  loaded_ = false;
+  unloading_ = false;
+  for (auto* o : Desktop::Get().Observers()) o->FormUnloaded(*this);
+  return true;
+}
+
+bool Form::UserClose() {
+  if (!loaded_) return true;
+  bool cancel = false;
+  OnQueryUnload(cancel, true);
+  if (cancel) return false;
+  unloading_ = true;
+  OnUnload();
+  unloading_ = false;
+  if (!loaded_) return true;  // the handler ended the program
+  unloading_ = true;
+  Hide();
+  controls_.clear();
+  byId_.clear();
+  focus_ = nullptr;
+  loaded_ = false;
+  unloading_ = false;
+  for (auto* o : Desktop::Get().Observers()) o->FormUnloaded(*this);
+  return true;
+}
+
+void Form::SetCaption(std::string c) {
+  caption_ = std::move(c);
+  FormChanged(Prop::Caption);
+}
+
+void Form::Move(int left, int top) {
+  left_ = left;
+  top_ = top;
+  FormChanged(Prop::Geometry);
+}
+
+void Form::Resize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  FormChanged(Prop::Geometry);
+}
+
+void Form::CenterOnScreen() {
+  Move((Desktop::Get().ScreenWidth() - width_) / 2, (Desktop::Get().ScreenHeight() - height_) / 2);
+}
+
+void Form::SetBackColor(Color c) {
+  back_ = c;
+  FormChanged(Prop::BackColor);
+}
+
+void Form::SetTopMost(bool on) {
+  topMost_ = on;
+  FormChanged(Prop::Geometry);
+}
+
+Control* Form::Find(std::string_view name, int index) const {
+  auto it = byId_.find(std::make_pair(std::string(name), index));
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+Control& Form::operator()(std::string_view name, int index) const {
+  Control* c = Find(name, index);
+  if (!c) {
+    std::fprintf(stderr, "fatal: form %s has no control %.*s(%d)%s\n", name_.c_str(),
+                 static_cast<int>(name.size()), name.data(), index,
+                 loaded_ ? "" : " (form not loaded)");
+    std::abort();
+  }
+  return *c;
+}
+
+int Form::UBound(std::string_view name) const {
+  int hi = -1;
+  for (const auto& c : controls_)
+    if (c->Name() == name) hi = std::max(hi, c->Index());
+  return hi;
+}
+
+void Form::ControlChanged(Control& c, Prop p) {
+  for (auto* o : Desktop::Get().Observers()) o->ControlChanged(c, p);
+}
+
+void Form::FormChanged(Prop p) {
+  for (auto* o : Desktop::Get().Observers()) o->FormChanged(*this, p);
+}
+
+void Form::SetFocusInternal(Control* c) {
+  if (c == focus_) return;
+  Control* old = focus_;
+  focus_ = c;
+  if (old) {
+    OnLostFocus(*old);
+    ControlChanged(*old, Prop::Focus);
+  }
+  // A LostFocus handler may have moved the focus elsewhere already.
+  if (focus_ != c) return;
+  if (c) {
+    if (c->Kind() == ControlKind::TextBox) {
+      c->selStart_ = static_cast<int>(c->text_.size());
+      c->selLength_ = 0;
+    }
+    OnGotFocus(*c);
+    ControlChanged(*c, Prop::Focus);
+  }
+}
+
+void Form::Focus(Control& c) {
+  if (&c.form() != this) return;
+  SetFocusInternal(&c);
+}
+
+void Form::Click(Control& c) {
+  if (!c.Enabled() || !c.Visible()) return;
+  if (c.Kind() == ControlKind::CommandButton || c.Kind() == ControlKind::TextBox) Focus(c);
+  if (!loaded_ || Find(c.Name(), c.Index()) != &c) return;  // focus handlers may unload
+  OnClick(c);
+}
+
+void Form::KeyDown(Control& c, int keyCode) {
+  if (focus_ != &c) Focus(c);
+  if (!loaded_ || Find(c.Name(), c.Index()) != &c) return;
+  int k = keyCode;
+  OnKeyDown(c, k);
+}
+
+void Form::KeyPress(Control& c, int keyAscii) {
+  if (focus_ != &c) Focus(c);
+  if (!loaded_ || Find(c.Name(), c.Index()) != &c) return;
+  int k = keyAscii;
+  OnKeyPress(c, k);
+  if (k == 0 || c.Kind() != ControlKind::TextBox || c.Locked()) return;
+  if (!loaded_ || Find(c.Name(), c.Index()) != &c) return;
+  if (k == kKeyBack) {
+    if (c.selLength_ == 0 && c.selStart_ > 0) {
+      c.selStart_--;
+      c.selLength_ = 1;
+    }
+    c.ReplaceSelection("");
+  } else if (k >= 32) {
+    c.ReplaceSelection(std::string(1, static_cast<char>(k)));
+  }
+}
+
+void Form::TypeText(Control& c, std::string_view utf8) {
+  for (unsigned char ch : utf8) KeyPress(c, ch);
+}
+
+void Form::PasteText(Control& c, std::string text) { c.SetText(std::move(text)); }
+
+void Form::Activate() {
+  if (!loaded_) return;
+  if (Desktop::Get().ActiveForm() == this) return;
+  Desktop::Get().SetActive(this);
+  OnActivate();
+}
+
+Desktop& Desktop::Get() {
+  static Desktop d;
+  return d;
+}
+
+void Desktop::Register(Form* f) { forms_.push_back(f); }
+
+void Desktop::Unregister(Form* f) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), f), forms_.end());
+  if (active_ == f) active_ = nullptr;
+}
+
+Form* Desktop::FindForm(std::string_view name) const {
+  for (Form* f : forms_)
+    if (f->Name() == name) return f;
+  return nullptr;
+}
+
+void Desktop::AddObserver(FormObserver* o) { observers_.push_back(o); }
+
+void Desktop::RemoveObserver(FormObserver* o) {
+  observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
+}
+
+Form* Desktop::ModalForm() const {
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+    if ((*it)->IsVisible() && (*it)->IsModal()) return *it;
+  return nullptr;
+}
+
+bool Desktop::AcceptsInput(const Form& f) const {
+  Form* m = ModalForm();
+  return !m || m == &f;
+}
+
+void Desktop::EndProgram() {
+  ended_ = true;
+  // Unload in reverse order of registration, without asking.
+  std::vector<Form*> forms = forms_;
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+    Form* f = *it;
+    if (!f->IsLoaded()) continue;
+    f->unloading_ = true;
+    f->OnUnload();
+    f->Hide();
+    f->controls_.clear();
+    f->byId_.clear();
+    f->focus_ = nullptr;
+    f->loaded_ = false;
+    f->unloading_ = false;
+    for (auto* o : observers_) o->FormUnloaded(*f);
+  }
+  EventLoop::Get().Quit();
+}
+
+}  // namespace dp::ui
