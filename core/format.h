@@ -11,6 +11,13 @@ namespace dp {
 // with a percent sign. Rounded to the pattern's decimals, halves away from
 // zero on the value's shortest decimal representation (so a single-precision
 // 2.675 shows "2.68" with "##0.00"). A pattern of only "#" shows 0 as "".
+// Decimal places after the last '0' of the decimals are optional: trailing
+// zeros there are dropped ("#0.0###" shows 1.5 as "1.5"). A negative value
+// gets a leading "-" unless it rounds to zero. Text around the digits is
+// copied as it stands; other characters inside the digits (",") are ignored.
+// An empty pattern gives the shortest text. NaN and infinities, which only a
+// fault upstream produces, show as "NaN", "Inf" and "-Inf" (they read back
+// as 0, never as a plausible quantity).
 std::string Format(double value, std::string_view pattern);
 // The single-precision overload rounds on the float's own shortest text.
 std::string Format(float value, std::string_view pattern);

@@ -28,6 +28,10 @@ std::filesystem::path DefaultRoot();
 // a drive other than C:, an empty name). Relative paths are taken below C:\.
 // Existing components are matched case-insensitively; missing ones keep the
 // spelling as written.
+// As on Windows, "/" also separates, doubled separators and "." components
+// are skipped, and trailing blanks and dots of a name are dropped. Refused as
+// well: NUL characters, names with characters Windows never allows
+// (: * ? " < > | and control characters), names of only dots and blanks.
 std::optional<std::filesystem::path> MapPath(std::string_view windowsPath);
 
 // Folder creation as MkDir does it: creates the last component if missing

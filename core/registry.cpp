@@ -21,13 +21,11 @@ bool StrictNumber(std::string_view s, double& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// The program's own whole-number rounding (halves to even, clamped).
 template <class I>
 I ClampRound(double x) {
-  if (std::isnan(x)) return 0;
-  double r = std::nearbyint(x);
-  if (r < static_cast<double>(std::numeric_limits<I>::min())) return std::numeric_limits<I>::min();
-  if (r > static_cast<double>(std::numeric_limits<I>::max())) return std::numeric_limits<I>::max();
-  return static_cast<I>(r);
+  if constexpr (std::is_same_v<I, int16_t>) return CInt(x);
+  else return CLng(x);
 }
 
 }  // namespace

@@ -64,6 +64,10 @@ void Control::SetForeColor(Color c) {
 }
 
 void Control::SetEnabled(bool on) {
+  if (timer_) {  // a timer's Enabled starts and stops it
+    SetTimerEnabled(on);
+    return;
+  }
   if (on == enabled_) return;
   enabled_ = on;
   Changed(Prop::Enabled);
@@ -127,11 +131,18 @@ void Control::SetSelLength(int n) {
 std::string Control::SelText() const { return text_.substr(selStart_, selLength_); }
 
 void Control::ReplaceSelection(const std::string& text) {
+  std::string insert = text;
+  if (maxLength_ > 0) {
+    // As a box with a length limit does: only what fits is taken.
+    int room = maxLength_ - (static_cast<int>(text_.size()) - selLength_);
+    if (room < 0) room = 0;
+    if (static_cast<int>(insert.size()) > room) insert.resize(static_cast<size_t>(room));
+    if (insert.empty() && !text.empty()) return;  // full: the key is refused
+  }
   std::string t = text_;
-  t.replace(selStart_, selLength_, text);
-  if (maxLength_ > 0 && static_cast<int>(t.size()) > maxLength_) return;  // refused, as a box does
+  t.replace(selStart_, selLength_, insert);
   text_ = t;
-  selStart_ += static_cast<int>(text.size());
+  selStart_ += static_cast<int>(insert.size());
   selLength_ = 0;
   Changed(Prop::Text);
   form_.OnChange(*this);
@@ -168,6 +179,7 @@ bool Control::TimerEnabled() const { return timer_ && timer_->Enabled(); }
 
 void Control::SetTimerEnabled(bool on) {
   if (!timer_) return;
+  enabled_ = on;
   timer_->SetEnabled(on);
   Changed(Prop::Interval);
 }

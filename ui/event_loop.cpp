@@ -13,6 +13,8 @@ namespace dp::ui {
 
 namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
+// How far an idle yield moves the virtual clock (about one real sleep).
+constexpr double kIdleStep = 0.002;
 }
 
 LoopTimer::LoopTimer(EventLoop& loop, std::string name, Handler handler)
@@ -35,8 +37,9 @@ void LoopTimer::SetEnabled(bool on) {
 }
 
 EventLoop& EventLoop::Get() {
-  static EventLoop loop;
-  return loop;
+  // Never destroyed: forms and timers that outlive main() still find it.
+  static EventLoop* loop = new EventLoop;
+  return *loop;
 }
 
 void EventLoop::Reset() {
@@ -110,7 +113,8 @@ bool EventLoop::RunDue() {
   double now = Now();
   for (LoopTimer* t : timers_)
     if (t->Active() && !t->running_ && t->nextDue_ <= now + 1e-9) due.push_back(t);
-  std::sort(due.begin(), due.end(),
+  // Equal due times keep their creation order, so runs are reproducible.
+  std::stable_sort(due.begin(), due.end(),
             [](const LoopTimer* a, const LoopTimer* b) { return a->nextDue_ < b->nextDue_; });
   for (LoopTimer* t : due) {
     // A handler that ran before may have stopped or removed this one.
@@ -141,7 +145,9 @@ void EventLoop::DoEvents() {
   if (RunDue()) return;
   double next = std::min(NextTimerDue(), NextDeviceTime());
   if (IsVirtual()) {
-    if (next == kInf) return;  // nothing will ever happen: the caller's deadline decides
+    // Nothing scheduled at all: let a little time pass anyway, as a real
+    // yield would, so a wait with a deadline still reaches it.
+    if (next == kInf) next = Now() + kIdleStep;
     AdvanceVirtual(next);
     RunDue();
   } else {
@@ -155,9 +161,8 @@ void EventLoop::DoEvents() {
 bool EventLoop::RunDevicesUntil(double deadline, const std::function<bool()>& done) {
   if (!IsVirtual()) return done();
   while (!done()) {
-    double next = NextDeviceTime();
-    if (next > deadline) {
-      AdvanceVirtual(deadline);
+    if (devices_.empty() || NextDeviceTime() > deadline) {
+      if (std::isfinite(deadline)) AdvanceVirtual(deadline);
       return done();
     }
     auto node = devices_.extract(devices_.begin());
@@ -178,6 +183,7 @@ void EventLoop::RunFor(double seconds, const std::function<bool()>& stop) {
     RunDue();
     if (stop && stop()) return;
     if (Now() >= end) return;
+    if (!input_.empty()) continue;  // input posted by input: run it before time moves
     double next = std::min({NextTimerDue(), NextDeviceTime(), end});
     if (IsVirtual()) {
       AdvanceVirtual(next);

@@ -19,6 +19,15 @@ Form::Form(std::string name, const FormDesc& desc) : name_(std::move(name)), des
 }
 
 Form::~Form() {
+  // Observers (the front-end) must not keep a form that is going away.
+  if (loaded_) {
+    controls_.clear();
+    byId_.clear();
+    focus_ = nullptr;
+    focusPending_ = nullptr;
+    loaded_ = false;
+    for (auto* o : Desktop::Get().Observers()) o->FormUnloaded(*this);
+  }
   controls_.clear();
   Desktop::Get().Unregister(this);
 }
@@ -27,6 +36,7 @@ void Form::BuildControls() {
   controls_.clear();
   byId_.clear();
   focus_ = nullptr;
+  focusPending_ = nullptr;
   for (const ControlDesc& d : desc_.controls) {
     auto c = std::make_unique<Control>(*this, d.name, d.index, d.kind);
     c->inArray_ = d.inArray;
@@ -105,12 +115,14 @@ bool Form::Unload() {
   bool cancel = false;
   OnQueryUnload(cancel, false);
   if (cancel) return false;
+  if (!loaded_) return true;  // the handler ended the program
   unloading_ = true;
   OnUnload();
   Hide();
   controls_.clear();
   byId_.clear();
   focus_ = nullptr;
+  focusPending_ = nullptr;
   loaded_ = false;
   unloading_ = false;
   for (auto* o : Desktop::Get().Observers()) o->FormUnloaded(*this);
@@ -122,15 +134,14 @@ bool Form::UserClose() {
   bool cancel = false;
   OnQueryUnload(cancel, true);
   if (cancel) return false;
-  unloading_ = true;
-  OnUnload();
-  unloading_ = false;
   if (!loaded_) return true;  // the handler ended the program
   unloading_ = true;
+  OnUnload();
   Hide();
   controls_.clear();
   byId_.clear();
   focus_ = nullptr;
+  focusPending_ = nullptr;
   loaded_ = false;
   unloading_ = false;
   for (auto* o : Desktop::Get().Observers()) o->FormUnloaded(*this);
@@ -202,13 +213,18 @@ void Form::FormChanged(Prop p) {
 void Form::SetFocusInternal(Control* c) {
   if (c == focus_) return;
   Control* old = focus_;
+  // A control whose GotFocus has not run yet (a LostFocus handler sent the
+  // focus elsewhere meanwhile) never had the focus and gets no LostFocus.
+  const bool oldHadFocus = old && old != focusPending_;
   focus_ = c;
-  if (old) {
+  focusPending_ = c;
+  if (old && oldHadFocus) {
     OnLostFocus(*old);
     ControlChanged(*old, Prop::Focus);
   }
   // A LostFocus handler may have moved the focus elsewhere already.
   if (focus_ != c) return;
+  focusPending_ = nullptr;
   if (c) {
     if (c->Kind() == ControlKind::TextBox) {
       c->selStart_ = static_cast<int>(c->text_.size());
@@ -246,6 +262,7 @@ void Form::KeyPress(Control& c, int keyAscii) {
   if (k == 0 || c.Kind() != ControlKind::TextBox || c.Locked()) return;
   if (!loaded_ || Find(c.Name(), c.Index()) != &c) return;
   if (k == kKeyBack) {
+    if (c.selLength_ == 0 && c.selStart_ == 0) return;  // nothing to delete: no Change
     if (c.selLength_ == 0 && c.selStart_ > 0) {
       c.selStart_--;
       c.selLength_ = 1;
@@ -270,8 +287,10 @@ void Form::Activate() {
 }
 
 Desktop& Desktop::Get() {
-  static Desktop d;
-  return d;
+  // Never destroyed, like the event loop: forms destroyed at exit still
+  // unregister safely.
+  static Desktop* d = new Desktop;
+  return *d;
 }
 
 void Desktop::Register(Form* f) { forms_.push_back(f); }
@@ -310,13 +329,16 @@ void Desktop::EndProgram() {
   std::vector<Form*> forms = forms_;
   for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
     Form* f = *it;
-    if (!f->IsLoaded()) continue;
+    // A form whose own unload is under way (it ended the program from
+    // OnUnload) is finished by that unload.
+    if (!f->IsLoaded() || f->unloading_) continue;
     f->unloading_ = true;
     f->OnUnload();
     f->Hide();
     f->controls_.clear();
     f->byId_.clear();
     f->focus_ = nullptr;
+    f->focusPending_ = nullptr;
     f->loaded_ = false;
     f->unloading_ = false;
     for (auto* o : observers_) o->FormUnloaded(*f);

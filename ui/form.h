@@ -131,6 +131,7 @@ class Form {
   std::vector<std::unique_ptr<Control>> controls_;
   std::map<std::pair<std::string, int>, Control*, std::less<>> byId_;
   Control* focus_ = nullptr;
+  Control* focusPending_ = nullptr;  // has the focus, GotFocus not yet run
 };
 
 // The screen and the set of forms.

@@ -24,8 +24,14 @@ ControlKind KindFrom(std::string_view src, const std::string& k) {
 
 std::optional<Color> ColorFrom(std::string_view src, const toml::node* n) {
   if (!n) return std::nullopt;
-  if (auto i = n->value<int64_t>()) return Color::Palette(static_cast<int>(*i));
-  if (auto s = n->value<std::string>()) {
+  // Only a true integer is a palette number (toml++ would also read a bool
+  // or a float as one).
+  if (n->is_integer()) {
+    int64_t i = n->as_integer()->get();
+    if (i < 0 || i > 15) Fail(src, "bad colour " + std::to_string(i));
+    return Color::Palette(static_cast<int>(i));
+  }
+  if (auto s = n->value_exact<std::string>()) {
     if (auto c = Color::Parse(*s)) return c;
     Fail(src, "bad colour \"" + *s + "\"");
   }
