@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <signal.h>
 
 #include "core/paths.h"
 
@@ -19,8 +18,7 @@ namespace {
 class PosixLauncher final : public ProgramLauncher {
  public:
   LaunchResult Start(const std::string& program, const std::vector<std::string>& args) override {
-    // Reap finished children so none is left as a zombie.
-    signal(SIGCHLD, SIG_IGN);
+    ReapFinished();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -28,8 +26,20 @@ class PosixLauncher final : public ProgramLauncher {
     pid_t pid;
     int rc = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (rc != 0) return {false, "cannot start " + program + ": " + std::strerror(rc)};
+    children_.push_back(pid);
     return {true, ""};
   }
+
+ private:
+  // Collects programs that have ended, so none is left as a zombie; the
+  // program never waits for them otherwise.
+  void ReapFinished() {
+    std::vector<pid_t> running;
+    for (pid_t p : children_)
+      if (waitpid(p, nullptr, WNOHANG) == 0) running.push_back(p);
+    children_ = running;
+  }
+  std::vector<pid_t> children_;
 };
 
 PosixLauncher gPosix;

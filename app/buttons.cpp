@@ -1,0 +1,198 @@
+// The buttons of the main window: start or confirm a run, cancel, start the
+// metering cycle, the other windows, the recipe entry program, the copies and
+// END; and the choice of the batch row a new run takes (te1010).
+#include <cstdio>
+
+#include "app/app_settings.h"
+#include "app/qxadwb.h"
+#include "app/water_outputs.h"
+#include "recipe/recipe.h"
+#include "core/format.h"
+#include "core/val.h"
+#include "plc/tables.h"
+#include "ui/launcher.h"
+
+namespace dp::app {
+
+namespace {
+
+std::string Trimmed(const std::string& s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  size_t b = s.find_last_not_of(' ');
+  return s.substr(a, b - a + 1);
+}
+
+float ValueOf(const std::string& text) { return static_cast<float>(Val(text)); }
+
+// Shows a window of another subsystem by its name, not modal, once that
+// window exists in the program.
+void ShowWindow(const char* name) {
+  if (ui::Form* f = ui::Desktop::Get().FindForm(name)) f->Show(false);
+}
+
+}  // namespace
+
+void QXADWb::Command1_Click(int index) {
+  switch (index) {
+    case 0: ui::Desktop::Get().EndProgram(); break;
+    case 1: StartOrConfirm(); break;
+    case 2:
+      ActivateRefresh = 1;
+      ShowWindow("QX09A3");
+      break;
+    case 3: CancelRun(); break;
+    case 4: StartMetering(); break;
+    case 5: ShowWindow("QXADX"); break;
+    case 6:
+      ActivateRefresh = 1;
+      ShowWindow("QX09A2");
+      break;
+    case 7: ShowWindow("QX09F"); break;
+    case 8:
+      ActivateRefresh = 1;
+      ShowWindow("QX09C");
+      break;
+    case 9: break;  // station copy of the solution records: the copy subsystem
+    case 10: {
+      ui::LaunchResult r = ui::StartProgram(TheAppSettings().recipeEntryCommand);
+      if (!r.ok) std::fprintf(stderr, "dyeprep: recipe entry program: %s\n", r.error.c_str());
+      break;
+    }
+    case 11: ExtraConfirm = 1; break;
+    case 12:
+      for (int i = 0; i <= 3; ++i) Label16(i).SetBackColor(0);
+      Command1(9).SetEnabled(true);
+      AdSelection = 0;
+      break;
+    case 13: break;  // dye catalogue copy to the station: the copy subsystem
+    default: break;
+  }
+}
+
+void QXADWb::StartOrConfirm() {
+  if (RunState == 0) {
+    Label2(2).SetForeColor(7);
+    Label2(2).SetBackColor(0);
+    Label2(3).SetForeColor(7);
+    Label2(3).SetBackColor(0);
+    recipe::gggttt(*this);
+    float stock = ValueOf(Text1(1).Text());
+    float prep = ValueOf(Text1(2).Text());
+    float cold = ValueOf(Text1(3).Text());
+    float hot = ValueOf(Text1(4).Text());
+    float water = cold + hot;
+    if (!(stock > 0 && prep > 0 && water > 5)) {
+      Alarm(1, 1, 0);  // an entry is missing
+      return;
+    }
+    if (water > 90 && water != 100) Text1(3).SetText(Format(100 - hot, "#0.0"));
+    int16_t row = te1010();
+    if (row == 0) {
+      Alarm(10, 10, 0);  // no free row in the batch list
+      return;
+    }
+    BatchTable[0] = row;
+    Label4(48).SetCaption("---");
+    Label4(49).SetCaption("---");
+    RunState = 1;
+    Command1(1).SetEnabled(false);
+    Command1(3).SetEnabled(true);
+    for (int i = 0; i <= 5; ++i) Label16(i).SetBackColor(1);
+    AdSelection = 0;
+    Timer2().SetInterval(30);
+  }
+  // A run is active (also right after starting one).
+  if ((RunState == 6 || RunState == 7 || RunState == 18) && ConfirmRequest == 0) {
+    ConfirmRequest = 1;
+    Alarm(2, 2, 0);
+    Command1(1).SetEnabled(false);
+  }
+  Command1(3).SetEnabled(true);
+}
+
+int16_t QXADWb::te1010() {
+  for (int16_t r = 1; r <= 10; ++r)
+    if (Trimmed(Label7(r - 1).Caption()).empty()) return r;
+  // Every row is taken: the row standing longest, never a two-stage batch
+  // still waiting for its second stage, never one at 0 minutes.
+  float best = 0;
+  int16_t chosen = 0;
+  for (int16_t r = 1; r <= 10; ++r) {
+    if (ValueOf(Label15(r - 1).Caption()) == 2) continue;
+    float minutes = ValueOf(Label10(r - 1).Caption());
+    if (minutes > best) {
+      best = minutes;
+      chosen = r;
+    }
+  }
+  return chosen;
+}
+
+void QXADWb::CancelRun() {
+  // 1, 2.
+  RunState = 0;
+  WaterPhase = 0;
+  StopWaterOutputs();
+  // 3. Displays back to idle.
+  SetBackColor(Color::Palette(8));
+  for (int i : {2, 3}) {
+    Label2(i).SetForeColor(7);
+    Label2(i).SetBackColor(0);
+  }
+  for (int i : {42, 48, 8, 43, 49, 38}) Label4(i).SetBackColor(8);
+  for (int i : {46, 47}) Label4(i).SetBackColor(0);
+  Label2(2).SetCaption("---");
+  Label2(3).SetCaption("---");
+  Label4(48).SetCaption("---");
+  Label4(49).SetCaption("---");
+  // 4.
+  Command1(1).SetEnabled(true);
+  Command1(4).SetEnabled(true);
+  RunState = 0;
+  ConfirmRequest = 0;
+  StopWaterOutputs();
+  // 5. Tare balance 5 when next stable; the run timer stops.
+  ZeroPending3k = 5;
+  Timer2().SetInterval(0);
+  Label4(38).SetBackColor(8);
+  Label4(8).SetBackColor(8);
+  // 6. The metering cycle ends.
+  ManualOutputJob[0] = 0;
+  ManualOutputJob[10] = 0;
+  MeterSeconds = 0;
+  Timer3().SetInterval(0);
+  // 7.
+  Command1(1).SetFocus();
+}
+
+void QXADWb::StartMetering() {
+  for (int i = 0; i <= 37; ++i) Label13(i).SetCaption("");
+  if (ManualOutputJob[0] > 0 || RunState > 0) return;
+  Command1(4).SetEnabled(false);
+  MeterSeconds = ValueOf(Text1(6).Text());
+  MeterCount = 0;
+  ManualOutputJob[0] = 1;
+  Timer3().SetInterval(30);
+  Command1(1).SetEnabled(false);
+  Command1(3).SetEnabled(true);
+}
+
+void QXADWb::StopWaterOutputs() {
+  for (int ch = 11; ch <= 13; ++ch) ClearOutputStartTime(ch);
+  for (int ch = 11; ch <= 13; ++ch) TimedOutputTable[ch] = -1;
+}
+
+void QXADWb::Alarm(float duration, float sound, float pause) {
+  // Parameters first, the request element last.
+  SignalTable[8] = sound;
+  SignalTable[9] = pause;
+  SignalTable[7] = duration;
+}
+
+void QXADWb::Timer2_Timer() {
+  // The preparation run's states come with the run subsystem; until then a
+  // started run only holds its state.
+}
+
+}  // namespace dp::app

@@ -1,0 +1,18 @@
+// The main window's caption routine pvbvb: decides the language (at load and
+// after a language click) and puts the texts of the caption file on the
+// window's controls. Without a caption file the built-in captions stay.
+#include "app/qxadwb.h"
+#include "store/caption_tables.h"
+#include "store/captions.h"
+
+namespace dp::app {
+
+void QXADWb::pvbvb() {
+  // Steps 1..4: the language decision; a language file that cannot be used
+  // stops the routine, the built-in captions stay.
+  if (!DecideLanguage(LanguageChoice, LanguageRequest)) return;
+  // Step 5: the captions of the current language.
+  ApplyCaptions(*this, QXADWbCaptions);
+}
+
+}  // namespace dp::app

@@ -1,0 +1,108 @@
+// The metering cycle of the main window (Timer3, every 30 ms while it runs):
+// timed water shots weighed on the 3 kg balance, either one calibration shot
+// of a valve (stored into parameter file 33 when unlocked) or up to 38
+// repeated shots whose results show how repeatable the valve is.
+#include <cmath>
+
+#include "app/qxadwb.h"
+#include "app/water_outputs.h"
+#include "core/clock.h"
+#include "core/format.h"
+#include "core/val.h"
+#include "plc/tables.h"
+#include "store/param_record.h"
+#include "store/settings.h"
+#include "ui/event_loop.h"
+
+namespace dp::app {
+
+namespace {
+
+constexpr float kNoStableReading = 12;
+constexpr int16_t kValveFileNumber = 33;
+constexpr int kResults = 38;
+
+bool Balance5Stable() { return BalanceTable[48] != kNoStableReading; }
+
+bool IsOutput(int v) { return v >= 1 && v <= 13; }
+
+}  // namespace
+
+void QXADWb::Timer3_Timer() {
+  const float now = TimeOfDay();
+  const float net = BalanceTable[50] - ZeroWeight[5];
+  const int v = CInt(ManualOutputJob[2]);
+  float& state = ManualOutputJob[0];
+  float& since = ManualOutputJob[1];
+  const float waited = std::fabs(now - since);
+
+  // 1. Net weight on the large display and beside the valve being shot.
+  Label2(3).SetCaption(Format(net, "##0.00"));
+  const bool valveLabel = v >= 11 && v <= 13;  // Label4(62..64)
+  if (valveLabel) Label4(51 + v).SetCaption(Format(net, BalanceFormat[5]));
+
+  if (state == 1) {
+    // 2. Waiting for the vessel.
+    if (!Balance5Stable()) return;
+    if (BalanceTable[50] < 20) {
+      SignalTable[8] = 1;
+      SignalTable[9] = 1;
+      SignalTable[7] = 5;
+      Command1_Click(3);
+      return;
+    }
+    ZeroPending3k = 5;
+    state = 2;
+    since = now;
+  } else if (state == 2) {
+    // 3. Tare done: the shot.
+    if (!(waited > 2) || !(ZeroPending3k < 1)) return;
+    if (MeterSeconds > 0) {
+      if (IsOutput(MeterOutput)) TimedOutputTable[MeterOutput] = MeterSeconds;
+      state = 4;
+    } else {
+      if (IsOutput(v)) TimedOutputTable[v] = ManualOutputJob[3];
+      state = 3;
+    }
+    since = now;
+  } else if (state == 3) {
+    // 4. Single calibration shot weighed.
+    if (!(waited > 5)) return;
+    if (WaterOutputRunning() || !Balance5Stable()) return;
+    if (valveLabel) Label4(51 + v).SetBackColor(0);
+    if (UnlockText == "ok" && ManualOutputJob[10] == 1 && IsOutput(v)) {
+      WriteParamText(kValveFileNumber, static_cast<int16_t>((v - 1) * 10 + 1), Format(10, "##0"));
+      WriteParamText(kValveFileNumber, static_cast<int16_t>((v - 1) * 10 + 2), Format(net, "###0.00"));
+      LoadSettings();
+      RaiseBalanceLimits();
+    }
+    Timer3().SetInterval(0);
+    state = 0;
+  } else if (state == 4) {
+    // 5. Repeated shots: one result per shot.
+    if (!(waited > 2)) return;
+    if (MeterCount < 0 || MeterCount >= kResults) {
+      Command1_Click(3);
+      return;
+    }
+    ui::Control& result = Label13(MeterCount);
+    result.SetCaption(Format(net, "##0.00"));
+    if (WaterOutputRunning() || !Balance5Stable()) return;
+    ui::EventLoop::Get().DoEvents();
+    // The operator may have cancelled (or the program ended) meanwhile.
+    if (!IsLoaded() || state != 4) return;
+    bool repeatable = !(LastMeterNet > 0) || std::fabs(static_cast<double>(net - LastMeterNet)) <= 0.044;
+    result.SetForeColor(repeatable ? 11 : 15);
+    MeterCount = static_cast<int16_t>(MeterCount + 1);
+    LastMeterNet = net;
+    if (MeterCount >= kResults) {
+      Command1_Click(3);
+      return;
+    }
+    ResetBalanceReadings(5);
+    since = now;
+    state = 1;
+  }
+}
+
+}  // namespace dp::app

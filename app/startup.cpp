@@ -1,0 +1,171 @@
+// Start-up and shutdown of the main window: the load sequence that brings the
+// whole system up, the settings refresh PSWDDDN, what each activation does,
+// and the closing question.
+#include <exception>
+#include <functional>
+
+#include "app/app_settings.h"
+#include "app/qxadwb.h"
+#include "core/format.h"
+#include "core/paths.h"
+#include "core/val.h"
+#include "app/plc_window.h"
+#include "plc/tables.h"
+#include "store/file44.h"
+#include "store/param_record.h"
+#include "store/settings.h"
+#include "ui/msgbox.h"
+
+namespace dp::app {
+
+namespace {
+
+// The fixed folder tree, created at every start in this order.
+constexpr const char* kFolders[] = {
+    "c:\\KORTexe",       "c:\\KORT09",        "c:\\KORT09\\data",  "c:\\LINEAD",
+    "c:\\LINEAD2",       "c:\\kortexe",       "c:\\kortexe\\data", "c:\\kortexe\\dat",
+    "c:\\kortexe\\Line", "c:\\kortexe\\vbpp", "c:\\kortexe\\QXDAT", "c:\\kortexe\\plc",
+    "c:\\QX07EXE",       "c:\\QX07EXE\\DAT",  "c:\\QX07EXE\\DATM", "c:\\QX07EXE\\DATa",
+    "c:\\pp235",         "c:\\pp235dat",      "c:\\LINE3",         "c:\\kortline",
+    "c:\\kortqx",        "c:\\hqxdat",        "c:\\hqxdat\\ccm",   "c:\\hqxdat\\ccs",
+    "c:\\kortQX\\NEQC",
+};
+
+// A failing step of the load is skipped and the sequence goes on.
+void Step(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+
+constexpr int kWindowHeight = 11300;
+
+}  // namespace
+
+void QXADWb::Form_Load() {
+  // 1. Height and centre.
+  Step([&] {
+    Resize(Width(), kWindowHeight);
+    CenterOnScreen();
+  });
+  // 2. The folder tree (an existing folder is not an error).
+  Step([&] {
+    for (const char* folder : kFolders) MakeDir(folder);
+  });
+  // 3. Settings refresh.
+  Step([&] { PSWDDDN(); });
+  // 4. Empty access code box.
+  Step([&] { Text1(5).SetText(""); });
+  // 5. Station 1.
+  Step([&] { Click(Label3(0)); });
+  // 6. The hidden PLC window; its own start runs to completion here.
+  Step([&] {
+    if (ui::Form* plc = CreatePlcWindow()) plc->Load();
+  });
+  // 7. Shot time of Label12(17).
+  Step([&] { Click(Label12(17)); });
+  // 8. Caption language.
+  Step([&] { pvbvb(); });
+  // 9. Headings of the metering results.
+  Step([&] {
+    for (int i = 0; i <= 37; ++i) Label6(i).SetCaption(Format(i + 1, "##0"));
+  });
+  // 10. Output 13 for metering and the first bottle of the grid.
+  Step([&] {
+    Click(Label14(2));
+    Click(Label1(0));
+  });
+  // 11. Lowest overload limits of the two balances.
+  Step([&] { RaiseBalanceLimits(); });
+  // 12. Status refresh every 30 ms.
+  Step([&] { Timer1().SetInterval(30); });
+  // 13. Serial port in use; light red when there is none.
+  Step([&] {
+    Label4(55).SetCaption(Format(static_cast<double>(PlcData[0]), "#0"));
+    if (PlcData[0] == 0) {
+      Label4(44).SetBackColor(12);
+      Label4(55).SetBackColor(12);
+    }
+  });
+  // 14.
+  Step([&] {
+    PourOverride = 0;
+    BalancePollRange[0] = 5;
+    BalancePollRange[1] = 6;
+  });
+  // 15. Auto-water limit from file 44 record 51.
+  Step([&] {
+    float x = static_cast<float>(ReadParamNumber(file44::kFile, file44::kLastEntry, 4));
+    if (x > 100 || x < 10) x = 100;
+    Text1(8).SetText(Format(x, "##0.0"));
+    if (x < 50) Text1(7).SetText("");
+  });
+  // 16. The first activation refreshes the settings once more.
+  ActivateRefresh = 1;
+}
+
+void QXADWb::RaiseBalanceLimits() {
+  if (BalanceMaxWeight[5] < 2500) BalanceMaxWeight[5] = 2500;
+  if (BalanceMaxWeight[6] < 200) BalanceMaxWeight[6] = 250;
+}
+
+void QXADWb::PSWDDDN() {
+  LoadSettings();
+  // The settings load takes the limits from the coefficient file again; the
+  // raise of the start-up must hold, or an empty file (limit 0) would stop
+  // every run with an overload message.
+  RaiseBalanceLimits();
+  LoadAppSettings();
+  LanguageChoice = ReadParamInt(file44::kFile, file44::kLanguage, 1);
+
+  int16_t margin = ReadParamInt(file44::kFile, file44::kWaterStopMargin, 4);
+  if (margin != 999) {
+    if (margin < 1) margin = 75;
+    if (margin < 10) margin = 10;
+    if (margin > 200) margin = 200;
+  }
+  WaterStopMargin = margin;
+
+  int16_t seconds = ReadParamInt(file44::kFile, file44::kAutoSecond, 2);
+  if (seconds < 1) {
+    AutoConfirmSeconds = 0;
+    AutoConfirm[0] = 0;
+    Label4(74).SetBackColor(0);
+  } else {
+    AutoConfirmSeconds = seconds < 6 ? int16_t{6} : seconds > 12 ? int16_t{12} : seconds;
+    AutoConfirm[0] = 1.0f;
+    Label4(74).SetBackColor(9);
+  }
+
+  float bottom = SettingSingle(ReadParamNumber(file44::kFile, file44::kBottomWater, 3));
+  if (bottom > 5) bottom = 5;
+  if (bottom < 0) bottom = 0;
+  Text1(7).SetText(Format(bottom, "0.0"));
+}
+
+void QXADWb::Form_Activate() {
+  if (ActivateRefresh == 1) {
+    PSWDDDN();
+    Click(Label3(0));
+    ActivateRefresh = 0;
+  }
+  Label4(62).SetCaption(Format(ValveTable[62], "##0.00"));
+  Label4(63).SetCaption(Format(ValveTable[68], "##0.00"));
+  Label4(64).SetCaption(Format(ValveTable[74], "##0.00"));
+  Text1(5).SetFocus();
+}
+
+void QXADWb::Form_Unload(bool& cancel) {
+  ui::MsgResult answer = ui::MsgBox(" <<Warning>> Stop running?", ui::MsgButtons::YesNo,
+                                    "close program?", ui::MsgIcon::Question);
+  if (answer != ui::MsgResult::Yes) {
+    cancel = true;
+    return;
+  }
+  // Yes ends the whole program: every window, the PLC window and its port
+  // included.
+  ui::Desktop::Get().EndProgram();
+}
+
+}  // namespace dp::app

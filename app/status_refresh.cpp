@@ -1,0 +1,136 @@
+// The status refresh of the main window (Timer1, every 30 ms): run state and
+// balances, overload stop, water output countdown, batch stand times and
+// their alarm, recognition of a stage-1 vessel put back, and pending tares.
+// A tick only touches what changed: the labels skip equal sets.
+#include <cmath>
+
+#include "app/qxadwb.h"
+#include "app/water_outputs.h"
+#include "core/clock.h"
+#include "core/format.h"
+#include "core/val.h"
+#include "plc/tables.h"
+#include "store/settings.h"
+#include "ui/event_loop.h"
+#include "ui/msgbox.h"
+
+namespace dp::app {
+
+namespace {
+
+constexpr float kNoStableReading = 12;
+
+// Seconds from start to now, corrected across midnight.
+float SinceMidnightCorrected(float now, float start) {
+  float elapsed = now - start;
+  if (elapsed < 0) elapsed = 86400.0f - start + now;
+  return elapsed;
+}
+
+bool Stable(int b) { return BalanceTable[(b - 1) * 10 + 8] != kNoStableReading; }
+
+}  // namespace
+
+void QXADWb::n5600(int16_t b) {
+  if (b < 1 || b > 6) return;
+  ZeroWeight[b] = BalanceTable[(b - 1) * 10 + 10];
+  ui::Control& label = b == 6 ? Label4(48) : Label4(49);
+  label.SetCaption(Format(ZeroWeight[b], BalanceFormat[b]));
+}
+
+void QXADWb::Timer1_Timer() {
+  // 1.
+  ui::EventLoop::Get().DoEvents();
+  if (!IsLoaded()) return;  // the program ended meanwhile
+  const float now = TimeOfDay();
+
+  // 2.
+  Label4(10).SetCaption(Format(static_cast<int>(RunState), "##0"));
+
+  // 3. The two balances.
+  for (int b = 5; b <= 6; ++b) {
+    ui::Control& shown = Label2(b - 5);
+    shown.SetCaption(Format(BalanceTable[b * 10], BalanceFormat[b]));
+    shown.SetBackColor(CInt(BalanceTable[b * 10 - 2]));
+    if (BalanceTable[b * 10] > BalanceMaxWeight[b]) {
+      ui::MsgBox(" (   >" + Format(static_cast<int>(BalanceMaxWeight[b]), "##0.000") + "    )");
+      Command1_Click(3);
+      if (!IsLoaded()) return;
+    }
+    if (BalanceReadErrors[b] > 0)
+      Label4(b + 37).SetCaption(Format(static_cast<double>(BalanceReadErrors[b]), "#####0"));
+  }
+
+  // 4. Water outputs 11, 12, 13.
+  for (int ch = 11; ch <= 13; ++ch) {
+    ui::Control& left = Label4(ch + 21);
+    float start = OutputStartTime(ch);
+    if (start != 0) {
+      left.SetCaption(Format(TimedOutputTable[ch] - (now - start), "##0.0"));
+      left.SetBackColor(12);
+    } else {
+      left.SetCaption("--");
+      left.SetBackColor(1);
+    }
+  }
+
+  // 5. Batch rows: minutes standing and the stand-time alarm.
+  for (int r = 1; r <= 10; ++r) {
+    if (!(BatchTable[r * 20] > 0) || !(Val(Label8(r - 1).Caption()) > 0)) continue;
+    float elapsed = SinceMidnightCorrected(now, BatchTable[(r - 1) * 20 + 12]);
+    Label10(r - 1).SetCaption(Format(elapsed / 60, "#0.00"));
+    float limit = BatchStandTime[r];
+    if (limit > 0 && elapsed > limit) {
+      float t = SinceMidnightCorrected(now, BatchStandTime[r + 10]);
+      if (elapsed < limit + 360 && t > 3) {
+        Alarm(1, 1, 0);
+        BatchStandTime[r + 10] = now;
+      }
+      Label10(r - 1).SetBackColor(t < 1.5f ? 12 : 9);
+    }
+  }
+
+  // 6. A stage-1 vessel put back on the 3 kg balance continues its batch.
+  if (DispenseOptions[3] == 1 && ManualOutputJob[0] == 0 && RunState == 0 && Stable(5)) {
+    float placed = BalanceTable[50] - ZeroWeight[5];
+    if (placed >= 200) {
+      int matches = 0, matched = 0;
+      for (int i = 0; i <= 9; ++i) {
+        Label7(i).SetBackColor(0);
+        double w = Val(Label11(i).Caption());
+        double m = Val(Label10(i).Caption());
+        if (w > 0 && m > 1 && std::fabs(BalanceTable[50] - w) < 5) {
+          Label7(i).SetBackColor(9);
+          ++matches;
+          matched = i;
+        }
+      }
+      if (matches == 1) {
+        BatchTable[0] = static_cast<float>(matched + 1);
+        Timer2().SetInterval(30);
+        RunState = 18;
+        ConfirmRequest = 1;
+      }
+    }
+  }
+
+  // 7. Pending tares, taken once the balance is stable.
+  if (ZeroPending300 > 0) {
+    Label4(48).SetBackColor(14);
+    if (ZeroPending300 > 6 || Stable(ZeroPending300)) {
+      n5600(ZeroPending300);
+      ZeroPending300 = 0;
+      Label4(48).SetBackColor(8);
+    }
+  }
+  if (ZeroPending3k > 0) {
+    Label4(49).SetBackColor(14);
+    if (ZeroPending3k > 6 || Stable(ZeroPending3k)) {
+      n5600(ZeroPending3k);
+      ZeroPending3k = 0;
+      Label4(49).SetBackColor(8);
+    }
+  }
+}
+
+}  // namespace dp::app

@@ -1,0 +1,124 @@
+// Access codes: a new installation accepts exactly the built-in codes, the
+// settings file can replace them by other hashes, nothing is kept in the
+// clear, and the label shortcuts stay off unless the setting allows them.
+#include "app/access_code.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/app_settings.h"
+#include "core/paths.h"
+
+namespace dp::app::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AccessCodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("dp_access_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "KORTEXE" / "QXDAT");
+    saved_ = Roots();
+    SetRoots({root_, root_ / "net"});
+    LoadAppSettings();
+  }
+  void TearDown() override {
+    SetRoots(saved_);
+    fs::remove_all(root_);
+    LoadAppSettings();
+  }
+  void WriteSettings(const std::string& text) {
+    std::ofstream(root_ / "KORTEXE" / "QXDAT" / "dyeprep.toml") << text;
+    LoadAppSettings();
+  }
+  fs::path root_;
+  PathRoots saved_;
+};
+
+TEST_F(AccessCodeTest, NewInstallationAcceptsExactlyTheBuiltInCodes) {
+  struct Case {
+    AccessCode which;
+    const char* text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {AccessCode::Settings, "5820396147*", true},
+      {AccessCode::Settings, "5820396147", false},
+      {AccessCode::Settings, " 5820396147*", false},  // exact: the caller trims where it must
+      {AccessCode::Settings, "5820396147**", false},
+      {AccessCode::Settings, "", false},
+      {AccessCode::Settings, "8061739258", false},
+      {AccessCode::BalanceCalibration, "8061739258", true},
+      {AccessCode::BalanceCalibration, "5820396147*", false},
+      {AccessCode::BalanceCoefficients, "27485029174", true},
+      {AccessCode::BalanceCoefficients, "2748502917", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsAccessCode(c.which, c.text), c.ok) << static_cast<int>(c.which) << " \"" << c.text << "\"";
+}
+
+TEST_F(AccessCodeTest, SettingsFileHoldsHashesNotCodes) {
+  const std::string hash = HashAccessCode("1234");
+  ASSERT_TRUE(LooksLikeCodeHash(hash));
+  EXPECT_EQ(hash.find("1234"), std::string::npos);
+  WriteSettings("[access]\nsettings = \"" + hash + "\"\n");
+  EXPECT_TRUE(IsAccessCode(AccessCode::Settings, "1234"));
+  EXPECT_FALSE(IsAccessCode(AccessCode::Settings, "5820396147*"));
+  // The other codes keep their defaults.
+  EXPECT_TRUE(IsAccessCode(AccessCode::BalanceCalibration, "8061739258"));
+}
+
+TEST_F(AccessCodeTest, ACodeInTheClearOrADamagedFileKeepsTheDefaults) {
+  for (const char* text : {"[access]\nsettings = \"1234\"\n", "[access\nsettings = \"$argon2id$",
+                           "[access]\nsettings = 1234\nshortcuts = \"yes\"\n"}) {
+    WriteSettings(text);
+    EXPECT_TRUE(IsAccessCode(AccessCode::Settings, "5820396147*")) << text;
+    EXPECT_FALSE(IsAccessCode(AccessCode::Settings, "1234")) << text;
+    EXPECT_FALSE(AccessShortcutsAllowed()) << text;
+  }
+}
+
+TEST_F(AccessCodeTest, RepeatedChecksOfTheSameTextCostNothing) {
+  const long before = AccessCodeHashChecks();
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(IsAccessCode(AccessCode::Settings, "5820396147*"));
+  EXPECT_EQ(AccessCodeHashChecks(), before + 1);
+  // Another text is hashed once, and so is the code again after it.
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(IsAccessCode(AccessCode::Settings, "x"));
+  EXPECT_TRUE(IsAccessCode(AccessCode::Settings, "5820396147*"));
+  EXPECT_EQ(AccessCodeHashChecks(), before + 3);
+  // An empty box is never hashed.
+  EXPECT_FALSE(IsAccessCode(AccessCode::Settings, ""));
+  EXPECT_EQ(AccessCodeHashChecks(), before + 3);
+}
+
+TEST_F(AccessCodeTest, ShortcutsAreOffUnlessAllowed) {
+  EXPECT_FALSE(AccessShortcutsAllowed());
+  EXPECT_EQ(AccessShortcutText(AccessCode::Settings), "");
+  WriteSettings("[access]\nshortcuts = true\n");
+  ASSERT_TRUE(AccessShortcutsAllowed());
+  const std::string t = AccessShortcutText(AccessCode::Settings);
+  EXPECT_EQ(t.size(), 12u);
+  EXPECT_TRUE(IsAccessCode(AccessCode::Settings, t));
+  EXPECT_FALSE(IsAccessCode(AccessCode::BalanceCalibration, t));
+  EXPECT_EQ(AccessShortcutText(AccessCode::Settings), t);  // the same for the whole run
+  // Switched off again: the text no longer unlocks.
+  WriteSettings("[access]\nshortcuts = false\n");
+  EXPECT_FALSE(IsAccessCode(AccessCode::Settings, t));
+}
+
+TEST_F(AccessCodeTest, RecipeProgramCommandLineIsASetting) {
+  EXPECT_EQ(TheAppSettings().recipeEntryCommand, "c:\\kortexe\\qxkort.exe P");
+  WriteSettings("[programs]\nrecipe_entry = 'c:\\kortexe\\other.exe /x'\n");
+  EXPECT_EQ(TheAppSettings().recipeEntryCommand, "c:\\kortexe\\other.exe /x");
+  WriteSettings("[programs]\nrecipe_entry = ''\n");
+  EXPECT_EQ(TheAppSettings().recipeEntryCommand, "c:\\kortexe\\qxkort.exe P");
+}
+
+}  // namespace
+}  // namespace dp::app::test

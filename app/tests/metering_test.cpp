@@ -1,0 +1,126 @@
+// The metering cycle, driven through the shared tables as the PLC link would
+// fill them: calibration shot and its store, repeated shots and their
+// colours, the missing vessel.
+#include "app/tests/app_fixture.h"
+
+namespace dp::app::test {
+namespace {
+
+class Metering : public MainWindowTest {
+ protected:
+  QXADWb& StartWithVessel(float grams) {
+    QXADWb& w = Start();
+    BalanceFormat[5] = "######0.00";
+    Weigh(5, grams);
+    Run(0.5);  // the load's own cancel asked for a tare; let it happen
+    return w;
+  }
+  // Runs until the cycle reaches state s (or the time is up).
+  bool RunUntilState(QXADWb& w, float s, double limit = 30) {
+    for (double t = 0; t < limit; t += 0.03) {
+      if (w.ManualOutputJob[0] == s) return true;
+      Run(0.03);
+    }
+    return w.ManualOutputJob[0] == s;
+  }
+};
+
+TEST_F(Metering, CalibrationShotIsStoredWhenUnlocked) {
+  struct Case {
+    int valve;
+    const char* unlock;
+    bool stored;
+  };
+  const Case cases[] = {{4, "ok", true}, {12, "ok", true}, {13, "", false}};
+  for (const Case& c : cases) {
+    QXADWb& w = StartWithVessel(300);
+    w.UnlockText = c.unlock;
+    w.ManualOutputJob[2] = static_cast<float>(c.valve);
+    w.ManualOutputJob[3] = 10;
+    w.ManualOutputJob[10] = 1;
+    w.ManualOutputJob[0] = 1;
+    w.Timer3().SetInterval(30);
+    ASSERT_TRUE(RunUntilState(w, 3)) << c.valve;
+    EXPECT_EQ(TimedOutputTable[c.valve], 10) << c.valve;  // the shot was requested
+    EXPECT_EQ(w.ZeroWeight[5], 300);
+    Weigh(5, 358.3f);  // what the shot poured
+    ASSERT_TRUE(RunUntilState(w, 0)) << c.valve;
+    EXPECT_EQ(w.Timer3().Interval(), 0);
+    const int16_t first = static_cast<int16_t>((c.valve - 1) * 10 + 1);
+    EXPECT_EQ(ReadParamText(33, first, 20), c.stored ? "10" : "") << c.valve;
+    EXPECT_EQ(ReadParamText(33, static_cast<int16_t>(first + 1), 20), c.stored ? "58.30" : "")
+        << c.valve;
+    if (c.valve >= 11) {
+      // Reloaded at once, and shown beside the label while the shot ran.
+      EXPECT_FLOAT_EQ(ValveTable[(c.valve - 1) * 6 + 2], c.stored ? 58.3f : 100.0f);
+      EXPECT_EQ(w.Label4(51 + c.valve).Caption(), "58.30");
+      EXPECT_EQ(w.Label4(51 + c.valve).BackColor(), Color::Palette(0));
+    } else {
+      EXPECT_EQ(w.Label4(55).Caption(), "0");  // the port number stays where it is
+    }
+    ui::Desktop::Get().EndProgram();
+  }
+}
+
+TEST_F(Metering, RepeatedShotsAreColouredByRepeatability) {
+  QXADWb& w = StartWithVessel(300);
+  w.Text1(6).SetText("2");
+  w.Command1_Click(4);
+  EXPECT_EQ(w.MeterOutput, 13);
+  float gross = 300;
+  // Each shot pours 2.00 g, but the sixth pours 2.05 g.
+  for (int shot = 0; shot < 38; ++shot) {
+    ASSERT_TRUE(RunUntilState(w, 4)) << shot;
+    EXPECT_EQ(TimedOutputTable[13], 2) << shot;
+    TimedOutputTable[13] = 0;
+    gross += shot == 5 ? 2.05f : 2.0f;
+    Weigh(5, gross);
+    ASSERT_TRUE(RunUntilState(w, shot == 37 ? 0.0f : 1.0f)) << shot;
+    Weigh(5, gross);  // stable again after the reset of the readings
+  }
+  EXPECT_EQ(w.MeterCount, 38);
+  EXPECT_EQ(w.Timer3().Interval(), 0);
+  EXPECT_TRUE(w.Command1(4).Enabled());
+  EXPECT_EQ(w.Label13(0).Caption(), "2.00");
+  EXPECT_EQ(w.Label13(5).Caption(), "2.05");
+  for (int i = 0; i < 38; ++i) {
+    bool odd = i == 5 || i == 6;  // 2.05 after 2.00, then 2.00 after 2.05
+    EXPECT_EQ(w.Label13(i).ForeColor(), Color::Palette(odd ? 15 : 11)) << i;
+  }
+}
+
+TEST_F(Metering, NoVesselSoundsTheAlarmAndCancels) {
+  QXADWb& w = StartWithVessel(12);
+  w.Text1(6).SetText("2");
+  SignalTable[7] = -1;
+  w.Command1_Click(4);
+  ASSERT_TRUE(RunUntilState(w, 0));
+  EXPECT_EQ(SignalTable[7], 5);
+  EXPECT_EQ(SignalTable[8], 1);
+  EXPECT_EQ(SignalTable[9], 1);
+  EXPECT_EQ(w.Timer3().Interval(), 0);
+  EXPECT_TRUE(w.Command1(4).Enabled());
+}
+
+TEST_F(Metering, WaitsForTheWaterOutputsAndAStableBalance) {
+  QXADWb& w = StartWithVessel(300);
+  w.Text1(6).SetText("2");
+  w.Command1_Click(4);
+  ASSERT_TRUE(RunUntilState(w, 4));
+  TimedOutputStampBase = 13;
+  TimedOutputTable[26] = TimeOfDay();  // output 13 still running
+  Run(5);
+  EXPECT_EQ(w.ManualOutputJob[0], 4);
+  EXPECT_EQ(w.MeterCount, 0);
+  TimedOutputTable[26] = 0;
+  Weigh(5, 302, false);
+  Run(5);
+  EXPECT_EQ(w.ManualOutputJob[0], 4);
+  EXPECT_EQ(w.Label13(0).Caption(), "2.00");  // shown while waiting
+  Weigh(5, 302, true);
+  ASSERT_TRUE(RunUntilState(w, 1));
+  EXPECT_EQ(w.MeterCount, 1);
+}
+
+}  // namespace
+}  // namespace dp::app::test

@@ -1,0 +1,126 @@
+// Speed of the main window's status refresh: one Timer1 tick with every label
+// it keeps changing (both balances moving, the three water outputs counting
+// down, ten completed batch rows standing, the vessel recognition scanning
+// the list, tares pending), headless. Also the start of the program, which
+// every scenario pays once.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/program.h"
+#include "app/qxadwb.h"
+#include "core/clock.h"
+#include "core/paths.h"
+#include "plc/tables.h"
+#include "store/param_record.h"
+#include "store/settings.h"
+#include "ui/event_loop.h"
+#include "ui/form.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Quiet : public dp::ui::MsgBoxProvider {
+ public:
+  dp::ui::MsgResult Ask(const dp::ui::MsgBoxRequest&) override { return dp::ui::MsgResult::Ok; }
+};
+
+// A scratch root for drive C: with the program started on it, no machine.
+class Station {
+ public:
+  Station() {
+    std::string tmpl = (fs::temp_directory_path() / "dp_app_bench_XXXXXX").string();
+    if (mkdtemp(tmpl.data())) path_ = tmpl;
+    dp::SetRoots({path_, path_ / "network"});
+    dp::InstallClock(&clock_);
+    dp::ui::EventLoop::Get().Reset();
+    dp::ui::SetMsgBoxProvider(&quiet_);
+    dp::MakeDir("c:\\kortexe");
+    dp::MakeDir("c:\\kortexe\\QXDAT");
+    dp::WriteParamText(44, 1, "-1");  // no serial port
+  }
+  ~Station() {
+    if (dp::app::ProgramRunning()) dp::ui::Desktop::Get().EndProgram();
+    dp::ui::SetMsgBoxProvider(nullptr);
+    dp::InstallClock(nullptr);
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  dp::VirtualClock clock_;
+
+ private:
+  fs::path path_;
+  Quiet quiet_;
+};
+
+void BM_Timer1Tick(benchmark::State& state) {
+  Station station;
+  dp::app::StartProgram();
+  dp::app::QXADWb& w = dp::app::MainWindow();
+  w.Timer1().SetInterval(0);  // ticks are run here, one at a time
+  dp::BalanceFormat[5] = "######0.00";
+  dp::BalanceFormat[6] = "######0.000";
+  dp::DispenseOptions[3] = 1;
+  dp::TimedOutputStampBase = 13;
+  const float now = dp::TimeOfDay();
+  for (int r = 1; r <= 10; ++r) {
+    w.BatchTable[r * 20] = 1;
+    w.BatchTable[(r - 1) * 20 + 12] = now - 60.0f * r;
+    w.BatchStandTime[r] = 30;
+    w.Label7(r - 1).SetCaption("B-" + std::to_string(r));
+    w.Label8(r - 1).SetCaption(std::to_string(r));
+    w.Label11(r - 1).SetCaption(std::to_string(500 + 50 * r));
+  }
+  long i = 0;
+  for (auto _ : state) {
+    ++i;
+    const float t = dp::TimeOfDay();
+    dp::BalanceTable[50] = 1000.0f + static_cast<float>(i % 1000) * 0.01f;
+    dp::BalanceTable[48] = (i % 2) ? 3.0f : 12.0f;
+    dp::BalanceTable[60] = 100.0f + static_cast<float>(i % 1000) * 0.001f;
+    dp::BalanceTable[58] = (i % 2) ? 12.0f : 3.0f;
+    dp::BalanceReadErrors[5] = static_cast<int32_t>(i);
+    for (int ch = 11; ch <= 13; ++ch) {
+      dp::TimedOutputTable[ch] = 100;
+      dp::TimedOutputTable[13 + ch] = t - static_cast<float>(i % 50) * 0.1f;
+    }
+    w.ZeroPending3k = (i % 3 == 0) ? 5 : 0;
+    w.ZeroPending300 = (i % 3 == 1) ? 6 : 0;
+    w.RunState = 0;  // keeps the vessel recognition scanning
+    w.Timer1_Timer();
+    station.clock_.AdvanceBy(0.03);
+  }
+  benchmark::DoNotOptimize(w.Label2(0).Caption());
+  state.counters["controls"] = benchmark::Counter(static_cast<double>(w.Controls().size()));
+}
+BENCHMARK(BM_Timer1Tick)->Unit(benchmark::kMicrosecond);
+
+// The same tick with nothing changing: the common case between readings.
+void BM_Timer1TickSteady(benchmark::State& state) {
+  Station station;
+  dp::app::StartProgram();
+  dp::app::QXADWb& w = dp::app::MainWindow();
+  w.Timer1().SetInterval(0);
+  dp::BalanceTable[50] = 812.5f;
+  dp::BalanceTable[48] = 3;
+  for (auto _ : state) w.Timer1_Timer();
+  benchmark::DoNotOptimize(w.Label2(0).Caption());
+}
+BENCHMARK(BM_Timer1TickSteady)->Unit(benchmark::kMicrosecond);
+
+void BM_StartProgram(benchmark::State& state) {
+  Station station;
+  for (auto _ : state) {
+    dp::app::StartProgram();
+    state.PauseTiming();
+    dp::ui::Desktop::Get().EndProgram();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartProgram)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,137 @@
+// `dyeprep --headless`: the operator program without windows, in real time,
+// for measurement and for servicing over a remote shell. It runs until END,
+// the closing question, --seconds N or an interrupt (Ctrl-C), then prints
+// what the main window shows and, with --shots DIR, writes a screenshot of
+// every open window. With --simulate the simulated machine runs on a
+// pseudo-terminal and the program opens that device as its serial port 1.
+#include <signal.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/program.h"
+#include "cli/commands.h"
+#include "core/clock.h"
+#include "plc/serial_devices.h"
+#include "plc/trace.h"
+#include "script/text_view.h"
+#include "ui/event_loop.h"
+#include "ui/form.h"
+#include "ui/msgbox.h"
+#include "ui/screenshot.h"
+#ifdef DYEPREP_HAVE_GUI
+#include "gui/gui.h"
+#endif
+#if __has_include("sim/pty_machine.h")
+#include "sim/pty_machine.h"
+#define DP_HAVE_PTY_MACHINE 1
+#endif
+
+namespace dp::cli {
+
+namespace {
+
+volatile sig_atomic_t gInterrupted = 0;
+
+void OnSignal(int) { gInterrupted = 1; }
+
+// Nobody sits at a headless program: every box is printed and answered the
+// safe way (No to a question, OK to a notice), so a closing question never
+// ends the program by itself.
+class PrintingMsgBoxes final : public ui::MsgBoxProvider {
+ public:
+  ui::MsgResult Ask(const ui::MsgBoxRequest& r) override {
+    bool question = r.buttons == ui::MsgButtons::YesNo;
+    std::printf("%s message box%s%s: \"%s\" (answered %s)\n", CurrentDateTime().TimeText().c_str(),
+                r.title.empty() ? "" : " ", r.title.c_str(), r.text.c_str(), question ? "No" : "OK");
+    std::fflush(stdout);
+    return question ? ui::MsgResult::No : ui::MsgResult::Ok;
+  }
+};
+
+int WriteShots(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  int failures = 0;
+  for (ui::Form* f : ui::Desktop::Get().Forms()) {
+    if (!f->IsLoaded() || !f->IsVisible()) continue;
+    std::string path = (std::filesystem::path(dir) / (f->Name() + ".png")).string();
+    std::string err;
+    if (ui::Screenshot(*f, path, err)) {
+      std::printf("screenshot: %s\n", path.c_str());
+    } else {
+      std::fprintf(stderr, "dyeprep: screenshot of %s: %s\n", f->Name().c_str(), err.c_str());
+      ++failures;
+    }
+  }
+  return failures;
+}
+
+}  // namespace
+
+int RunProgram(const Context& ctx, const RunOptions& opts) {
+  PrintingMsgBoxes boxes;
+  ui::SetMsgBoxProvider(&boxes);
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+
+  if (!ctx.trace.empty()) {
+    std::string err;
+    if (!plc::OpenTraceFile(ctx.trace, err)) {
+      std::fprintf(stderr, "dyeprep: %s\n", err.c_str());
+      return 2;
+    }
+  }
+
+#ifdef DP_HAVE_PTY_MACHINE
+  std::unique_ptr<sim::PtyMachine> machine;
+#endif
+  if (opts.simulate) {
+#ifdef DP_HAVE_PTY_MACHINE
+    std::string err;
+    machine = sim::StartPtyMachine(err);
+    if (!machine) {
+      std::fprintf(stderr, "dyeprep: cannot start the simulated machine: %s\n", err.c_str());
+      return 2;
+    }
+    plc::SerialDeviceMap map;
+    map.explicitList = true;
+    map.devices[1] = machine->DevicePath();
+    plc::SetSerialDevices(map);
+    std::printf("simulated machine on %s (serial port 1)\n", machine->DevicePath().c_str());
+#else
+    std::fprintf(stderr, "dyeprep: this build has no simulated machine on a pseudo-terminal\n");
+    return 2;
+#endif
+  }
+
+  // --seconds counts from here: the start-up (the port scan among it) is
+  // part of the run.
+  const double began = TheClock().Monotonic();
+  app::StartProgram();
+  auto timeUp = [&] { return opts.seconds > 0 && TheClock().Monotonic() - began >= opts.seconds; };
+  ui::EventLoop::Get().Run([&] { return gInterrupted || ui::Desktop::Get().Ended() || timeUp(); });
+
+  const char* why = ui::Desktop::Get().Ended() ? "the program ended"
+                    : gInterrupted              ? "interrupted"
+                                                : "time is up";
+  std::printf("%s after %.1f s\n", why, TheClock().Monotonic() - began);
+  if (ui::Form* main = ui::Desktop::Get().FindForm("QXADWb"); main && main->IsLoaded())
+    std::fputs(script::RenderFormText(*main).c_str(), stdout);
+  int rc = 0;
+  if (!opts.shotsDir.empty()) {
+#ifdef DYEPREP_HAVE_GUI
+    gui::InstallScreenshots();  // windows drawn on Qt's offscreen platform
+#endif
+    if (WriteShots(opts.shotsDir) > 0) rc = 1;
+  }
+  std::fflush(stdout);
+  ui::SetMsgBoxProvider(nullptr);
+  return rc;
+}
+
+}  // namespace dp::cli

@@ -1,0 +1,271 @@
+// Widgets of the controls: what they show and what they report.
+#include "gui/control_views.h"
+
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace dp::gui {
+
+namespace {
+
+// The style of a masked box: the platform shows the box's own mask
+// character instead of Qt's bullet.
+class MaskStyle final : public QProxyStyle {
+ public:
+  explicit MaskStyle(char c) : c_(c) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* ret) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return static_cast<unsigned char>(c_);
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+
+ private:
+  char c_;
+};
+
+QStyle* MaskStyleFor(char c) {
+  // Shared and kept for the life of the process: a style must outlive every
+  // widget that uses it.
+  static std::map<char, QStyle*> styles;
+  auto it = styles.find(c);
+  if (it == styles.end()) it = styles.emplace(c, new MaskStyle(c)).first;
+  return it->second;
+}
+
+}  // namespace
+
+bool UserFocusReason(Qt::FocusReason r) {
+  return r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason ||
+         r == Qt::ShortcutFocusReason;
+}
+
+void ClickTracker::Press(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) {
+    pressed_ = true;
+    secondOfDouble_ = false;
+  }
+}
+
+void ClickTracker::DoubleClick(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) {
+    pressed_ = true;
+    secondOfDouble_ = true;
+  }
+}
+
+bool ClickTracker::Release(QMouseEvent* e, const QWidget& w) {
+  if (e->button() != Qt::LeftButton || !pressed_) return false;
+  pressed_ = false;
+  const bool second = secondOfDouble_;
+  secondOfDouble_ = false;
+  return !second && w.rect().contains(e->position().toPoint());
+}
+
+// Labels.
+
+LabelView::LabelView(ViewSink& sink, QWidget* parent) : QLabel(parent), sink_(sink) {
+  setTextFormat(Qt::PlainText);
+  setWordWrap(false);
+  setAutoFillBackground(true);
+  setFocusPolicy(Qt::NoFocus);
+  setMargin(0);
+  setIndent(0);
+}
+
+void LabelView::mousePressEvent(QMouseEvent* e) { click_.Press(e); }
+void LabelView::mouseDoubleClickEvent(QMouseEvent* e) { click_.DoubleClick(e); }
+void LabelView::mouseReleaseEvent(QMouseEvent* e) {
+  if (click_.Release(e, *this)) sink_.Clicked(this);
+}
+
+// Text boxes.
+
+TextBoxView::TextBoxView(ViewSink& sink, QWidget* parent) : QLineEdit(parent), sink_(sink) {
+  setContextMenuPolicy(Qt::NoContextMenu);  // its Cut/Paste/Undo would edit behind our back
+  setDragEnabled(false);
+  setAcceptDrops(false);
+  setFocusPolicy(Qt::StrongFocus);
+  connect(this, &QLineEdit::cursorPositionChanged, this, [this] { SelectionMoved(); });
+  connect(this, &QLineEdit::selectionChanged, this, [this] { SelectionMoved(); });
+  // A safety net: should anything edit the text natively, the layer's text
+  // is put back.
+  connect(this, &QLineEdit::textEdited, this, [this] {
+    if (!sink_.Mirroring()) sink_.Remirror(this);
+  });
+}
+
+void TextBoxView::SetMaskChar(char c) {
+  if (c == 0) {
+    setEchoMode(QLineEdit::Normal);
+    return;
+  }
+  QStyle* s = MaskStyleFor(c);
+  if (style() != s) setStyle(s);
+  setEchoMode(QLineEdit::Password);
+}
+
+void TextBoxView::SelectionMoved() {
+  if (sink_.Mirroring() || focusing_) return;
+  sink_.SelectionByUser(this);
+}
+
+void TextBoxView::keyPressEvent(QKeyEvent* e) {
+  sink_.KeyPressed(this, e);
+  e->accept();
+}
+
+void TextBoxView::inputMethodEvent(QInputMethodEvent* e) {
+  // Only committed text counts, typed as keys; the box never inserts it itself.
+  if (!e->commitString().isEmpty()) sink_.TextCommitted(this, e->commitString());
+  e->accept();
+}
+
+void TextBoxView::focusInEvent(QFocusEvent* e) {
+  // The box's own reaction to the focus (select all on Tab) is not ours:
+  // the layer sets the selection when the control gets the focus.
+  focusing_ = true;
+  QLineEdit::focusInEvent(e);
+  focusing_ = false;
+  sink_.Remirror(this);
+  if (UserFocusReason(e->reason())) sink_.FocusedByUser(this);
+}
+
+void TextBoxView::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::MiddleButton) return;  // no pasting of the X selection
+  click_.Press(e);
+  QLineEdit::mousePressEvent(e);
+}
+
+void TextBoxView::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() == Qt::MiddleButton) return;
+  click_.DoubleClick(e);
+  QLineEdit::mouseDoubleClickEvent(e);
+}
+
+void TextBoxView::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::MiddleButton) return;
+  QLineEdit::mouseReleaseEvent(e);
+  if (click_.Release(e, *this)) sink_.Clicked(this);
+}
+
+// Command buttons.
+
+ButtonView::ButtonView(ViewSink& sink, QWidget* parent) : QPushButton(parent), sink_(sink) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoDefault(false);
+}
+
+void ButtonView::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Space:
+      QPushButton::keyPressEvent(e);  // pressed now, clicked on release
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Enter on the focused button presses it, as on the platform.
+      if (!e->isAutoRepeat()) click();
+      return;
+    default:
+      sink_.KeyPressed(this, e);
+      e->accept();
+  }
+}
+
+void ButtonView::focusInEvent(QFocusEvent* e) {
+  QPushButton::focusInEvent(e);
+  if (UserFocusReason(e->reason())) sink_.FocusedByUser(this);
+}
+
+// Picture boxes.
+
+PictureView::PictureView(ViewSink& sink, QWidget* parent, Scale scale)
+    : QWidget(parent), sink_(sink), scale_(scale) {
+  setAutoFillBackground(true);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void PictureView::SetDrawing(const std::vector<ui::DrawOp>& ops) {
+  ops_ = ops;
+  update();
+}
+
+void PictureView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const double k = scale_.PxPerTwip();
+  for (const ui::DrawOp& op : ops_) {
+    const QColor c = ToQColor(op.color);
+    if (op.kind == ui::DrawOp::Box) {
+      // Both corners belong to the box.
+      const QPoint a(static_cast<int>(std::lround(std::min(op.x1, op.x2) * k)),
+                     static_cast<int>(std::lround(std::min(op.y1, op.y2) * k)));
+      const QPoint b(static_cast<int>(std::lround(std::max(op.x1, op.x2) * k)),
+                     static_cast<int>(std::lround(std::max(op.y1, op.y2) * k)));
+      p.fillRect(QRect(a, b), c);
+    } else {
+      p.setPen(QPen(c, 1));
+      p.drawLine(QPointF(op.x1 * k, op.y1 * k), QPointF(op.x2 * k, op.y2 * k));
+    }
+  }
+}
+
+void PictureView::mousePressEvent(QMouseEvent* e) { click_.Press(e); }
+void PictureView::mouseDoubleClickEvent(QMouseEvent* e) { click_.DoubleClick(e); }
+void PictureView::mouseReleaseEvent(QMouseEvent* e) {
+  if (click_.Release(e, *this)) sink_.Clicked(this);
+}
+
+// Frames.
+
+FrameView::FrameView(ViewSink& sink, QWidget* parent) : QFrame(parent), sink_(sink) {
+  setFrameStyle(QFrame::Box | QFrame::Sunken);
+  setAutoFillBackground(true);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void FrameView::SetCaption(const QString& c) {
+  caption_ = c;
+  PlaceBox();
+  update();
+}
+
+void FrameView::PlaceBox() {
+  // The box line runs through the middle of the caption, as a group frame's.
+  const int top = caption_.isEmpty() ? 0 : fontMetrics().height() / 2;
+  setFrameRect(QRect(0, top, width(), std::max(0, height() - top)));
+}
+
+void FrameView::resizeEvent(QResizeEvent* e) {
+  QFrame::resizeEvent(e);
+  PlaceBox();
+}
+
+void FrameView::changeEvent(QEvent* e) {
+  QFrame::changeEvent(e);
+  if (e->type() == QEvent::FontChange) PlaceBox();
+}
+
+void FrameView::paintEvent(QPaintEvent* e) {
+  QFrame::paintEvent(e);
+  if (caption_.isEmpty()) return;
+  QPainter p(this);
+  const QFontMetrics fm = fontMetrics();
+  const QRect text(6, 0, fm.horizontalAdvance(caption_) + 4, fm.height());
+  p.fillRect(text, palette().color(QPalette::Window));
+  p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  p.drawText(text, Qt::AlignCenter, caption_);
+}
+
+void FrameView::mousePressEvent(QMouseEvent* e) { click_.Press(e); }
+void FrameView::mouseDoubleClickEvent(QMouseEvent* e) { click_.DoubleClick(e); }
+void FrameView::mouseReleaseEvent(QMouseEvent* e) {
+  if (click_.Release(e, *this)) sink_.Clicked(this);
+}
+
+}  // namespace dp::gui

@@ -1,0 +1,488 @@
+// A form's window: building the views, mirroring the form's changes, and
+// passing the user's input on to the event loop.
+#include "gui/form_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QRegularExpression>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gui/input.h"
+#include "gui/keys.h"
+#include "gui/qt_app.h"
+
+namespace dp::gui {
+
+using ui::Control;
+using ui::ControlKind;
+using ui::Prop;
+
+// Marks the window as applying the form's state: whatever its widgets
+// signal meanwhile is the echo of our own change, not the user.
+class FormWindow::Guard {
+ public:
+  explicit Guard(FormWindow& w) : w_(w), was_(w.mirroring_) { w_.mirroring_ = true; }
+  ~Guard() { w_.mirroring_ = was_; }
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
+
+ private:
+  FormWindow& w_;
+  bool was_;
+};
+
+namespace {
+
+// How disabled text looks on the platform: grey, whatever the fore colour.
+const QColor kDisabledText(128, 128, 128);
+
+Qt::Alignment LabelAlignment(ui::Align a) {
+  switch (a) {
+    case ui::Align::Right: return Qt::AlignRight | Qt::AlignTop;
+    case ui::Align::Center: return Qt::AlignHCenter | Qt::AlignTop;
+    case ui::Align::Left: break;
+  }
+  return Qt::AlignLeft | Qt::AlignTop;
+}
+
+Qt::Alignment BoxAlignment(ui::Align a) {
+  switch (a) {
+    case ui::Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case ui::Align::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case ui::Align::Left: break;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// The length in bytes of the UTF-8 character that starts at byte i.
+int CharBytesAt(const std::string& s, int i) {
+  int n = 1;
+  while (i + n < static_cast<int>(s.size()) && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
+  return n;
+}
+
+// One line of the clipboard, as a single-line box takes it.
+std::string ClipboardLine() {
+  QString t = QApplication::clipboard()->text();
+  const qsizetype eol = t.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+  if (eol >= 0) t.truncate(eol);
+  t.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")));
+  return t.toStdString();
+}
+
+// KeyDown with the key's code, then one KeyPress per character, each step
+// finding the control again (a handler may have unloaded the form).
+void PostKeys(const ControlRef& ref, int code, std::string bytes) {
+  if (code == 0 && bytes.empty()) return;
+  PostToControl(ref, [ref, code, bytes = std::move(bytes)](ui::Form& f, Control& c) {
+    if (code != 0) f.KeyDown(c, code);
+    for (unsigned char b : bytes) {
+      Control* now = Resolve(ref);
+      if (!now) return;
+      now->form().KeyPress(*now, b);
+    }
+  });
+}
+
+bool IsCaretKey(int key) {
+  return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
+}
+
+bool IsNavigationKey(int key) {
+  return IsCaretKey(key) || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+         key == Qt::Key_PageDown;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(ui::Form& form, bool interactive, Scale scale)
+    : QWidget(nullptr), form_(form), interactive_(interactive), scale_(scale) {
+  Guard g(*this);
+  if (!interactive_) setAttribute(Qt::WA_DontShowOnScreen);
+  // A fixed-size window with a title bar, a system menu, minimise and close.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setAutoFillBackground(true);
+  setWindowTitle(ToQString(form_.Caption()));
+  ApplyWindowColor();
+  ApplyWindowGeometry();
+  Build();
+}
+
+FormWindow::~FormWindow() {
+  // The views report to this window; they go first, while it is whole.
+  mirroring_ = true;
+  for (auto& [c, v] : views_) delete v;
+  views_.clear();
+  controls_.clear();
+}
+
+void FormWindow::Build() {
+  std::vector<std::pair<const Control*, QWidget*>> focusable;
+  std::vector<QWidget*> labels, frames;
+  for (const auto& owned : form_.Controls()) {
+    const Control& c = *owned;
+    QWidget* v = CreateView(c);
+    if (!v) continue;
+    views_[&c] = v;
+    controls_[v] = &c;
+    ApplyAll(c, v);
+    switch (c.Kind()) {
+      case ControlKind::TextBox:
+      case ControlKind::CommandButton: focusable.emplace_back(&c, v); break;
+      case ControlKind::Label: labels.push_back(v); break;
+      case ControlKind::Frame: frames.push_back(v); break;
+      default: break;
+    }
+  }
+  // Stacking as on the platform: frames at the bottom, labels (drawn on the
+  // form itself there) above them, the other controls on top.
+  for (auto it = labels.rbegin(); it != labels.rend(); ++it) (*it)->lower();
+  for (auto it = frames.rbegin(); it != frames.rend(); ++it) (*it)->lower();
+  // Tab order by TabIndex (equal ones in the order of the description).
+  std::stable_sort(focusable.begin(), focusable.end(),
+                   [](const auto& a, const auto& b) { return a.first->TabIndex() < b.first->TabIndex(); });
+  for (size_t i = 1; i < focusable.size(); ++i)
+    QWidget::setTabOrder(focusable[i - 1].second, focusable[i].second);
+  if (Control* f = form_.FocusedControl())
+    if (QWidget* v = ViewOf(*f)) ApplyFocus(*f, v);
+}
+
+QWidget* FormWindow::CreateView(const Control& c) {
+  switch (c.Kind()) {
+    case ControlKind::Label: return new LabelView(*this, this);
+    case ControlKind::TextBox: return new TextBoxView(*this, this);
+    case ControlKind::CommandButton: {
+      auto* b = new ButtonView(*this, this);
+      connect(b, &QPushButton::clicked, this, [this, b] {
+        if (!mirroring_) Clicked(b);
+      });
+      return b;
+    }
+    case ControlKind::PictureBox: return new PictureView(*this, this, scale_);
+    case ControlKind::Frame: return new FrameView(*this, this);
+    case ControlKind::Timer: return nullptr;
+  }
+  return nullptr;
+}
+
+QWidget* FormWindow::ViewOf(const Control& c) const {
+  auto it = views_.find(&c);
+  return it == views_.end() ? nullptr : it->second;
+}
+
+const Control* FormWindow::ControlOf(const QWidget* v) const {
+  auto it = controls_.find(v);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+void FormWindow::ApplyAll(const Control& c, QWidget* v) {
+  v->setGeometry(scale_.Rect(c.Left(), c.Top(), c.Width(), c.Height()));
+  ApplyColors(c, v);
+  ApplyFont(c, v);
+  ApplyAlignment(c, v);
+  switch (c.Kind()) {
+    case ControlKind::Label: static_cast<LabelView*>(v)->setText(ToQString(c.Caption())); break;
+    case ControlKind::CommandButton: static_cast<ButtonView*>(v)->setText(ToQString(c.Caption())); break;
+    case ControlKind::Frame: static_cast<FrameView*>(v)->SetCaption(ToQString(c.Caption())); break;
+    case ControlKind::PictureBox: static_cast<PictureView*>(v)->SetDrawing(c.Drawing()); break;
+    case ControlKind::TextBox: {
+      auto* t = static_cast<TextBoxView*>(v);
+      t->SetMaskChar(c.PasswordChar());
+      t->setMaxLength(c.MaxLength() > 0 ? c.MaxLength() : 32767);
+      ApplyText(c, t);
+      break;
+    }
+    case ControlKind::Timer: break;
+  }
+  v->setEnabled(c.Enabled());
+  v->setVisible(c.Visible());
+}
+
+void FormWindow::ApplyControl(const Control& c, Prop p) {
+  QWidget* v = ViewOf(c);
+  if (!v) return;
+  Guard g(*this);
+  switch (p) {
+    case Prop::Caption:
+      if (c.Kind() == ControlKind::Label) static_cast<LabelView*>(v)->setText(ToQString(c.Caption()));
+      else if (c.Kind() == ControlKind::CommandButton) static_cast<ButtonView*>(v)->setText(ToQString(c.Caption()));
+      else if (c.Kind() == ControlKind::Frame) static_cast<FrameView*>(v)->SetCaption(ToQString(c.Caption()));
+      break;
+    case Prop::Text:
+      if (c.Kind() == ControlKind::TextBox) ApplyText(c, static_cast<TextBoxView*>(v));
+      break;
+    case Prop::BackColor:
+    case Prop::ForeColor: ApplyColors(c, v); break;
+    case Prop::Enabled: v->setEnabled(c.Enabled()); break;
+    case Prop::Visible: v->setVisible(c.Visible()); break;
+    case Prop::Geometry: v->setGeometry(scale_.Rect(c.Left(), c.Top(), c.Width(), c.Height())); break;
+    case Prop::Font: ApplyFont(c, v); break;
+    case Prop::Alignment: ApplyAlignment(c, v); break;
+    case Prop::Selection:
+      if (c.Kind() == ControlKind::TextBox) ApplySelection(c, static_cast<TextBoxView*>(v));
+      break;
+    case Prop::Drawing:
+      if (c.Kind() == ControlKind::PictureBox) static_cast<PictureView*>(v)->SetDrawing(c.Drawing());
+      break;
+    case Prop::Focus:
+      ApplyFocus(c, v);
+      // Getting the focus also places the caret (the layer sets it then).
+      if (c.Kind() == ControlKind::TextBox) ApplySelection(c, static_cast<TextBoxView*>(v));
+      break;
+    case Prop::PasswordChar:
+      if (c.Kind() == ControlKind::TextBox) static_cast<TextBoxView*>(v)->SetMaskChar(c.PasswordChar());
+      break;
+    case Prop::MaxLength:
+      if (c.Kind() == ControlKind::TextBox)
+        static_cast<TextBoxView*>(v)->setMaxLength(c.MaxLength() > 0 ? c.MaxLength() : 32767);
+      break;
+    case Prop::Locked:
+    case Prop::Interval: break;
+  }
+}
+
+void FormWindow::ApplyColors(const Control& c, QWidget* v) {
+  const QColor back = ToQColor(c.BackColor());
+  const QColor fore = ToQColor(c.ForeColor());
+  QPalette pal = v->palette();
+  switch (c.Kind()) {
+    case ControlKind::TextBox:
+      pal.setColor(QPalette::Base, back);
+      pal.setColor(QPalette::Text, fore);
+      pal.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
+      break;
+    case ControlKind::CommandButton:
+      pal.setColor(QPalette::Button, back);
+      pal.setColor(QPalette::ButtonText, fore);
+      pal.setColor(QPalette::Disabled, QPalette::ButtonText, kDisabledText);
+      break;
+    default:
+      pal.setColor(QPalette::Window, back);
+      pal.setColor(QPalette::WindowText, fore);
+      pal.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
+      break;
+  }
+  v->setPalette(pal);
+}
+
+void FormWindow::ApplyFont(const Control& c, QWidget* v) {
+  QFont f(UiFontFamily());
+  f.setPointSize(std::max(1, c.FontSize()));
+  f.setBold(c.FontBold());
+  v->setFont(f);
+}
+
+void FormWindow::ApplyAlignment(const Control& c, QWidget* v) {
+  if (c.Kind() == ControlKind::Label) static_cast<LabelView*>(v)->setAlignment(LabelAlignment(c.Alignment()));
+  else if (c.Kind() == ControlKind::TextBox)
+    static_cast<TextBoxView*>(v)->setAlignment(BoxAlignment(c.Alignment()));
+}
+
+void FormWindow::ApplyText(const Control& c, TextBoxView* v) {
+  const QString t = ToQString(c.Text());
+  if (v->text() != t) v->setText(t);
+  ApplySelection(c, v);
+}
+
+void FormWindow::ApplySelection(const Control& c, TextBoxView* v) {
+  const std::string& text = c.Text();
+  const int start = QtPosOf(text, c.SelStart());
+  const int length = QtPosOf(text, c.SelStart() + c.SelLength()) - start;
+  if (length > 0) {
+    if (v->selectionStart() != start || v->selectionLength() != length) v->setSelection(start, length);
+  } else if (v->hasSelectedText() || v->cursorPosition() != start) {
+    v->setCursorPosition(start);
+  }
+}
+
+void FormWindow::ApplyFocus(const Control& c, QWidget* v) {
+  if (!interactive_ || !c.Focused() || v->focusPolicy() == Qt::NoFocus) return;
+  if (!v->hasFocus()) v->setFocus(Qt::OtherFocusReason);
+}
+
+void FormWindow::ApplyForm(Prop p) {
+  Guard g(*this);
+  switch (p) {
+    case Prop::Caption: setWindowTitle(ToQString(form_.Caption())); break;
+    case Prop::BackColor: ApplyWindowColor(); break;
+    case Prop::Geometry: ApplyWindowGeometry(); break;
+    default: break;
+  }
+}
+
+void FormWindow::ApplyWindowColor() {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ToQColor(form_.BackColor()));
+  setPalette(pal);
+}
+
+void FormWindow::ApplyWindowGeometry() {
+  // Form sizes are in twips; the client area gets the whole of it.
+  move(scale_.Px(form_.Left()), scale_.Px(form_.Top()));
+  setFixedSize(std::max(1, scale_.Px(form_.Width())), std::max(1, scale_.Px(form_.Height())));
+  if (form_.TopMost() != topMost_) {
+    // Changing the flag hides a shown window; it comes back where it was.
+    topMost_ = form_.TopMost();
+    const bool shown = isVisible();
+    const QPoint at = pos();
+    setWindowFlag(Qt::WindowStaysOnTopHint, topMost_);
+    if (shown) {
+      move(at);
+      show();
+    }
+  }
+}
+
+void FormWindow::ShowForm() {
+  Guard g(*this);
+  const Qt::WindowModality m = form_.IsModal() ? Qt::ApplicationModal : Qt::NonModal;
+  if (windowModality() != m) {
+    const bool shown = isVisible();
+    if (shown) hide();  // modality can only change on a hidden window
+    setWindowModality(m);
+  }
+  show();
+  // (The offscreen platform has no stacking to change.)
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
+  if (interactive_) activateWindow();
+}
+
+void FormWindow::HideForm() {
+  Guard g(*this);
+  hide();
+}
+
+// Input.
+
+void FormWindow::Clicked(QWidget* view) {
+  if (!interactive_ || mirroring_) return;
+  if (const Control* c = ControlOf(view))
+    PostToControl(RefOf(*c), [](ui::Form& f, Control& ctl) { f.Click(ctl); });
+}
+
+void FormWindow::FocusedByUser(QWidget* view) {
+  if (!interactive_ || mirroring_) return;
+  if (const Control* c = ControlOf(view))
+    PostToControl(RefOf(*c), [](ui::Form& f, Control& ctl) { f.Focus(ctl); });
+}
+
+void FormWindow::KeyPressed(QWidget* view, QKeyEvent* e) {
+  if (!interactive_ || mirroring_) return;
+  const Control* c = ControlOf(view);
+  if (!c) return;
+  if (c->Kind() == ControlKind::TextBox) {
+    TextBoxKey(*c, static_cast<TextBoxView*>(view), e);
+    return;
+  }
+  PostKeys(RefOf(*c), KeyDownCode(*e), KeyPressBytes(*e));
+}
+
+void FormWindow::TextBoxKey(const Control& c, TextBoxView* v, QKeyEvent* e) {
+  const ControlRef ref = RefOf(c);
+  const int code = KeyDownCode(*e);
+  const int key = e->key();
+  // The box does only what changes no text itself; every edit is the
+  // layer's, and comes back as a change of the text.
+  if (e->matches(QKeySequence::SelectAll) || e->matches(QKeySequence::Copy)) {
+    PostKeys(ref, code, {});
+    v->NativeKey(e);
+    return;
+  }
+  if (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste)) {
+    const bool cut = e->matches(QKeySequence::Cut);
+    if (cut && v->echoMode() == QLineEdit::Normal) v->copy();
+    std::string paste = cut ? std::string() : ClipboardLine();
+    PostToControl(ref, [ref, code, cut, paste](ui::Form& f, Control& ctl) {
+      f.KeyDown(ctl, code);
+      Control* now = Resolve(ref);
+      if (!now || now->Locked() || !now->Enabled()) return;
+      if (cut && now->SelLength() == 0) return;
+      if (!cut && paste.empty()) return;
+      now->ReplaceSelection(paste);
+    });
+    return;
+  }
+  if (IsNavigationKey(key)) {
+    PostKeys(ref, code, {});
+    if (IsCaretKey(key)) v->NativeKey(e);  // the caret moves; the layer follows
+    return;
+  }
+  if (key == Qt::Key_Delete && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    // Delete: KeyDown, then the box removes the selection or the character
+    // after the caret (no KeyPress, as on the platform).
+    PostToControl(ref, [ref, code](ui::Form& f, Control& ctl) {
+      f.KeyDown(ctl, code);
+      Control* now = Resolve(ref);
+      if (!now || now->Locked() || !now->Enabled()) return;
+      if (now->SelLength() == 0) {
+        if (now->SelStart() >= static_cast<int>(now->Text().size())) return;
+        const int start = now->SelStart();
+        now->SetSelLength(CharBytesAt(now->Text(), start));
+      }
+      now->ReplaceSelection("");
+    });
+    return;
+  }
+  PostKeys(ref, code, KeyPressBytes(*e));
+}
+
+void FormWindow::TextCommitted(QWidget* view, const QString& text) {
+  if (!interactive_ || mirroring_) return;
+  if (const Control* c = ControlOf(view)) PostKeys(RefOf(*c), 0, text.toStdString());
+}
+
+void FormWindow::SelectionByUser(QLineEdit* view) {
+  if (!interactive_ || mirroring_) return;
+  const Control* c = ControlOf(view);
+  if (!c) return;
+  const QString shown = view->text();
+  int start, length;
+  if (view->hasSelectedText()) {
+    start = Utf8PosOf(shown, view->selectionStart());
+    length = Utf8PosOf(shown, view->selectionEnd()) - start;
+  } else {
+    start = Utf8PosOf(shown, view->cursorPosition());
+    length = 0;
+  }
+  if (start == c->SelStart() && length == c->SelLength()) return;
+  const std::string text = shown.toStdString();
+  PostToControl(RefOf(*c), [start, length, text](ui::Form&, Control& ctl) {
+    if (ctl.Text() != text) return;  // changed meanwhile: the layer's selection stands
+    ctl.SetSelStart(start);
+    if (length > 0) ctl.SetSelLength(length);
+  });
+}
+
+void FormWindow::Remirror(QLineEdit* view) {
+  const Control* c = ControlOf(view);
+  if (!c || c->Kind() != ControlKind::TextBox) return;
+  Guard g(*this);
+  ApplyText(*c, static_cast<TextBoxView*>(view));
+}
+
+void FormWindow::closeEvent(QCloseEvent* e) {
+  // The form decides: its unload may refuse (the closing question).
+  e->ignore();
+  if (!interactive_) return;
+  PostToForm(form_.Name(), [](ui::Form& f) { f.UserClose(); });
+}
+
+void FormWindow::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::ActivationChange || !interactive_ || !isActiveWindow()) return;
+  // The user brought this window to the front. The window system may also
+  // activate windows on its own as they are shown; by the time the event
+  // runs only the window that is still active counts.
+  QPointer<FormWindow> self(this);
+  PostToForm(form_.Name(), [self](ui::Form& f) {
+    if (self && &self->form() == &f && self->isActiveWindow() && f.IsVisible()) f.Activate();
+  });
+}
+
+}  // namespace dp::gui

@@ -1,0 +1,62 @@
+// Windows of the loaded forms, following the desktop's notifications.
+#include "gui/renderer.h"
+
+namespace dp::gui {
+
+namespace {
+Renderer* gActive = nullptr;
+}
+
+Renderer::Renderer(Scale scale) : scale_(scale) {
+  gActive = this;
+  ui::Desktop::Get().AddObserver(this);
+  for (ui::Form* f : ui::Desktop::Get().Forms()) {
+    if (!f->IsLoaded()) continue;
+    FormLoaded(*f);
+    if (f->IsVisible()) FormShown(*f);
+  }
+}
+
+Renderer::~Renderer() {
+  ui::Desktop::Get().RemoveObserver(this);
+  windows_.clear();
+  if (gActive == this) gActive = nullptr;
+}
+
+Renderer* Renderer::Active() { return gActive; }
+
+FormWindow* Renderer::WindowOf(const ui::Form& f) const {
+  auto it = windows_.find(&f);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void Renderer::FormLoaded(ui::Form& f) {
+  windows_[&f] = std::make_unique<FormWindow>(f, /*interactive=*/true, scale_);
+}
+
+void Renderer::FormUnloaded(ui::Form& f) {
+  auto it = windows_.find(&f);
+  if (it == windows_.end()) return;
+  // Out of the map first: destroying the widgets must not find it again.
+  std::unique_ptr<FormWindow> w = std::move(it->second);
+  windows_.erase(it);
+  w->HideForm();
+}
+
+void Renderer::FormShown(ui::Form& f) {
+  if (FormWindow* w = WindowOf(f)) w->ShowForm();
+}
+
+void Renderer::FormHidden(ui::Form& f) {
+  if (FormWindow* w = WindowOf(f)) w->HideForm();
+}
+
+void Renderer::FormChanged(ui::Form& f, ui::Prop p) {
+  if (FormWindow* w = WindowOf(f)) w->ApplyForm(p);
+}
+
+void Renderer::ControlChanged(ui::Control& c, ui::Prop p) {
+  if (FormWindow* w = WindowOf(c.form())) w->ApplyControl(c, p);
+}
+
+}  // namespace dp::gui

@@ -1,0 +1,86 @@
+// The program with real windows: the application, the renderer, message
+// boxes, screenshots and the loop driver, for as long as the program runs.
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+#include <memory>
+
+#include "core/clock.h"
+#include "gui/gui.h"
+#include "gui/loop_driver.h"
+#include "gui/qt_app.h"
+#include "gui/qt_msgbox.h"
+#include "gui/renderer.h"
+#include "gui/sim_panel.h"
+#include "ui/event_loop.h"
+#include "ui/form.h"
+#include "ui/msgbox.h"
+
+namespace dp::gui {
+
+namespace {
+
+bool AnyFormLoaded() {
+  for (ui::Form* f : ui::Desktop::Get().Forms())
+    if (f->IsLoaded()) return true;
+  return false;
+}
+
+// The layer centres forms on the screen it is told about.
+void TellScreen(const Scale& scale) {
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect g = s->availableGeometry();
+  const double twipsPerPx = 1.0 / scale.PxPerTwip();
+  ui::Desktop::Get().SetScreen(static_cast<int>(g.width() * twipsPerPx),
+                               static_cast<int>(g.height() * twipsPerPx));
+}
+
+}  // namespace
+
+int RunWindows(const WindowsRun& run) {
+  QApplication& app = EnsureApplication(/*offscreen=*/false);
+  InstallClock(nullptr);  // the real clock
+  ui::EventLoop::Get().ClearQuit();
+  const Scale scale = Scale::OfScreen();
+  TellScreen(scale);
+
+  Renderer renderer(scale);
+  QtMsgBoxProvider boxes;
+  ui::SetMsgBoxProvider(&boxes);
+  InstallScreenshots();
+
+  bool started = false;
+  auto ended = [&started] {
+    // As on the platform, the program also ends when its last form is gone.
+    return ui::Desktop::Get().Ended() || ui::EventLoop::Get().QuitRequested() ||
+           (started && !AnyFormLoaded());
+  };
+  LoopDriver driver(ended);
+
+  std::unique_ptr<SimPanel> panel;
+  if (run.machine) {
+    panel = std::make_unique<SimPanel>(*run.machine);
+    panel->show();
+  }
+  if (run.start) run.start();
+  started = true;
+
+  QTimer limit;
+  if (run.seconds > 0) {
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&run] {
+      if (run.timeUp) run.timeUp();
+      QCoreApplication::exit(0);
+    });
+    limit.start(static_cast<int>(run.seconds * 1000));
+  }
+
+  int rc = 0;
+  if (!ended()) rc = app.exec();
+  panel.reset();
+  ui::SetMsgBoxProvider(nullptr);
+  return rc;
+}
+
+}  // namespace dp::gui

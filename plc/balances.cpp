@@ -1,0 +1,115 @@
+// get888: the balance key requests (zero, calibrate / "+ 1"), then the weight
+// block: grams and sign of balances 5 and 6, the latest weight of each, and at
+// every sample interval the ring of the last three samples that decides
+// whether the weight is stable.
+#include <cmath>
+
+#include "core/clock.h"
+#include "plc/post_math.h"
+#include "plc/qx09plc.h"
+#include "plc/tables.h"
+#include "store/settings.h"
+
+namespace dp::plc {
+
+namespace {
+
+constexpr int kWeightBlockRegister = 176;
+constexpr int kWeightBlockItems = 12;
+constexpr int32_t kPlus = 43, kMinus = 45;
+
+int ZeroKeyRegister(int b) { return 592 + 2 * (b - 1); }
+int CalKeyRegister(int b) { return 580 + 2 * (b - 1); }
+
+struct Reading {
+  bool readable = false;
+  float grams = 0;
+};
+
+// A weight from its magnitude item and sign item; unreadable without a sign.
+Reading Decode(int32_t magnitude, int32_t sign, double steps) {
+  Reading r;
+  if (sign != kMinus && sign != kPlus) return r;
+  r.readable = true;
+  double v = sign == kMinus ? -static_cast<double>(magnitude) : static_cast<double>(magnitude);
+  r.grams = static_cast<float>(v / steps);
+  return r;
+}
+
+// One sample of balance b at its sample interval: the ring, then the state.
+void Sample(int b) {
+  const int s = (b - 1) * 10;
+  const float now = TimeOfDay();
+  if (!(std::fabs(now - BalanceTable[s + 6]) > BalanceTable[s + 7])) return;
+  int pos = IndexOf(BalanceTable[s + 9]) + 1;
+  if (pos > 3 || pos < 1) pos = 1;  // (a position outside the ring restarts it)
+  BalanceTable[s + 9] = static_cast<float>(pos);
+  BalanceTable[s + pos] = BalanceTable[s + 10];
+  float state = 3;
+  for (int i = s + 1; i <= s + 3; ++i) {
+    if (std::fabs(BalanceTable[s + 10] - BalanceTable[i]) > BalanceTable[s + 5]) {
+      state = 12;
+      break;
+    }
+  }
+  BalanceTable[s + 8] = state;
+  BalanceTable[s + 6] = now;
+}
+
+}  // namespace
+
+bool QX09PLC::get888() {
+  // 1. Key requests of one balance; [0] is cleared after both were sent.
+  if (BalanceZeroRequest[0] > 0) {
+    const int b = IndexOf(BalanceZeroRequest[0]);
+    if (b < 1 || b > 6) {  // no such balance: nothing to press
+      BalanceZeroRequest[0] = 0;
+      return false;
+    }
+    if (BalanceZeroRequest[b] > 0) {
+      int32_t tenths;
+      if (!WholeNumber(BalanceZeroRequest[b] * 10.0f, tenths)) {
+        BalanceZeroRequest[b] = 0;
+        BalanceZeroRequest[0] = 0;
+        return false;
+      }
+      PlcData[1] = tenths;
+      opokaaa(61, 1, ZeroKeyRegister(b));
+      BalanceZeroRequest[b] = 0;
+    }
+    if (BalanceCalRequest[b] > 0) {
+      int32_t tenths;
+      if (!WholeNumber(BalanceCalRequest[b] * 10.0f, tenths)) {
+        BalanceCalRequest[b] = 0;
+        BalanceZeroRequest[0] = 0;
+        return false;
+      }
+      PlcData[1] = tenths;
+      opokaaa(61, 1, CalKeyRegister(b));
+      BalanceCalRequest[b] = 0;
+    }
+    BalanceZeroRequest[0] = 0;
+  }
+
+  // 2. The weight block, copied out at once.
+  opokaaa(51, kWeightBlockItems, kWeightBlockRegister);
+  int32_t item[kWeightBlockItems + 1];
+  for (int i = 1; i <= kWeightBlockItems; ++i) item[i] = PlcData[i];
+
+  // 3. Balance 6 from items 1, 2 (0.001 g); balance 5 from items 3, 4 (0.01 g).
+  Reading reading[7];
+  reading[6] = Decode(item[1], item[2], 1000.0);
+  if (!reading[6].readable) BalanceReadErrors[6]++;
+  reading[5] = Decode(item[3], item[4], 100.0);
+  if (!reading[5].readable) BalanceReadErrors[5]++;
+
+  // 4. Latest weight and stability of the balances polled.
+  for (int b = BalancePollRange[0]; b <= BalancePollRange[1]; ++b) {
+    if (b < 5 || b > 6 || !reading[b].readable) continue;
+    BalanceTable[(b - 1) * 10 + 10] = reading[b].grams;
+    Sample(b);
+  }
+  return true;
+}
+
+}  // namespace dp::plc

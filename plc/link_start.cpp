@@ -1,0 +1,67 @@
+// Start of the link, when the PLC window loads: settings, the time step of
+// the dose jobs, the serial port (the configured one, else the first of 20
+// down to 1 that opens), the poll timer, the stop-input switch, and the
+// first write of register 310.
+#include "core/val.h"
+#include "plc/qx09plc.h"
+#include "plc/tables.h"
+#include "store/file44.h"
+#include "store/param_record.h"
+#include "store/settings.h"
+
+namespace dp::plc {
+
+bool QX09PLC::OpenPort(int k) {
+  // Every step runs even after one failed; any failure fails the attempt.
+  bool ok = true;
+  ok &= MSComm1->SetCommPort(k);
+  ok &= MSComm1->SetSettings(kLineSettings);
+  ok &= MSComm1->SetDTREnable(true);
+  ok &= MSComm1->SetRTSEnable(true);
+  ok &= MSComm1->SetPortOpen(true);
+  return ok;
+}
+
+void QX09PLC::Form_Load() {
+  // 1, 2.
+  PlcItemWidth = 32;
+  LoadSettings();
+  if (!MSComm1) MSComm1 = CreateSerialPort();
+  PlcLastTimeout = 0;
+  Register300Request = 0;
+  Register302Request = 0;
+
+  // 4. Pulse increment: 0 means the default 0.005, then 0.003..0.015.
+  float step = static_cast<float>(ReadParamNumber(file44::kFile, file44::kRecord34, 6));
+  if (step == 0) step = 0.005f;
+  if (step < 0.003f) step = 0.003f;
+  if (step > 0.015f) step = 0.015f;
+  PulseIncrementSeconds = step;
+
+  // 5..8. The port: the configured one, else the scan.
+  const int16_t configured = ReadParamInt(file44::kFile, file44::kComPort, 2);
+  if (configured >= 0) {
+    if (configured > 0) {
+      PlcData[0] = configured;
+      if (!OpenPort(configured)) PlcData[0] = 0;
+    }
+    if (PlcData[0] == 0) {
+      for (int k = kHighestScannedPort; k >= 1; --k) {
+        if (OpenPort(k)) {
+          PlcData[0] = k;
+          break;
+        }
+      }
+    }
+    // 9. The poll cycle runs only with an open port.
+    if (PlcData[0] > 0) Timer1().SetInterval(10);
+  }
+
+  // 10..12.
+  StopWatchSetting = ReadParamInt(file44::kFile, file44::kStopInput, 3);
+  Plc310Status = -9;
+  PlcData[1] = 1;
+  opokaaa(61, 1, 310);
+}
+
+}  // namespace dp::plc

@@ -1,0 +1,42 @@
+// One tick of the poll timer: the PLC jobs in their fixed order. A tick never
+// runs inside another (the timer does not re-enter, and the tick itself
+// refuses to); it yields once after the axis report, and inside the guard
+// waits of its transactions.
+#include "plc/qx09plc.h"
+#include "plc/tables.h"
+#include "store/settings.h"
+#include "ui/event_loop.h"
+
+namespace dp::plc {
+
+void QX09PLC::Timer1_Timer() {
+  if (tickRunning_) return;
+  tickRunning_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{tickRunning_};
+
+  // 1. Axis report and the idle command register, unless the machine halted.
+  if (MachineHalt == 0) {
+    int16_t flag = 0;
+    adlc7a(flag);
+    if (flag == 0) to5555as(1);
+  }
+  // 2.
+  ui::EventLoop::Get().DoEvents();
+  // 3. The tick's own mailbox: a value for the command register.
+  if (StirTable[0] >= 0) {
+    PlcData[1] = StirTable[0];
+    opokaaa(61, 1, 1600);
+    StirTable[0] = -1;
+  }
+  // 4..7.
+  if (!adlc7d()) return;
+  if (!get888()) return;
+  for (int s = 1; s <= 5; ++s)
+    if (DoseJobTable[(s - 1) * 20 + 1] > 0) z9bbb(s);
+  adlc7b();
+}
+
+}  // namespace dp::plc

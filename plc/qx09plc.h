@@ -1,0 +1,108 @@
+// The hidden PLC window QX09PLC: it owns the serial port MSComm1 and the poll
+// timer Timer1. Its load starts the link (settings, port scan, first write);
+// every tick of Timer1 runs the PLC jobs in their fixed order, serving the
+// mailboxes the other windows post into; its unload closes the port. Every
+// exchange with the PLC goes through opokaaa, one transaction at a time.
+// The jobs live in files of their own: link_start.cpp, transaction.cpp,
+// poll_cycle.cpp, balances.cpp, outputs.cpp, dose_job.cpp, axis.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "plc/serial_port.h"
+#include "ui/form.h"
+
+namespace dp::plc {
+
+// The limits of one transaction: reply wait, and guard after a wait that ran
+// out (single precision, as the link measures time).
+inline constexpr float kReplyLimit = 0.35f;
+inline constexpr float kGuardAfterTimeout = 0.35f;
+// Port scan range (downwards).
+inline constexpr int kHighestScannedPort = 20;
+inline constexpr const char* kLineSettings = "19200,E,7,1";
+
+// How the last transaction ended (for the service commands and the counters;
+// the jobs judge only the decoded values, as the station always did).
+enum class ReplyOutcome { Complete, NoReply, ShortReply, Rejected, NoPort };
+struct TransactionReport {
+  ReplyOutcome outcome = ReplyOutcome::NoPort;
+  int expected = 0;     // characters of a complete reply
+  int received = 0;     // characters taken
+  bool frameOk = false; // the reply was one well-formed frame (and was decoded)
+  std::string error;    // what failed (port, request), empty when nothing did
+};
+const char* OutcomeText(ReplyOutcome o);
+
+class QX09PLC : public ui::Form {
+ public:
+  QX09PLC();
+  ~QX09PLC() override;
+
+  // ---- Controls --------------------------------------------------------------
+  // The serial port (not a visual control; created when the window loads).
+  std::unique_ptr<SerialPort> MSComm1;
+  ui::Control& Timer1() const { return (*this)("Timer1"); }
+
+  // ---- Form-level variables ----------------------------------------------------
+  float PlcLastTimeout = 0;     // time of day the last reply wait ran out
+  int16_t StopWatchSetting = 0; // 999: watch the stop input
+  // Request elements of the one-off writes of registers 300 and 302 (0 at
+  // load, -1 once sent).
+  int16_t Register300Request = 0;
+  int16_t Register302Request = 0;
+  // Per-slot working values of the dose jobs (index = slot 1..5), kept
+  // between jobs.
+  float DosePulseAdd[6] = {};
+  float DoseMinPulse[6] = {};
+  float DoseUnstableSince[6] = {};
+  float DoseWeakCount[6] = {};
+  float DoseSlowSince[6] = {};
+
+  // ---- Link start and one transaction (transaction.cpp, link_start.cpp) --------
+  void Form_Load();
+  // Tries to open port k on MSComm1; false when any step failed.
+  bool OpenPort(int k);
+  // One read (51) or write (61) of count items at reg through PlcData.
+  void opokaaa(int command, int count, int reg, std::string& text, int16_t& errorFlag);
+  void opokaaa(int command, int count, int reg);  // text and flag discarded
+  // Sends one frame and collects the reply into text.
+  void PLCPPPb2(const std::string& command, int reg, int count, std::string& text,
+                int16_t& errorFlag);
+  const TransactionReport& LastTransaction() const { return last_; }
+
+  // ---- The poll cycle and its jobs ------------------------------------------------
+  void Timer1_Timer();
+  // Each returns false when a post could not be served (a value beyond the
+  // register arithmetic, an element that does not exist): the request is
+  // dropped and the tick ends there, with nothing written for it.
+  bool adlc7d();                  // status registers, signals, stirrer
+  bool get888();                  // balance keys and weights
+  void z9bbb(int s);              // dose job of slot s
+  bool adlc7b();                  // timed outputs
+  void adlc7a(int16_t& flag);     // axis report
+  void to5555as(int16_t which);   // idle command register
+  bool TickRunning() const { return tickRunning_; }
+
+  // Puts the form-level variables back to their values before the first load.
+  void ResetState();
+
+ protected:
+  void OnLoad() override;
+  void OnUnload() override;
+  void OnTimer(ui::Control& c) override;
+
+ private:
+  void RegisterMembers();
+  void UnregisterMembers();
+  bool tickRunning_ = false;
+  TransactionReport last_;
+};
+
+// The program's one PLC window (created on first use, not loaded).
+QX09PLC& PlcWindow();
+bool PlcWindowExists();
+
+}  // namespace dp::plc

@@ -1,0 +1,86 @@
+// Port number -> device path, from DYEPREP_SERIAL_DEVICES or the default.
+#include "plc/serial_devices.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+namespace dp::plc {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+SerialDeviceMap FromEnvironment() {
+  SerialDeviceMap map;
+  const char* env = std::getenv("DYEPREP_SERIAL_DEVICES");
+  if (!env || !*env) return map;
+  std::string error;
+  if (!ParseSerialDeviceList(env, map, error)) {
+    std::fprintf(stderr, "dyeprep: DYEPREP_SERIAL_DEVICES ignored: %s\n", error.c_str());
+    return SerialDeviceMap{};
+  }
+  return map;
+}
+
+SerialDeviceMap& Current() {
+  static SerialDeviceMap map = FromEnvironment();
+  return map;
+}
+
+}  // namespace
+
+std::optional<std::string> SerialDeviceMap::PathOf(int k) const {
+  if (k < 1) return std::nullopt;
+  if (explicitList) {
+    auto it = devices.find(k);
+    if (it == devices.end()) return std::nullopt;
+    return it->second;
+  }
+  return "/dev/ttyS" + std::to_string(k - 1);
+}
+
+bool ParseSerialDeviceList(std::string_view text, SerialDeviceMap& out, std::string& error) {
+  SerialDeviceMap map;
+  map.explicitList = true;
+  while (!text.empty()) {
+    size_t comma = text.find(',');
+    std::string_view entry = Trim(text.substr(0, comma));
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+    if (entry.empty()) continue;
+    size_t eq = entry.find('=');
+    if (eq == std::string_view::npos) {
+      error = "entry \"" + std::string(entry) + "\" is not of the form N=PATH";
+      return false;
+    }
+    std::string_view num = Trim(entry.substr(0, eq));
+    std::string_view path = Trim(entry.substr(eq + 1));
+    int k = 0;
+    auto r = std::from_chars(num.data(), num.data() + num.size(), k);
+    if (r.ec != std::errc() || r.ptr != num.data() + num.size() || k < 1 || k > 99) {
+      error = "port number \"" + std::string(num) + "\" is not 1..99";
+      return false;
+    }
+    if (path.empty() || path.front() != '/') {
+      error = "device of port " + std::to_string(k) + " is not an absolute path";
+      return false;
+    }
+    if (map.devices.count(k)) {
+      error = "port " + std::to_string(k) + " is listed twice";
+      return false;
+    }
+    map.devices[k] = std::string(path);
+  }
+  out = std::move(map);
+  return true;
+}
+
+const SerialDeviceMap& SerialDevices() { return Current(); }
+
+void SetSerialDevices(SerialDeviceMap map) { Current() = std::move(map); }
+
+}  // namespace dp::plc

@@ -1,0 +1,75 @@
+// The module-level tables of the PLC link: the transfer buffer, the mailboxes
+// the other windows post into and the results the poll cycle writes back.
+// They live for the whole program and keep the station's names, types and
+// index ranges; every one is registered under its name for `var` and `dump`.
+// The settings tables the jobs also use (BalanceTable, StirTable, ValveTable,
+// PlcSpecialCode ...) belong to store/settings.h.
+#pragma once
+
+#include <cstdint>
+
+namespace dp {
+
+// ---- Transfer buffer (frame codec) ----------------------------------------
+// [0] number of the serial port in use (0: none); [1..count] the items of the
+// current transfer.
+extern int32_t PlcData[101];
+// Width of one transfer item in bits (32), set when the PLC window loads.
+extern int16_t PlcItemWidth;
+
+// ---- Link start -------------------------------------------------------------
+// Time step of the dose jobs' pulse growth, s (0.003..0.015).
+extern float PulseIncrementSeconds;
+// Last value read back from register 310; -9 = not read yet.
+extern int32_t Plc310Status;
+
+// ---- Poll cycle ---------------------------------------------------------------
+// 1 once the stop input was seen; only a restart clears it.
+extern int16_t MachineHalt;
+
+// ---- Balances -------------------------------------------------------------------
+// First and last balance number the reading handles (5, 6 from the main
+// window's load).
+extern int16_t BalancePollRange[2];
+// [b]: readings of balance b that were unusable.
+extern int32_t BalanceReadErrors[7];
+// [0] balance whose key requests are pending; [b] > 0 zero-key time, s.
+extern float BalanceZeroRequest[7];
+// [b] > 0 calibration / "+ 1" key time, s.
+extern float BalanceCalRequest[7];
+
+// ---- Timed outputs, signals, stirrer --------------------------------------------
+// [c] (1..13) requested on-time, s (> 0 request, -1 stop now, 0 idle);
+// [13 + c] time of day output c was switched while it counts as running.
+extern float TimedOutputTable[33];
+// Offset of the start times in TimedOutputTable (13), set on every run.
+extern int16_t TimedOutputStampBase;
+// Three channels of three elements: 1..3 (register 1648), 4..6 (1654),
+// 7..9 (1660); first element >= 0 is a request.
+extern float SignalTable[10];
+// [0] fast-stir duration, min; [3] time of day it started (0: not timing).
+extern float FastStirTimer[4];
+
+// ---- Dose jobs -------------------------------------------------------------------
+// Slot s (1..5) owns (s - 1) * 20 + 1 .. + 20.
+extern float DoseJobTable[221];
+
+// ---- Axis report -----------------------------------------------------------------
+// 20 slots per axis a, s = (a - 1) * 20: s + 5 running, s + 6 state, s + 13
+// position.
+extern float AxisTable[121];
+
+namespace plc {
+
+// Status a dose job ends with when its post cannot be run: a zero target, a
+// calibration that gives no flow, or a channel, balance or bottle that does
+// not exist. The job ends at once, delivers nothing, and its poster sees it
+// ended like any other status that is not -77.
+inline constexpr float kDoseRejected = 999;
+
+// Puts every table above back to its program-start value (scenario start,
+// tests).
+void ResetPlcTables();
+
+}  // namespace plc
+}  // namespace dp

@@ -1,0 +1,169 @@
+// get888: weight block decoding, read errors, the stability ring, and the
+// one-shot key requests.
+#include <vector>
+
+#include "plc/frame.h"
+#include "plc/tests/plc_fixture.h"
+
+namespace dp::plc::test {
+namespace {
+
+class BalancesTest : public PlcTest {
+ protected:
+  BalancesTest() {
+    BalanceTable[47] = 0.5f;   // balance 5: sample interval
+    BalanceTable[45] = 0.05f;  //            tolerance
+    BalanceTable[57] = 0.5f;
+    BalanceTable[55] = 0.005f;
+  }
+  // Sets balance 5 to grams and runs the job one sample interval later.
+  void Sample5(int32_t hundredths) {
+    Advance(0.6);
+    SetWeights(0, 43, hundredths, 43);
+    ASSERT_TRUE(w->get888());
+  }
+};
+
+TEST_F(BalancesTest, WeightBlockDecoding) {
+  struct Case {
+    int32_t mag6, sign6, mag5, sign5;
+    bool read6, read5;
+    float w6, w5;
+  } cases[] = {
+      {123456, 45, 150000, 43, true, true, -123.456f, 1500.0f},
+      {1, 43, 1, 45, true, true, 0.001f, -0.01f},
+      {5000, 0, 250, 43, false, true, 0, 2.5f},
+      {5000, 43, 250, 44, true, false, 5.0f, 0},
+      {0, kMissingItem, 0, kMissingItem, false, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    BalanceTable[60] = 777;
+    BalanceTable[50] = 888;
+    BalanceReadErrors[5] = BalanceReadErrors[6] = 0;
+    SetWeights(c.mag6, c.sign6, c.mag5, c.sign5);
+    w->get888();
+    EXPECT_FLOAT_EQ(BalanceTable[60], c.read6 ? c.w6 : 777) << c.mag6;
+    EXPECT_FLOAT_EQ(BalanceTable[50], c.read5 ? c.w5 : 888) << c.mag5;
+    EXPECT_EQ(BalanceReadErrors[6], c.read6 ? 0 : 1);
+    EXPECT_EQ(BalanceReadErrors[5], c.read5 ? 0 : 1);
+  }
+}
+
+TEST_F(BalancesTest, UnreadableReadingLeavesEveryElementAsItWas) {
+  for (int i = 51; i <= 60; ++i) BalanceTable[i] = static_cast<float>(i);
+  SetWeights(100, 0, 100, 43);
+  Advance(5);
+  w->get888();
+  for (int i = 51; i <= 60; ++i) EXPECT_EQ(BalanceTable[i], static_cast<float>(i)) << i;
+}
+
+TEST_F(BalancesTest, StabilityRingFollowsTheSamples) {
+  Sample5(10000);
+  Sample5(10002);
+  Sample5(10010);
+  EXPECT_EQ(BalanceTable[48], 12);  // 100.10 - 100.00 = 0.10 > 0.05
+  Sample5(10009);
+  Sample5(10010);
+  EXPECT_FLOAT_EQ(BalanceTable[41], 100.09f);
+  EXPECT_FLOAT_EQ(BalanceTable[42], 100.10f);
+  EXPECT_FLOAT_EQ(BalanceTable[43], 100.10f);
+  EXPECT_EQ(BalanceTable[49], 2);
+  EXPECT_EQ(BalanceTable[48], 3);
+}
+
+TEST_F(BalancesTest, LatestWeightEveryTickStateOnlyAtSampleTimes) {
+  Sample5(10000);
+  Sample5(10000);
+  Sample5(10000);
+  ASSERT_EQ(BalanceTable[48], 3);
+  const float stamp = BalanceTable[46];
+  Advance(0.1);
+  SetWeights(0, 43, 20000, 43);
+  w->get888();
+  EXPECT_FLOAT_EQ(BalanceTable[50], 200.0f);
+  EXPECT_EQ(BalanceTable[48], 3);  // not sampled yet
+  EXPECT_EQ(BalanceTable[46], stamp);
+  Advance(0.5);
+  w->get888();
+  EXPECT_EQ(BalanceTable[48], 12);
+}
+
+TEST_F(BalancesTest, ResetReadingsNeedsThreeAgreeingSamples) {
+  Sample5(5000);
+  Sample5(5000);
+  Sample5(5000);
+  ASSERT_EQ(BalanceTable[48], 3);
+  ResetBalanceReadings(5);
+  Sample5(5000);
+  EXPECT_EQ(BalanceTable[48], 12);
+  Sample5(5000);
+  EXPECT_EQ(BalanceTable[48], 12);
+  Sample5(5000);
+  EXPECT_EQ(BalanceTable[48], 3);
+}
+
+TEST_F(BalancesTest, OnlyThePolledRangeIsUpdated) {
+  BalancePollRange[0] = 6;
+  BalancePollRange[1] = 6;
+  SetWeights(1000, 43, 1000, 43);
+  w->get888();
+  EXPECT_EQ(BalanceTable[50], 0);
+  EXPECT_FLOAT_EQ(BalanceTable[60], 1.0f);
+  BalancePollRange[0] = 0;  // (before the main window set it)
+  BalancePollRange[1] = 0;
+  SetWeights(2000, 43, 2000, 43);
+  w->get888();
+  EXPECT_FLOAT_EQ(BalanceTable[60], 1.0f);
+}
+
+TEST_F(BalancesTest, KeyRequestsAreSentOnceInTenths) {
+  BalanceZeroRequest[5] = 0.5f;
+  BalanceCalRequest[5] = 4;
+  BalanceZeroRequest[0] = 5;
+  w->get888();
+  EXPECT_EQ(line->WritesTo(600), (std::vector<int32_t>{5}));
+  EXPECT_EQ(line->WritesTo(588), (std::vector<int32_t>{40}));
+  EXPECT_EQ(BalanceZeroRequest[0], 0);
+  EXPECT_EQ(BalanceZeroRequest[5], 0);
+  EXPECT_EQ(BalanceCalRequest[5], 0);
+  // The zero key comes first, both before the weight block.
+  ASSERT_GE(line->log.size(), 3u);
+  EXPECT_EQ(line->log[0].reg, 600);
+  EXPECT_EQ(line->log[1].reg, 588);
+  EXPECT_EQ(line->log[2].reg, 176);
+  w->get888();
+  EXPECT_EQ(line->WritesTo(600).size(), 1u);
+
+  BalanceZeroRequest[6] = 0.5f;  // balance 6: zero key only
+  BalanceZeroRequest[0] = 6;
+  w->get888();
+  EXPECT_EQ(line->WritesTo(602), (std::vector<int32_t>{5}));
+  EXPECT_TRUE(line->WritesTo(590).empty());
+}
+
+TEST_F(BalancesTest, PendingBalanceWithoutRequestsOnlyClears) {
+  BalanceZeroRequest[0] = 5;
+  w->get888();
+  ASSERT_EQ(line->log.size(), 1u);
+  EXPECT_EQ(line->log[0].reg, 176);
+  EXPECT_EQ(BalanceZeroRequest[0], 0);
+}
+
+TEST_F(BalancesTest, KeyRequestForNoSuchBalanceIsDropped) {
+  for (float b : {7.0f, 0.4f, 1e9f}) {
+    BalanceZeroRequest[0] = b;
+    EXPECT_FALSE(w->get888());
+    EXPECT_EQ(BalanceZeroRequest[0], 0);
+  }
+  EXPECT_TRUE(line->log.empty());
+  // A key time beyond the register's range is not sent either.
+  BalanceZeroRequest[5] = 3e9f;
+  BalanceZeroRequest[0] = 5;
+  EXPECT_FALSE(w->get888());
+  EXPECT_TRUE(line->log.empty());
+  EXPECT_EQ(BalanceZeroRequest[5], 0);
+  EXPECT_TRUE(w->get888());
+}
+
+}  // namespace
+}  // namespace dp::plc::test

@@ -1,0 +1,336 @@
+// z9bbb, one decision at a time, on the tables alone: the first pulse, the
+// responses to weak, sluggish and empty pulses, the end statuses, and posts
+// the job refuses to run.
+#include <cmath>
+
+#include "plc/tests/plc_fixture.h"
+
+namespace dp::plc::test {
+namespace {
+
+class DoseJobTest : public PlcTest {
+ protected:
+  static constexpr int kSlot = 5;
+  static constexpr int kChannel = 13;  // valve base v = 72
+  float* J = &DoseJobTable[(kSlot - 1) * 20];
+
+  DoseJobTest() {
+    PulseIncrementSeconds = 0.005f;
+    BalanceTable[44] = 1;    // balance 5 coefficient
+    BalanceTable[48] = 3;    // settled
+    BalanceTable[50] = 500;  // gross
+    ValveTable[73] = 5;      // calibration: 10 g in 5 s, 2 g/s
+    ValveTable[74] = 10;
+  }
+  // The poster's side (Part of the preparation run): parameters first,
+  // request last.
+  void Post(float target, float tol = 0, float limit = 100) {
+    J[7] = kChannel;
+    J[8] = limit;
+    J[10] = -77;
+    J[11] = target;
+    J[12] = tol;
+    J[14] = 0;
+    J[16] = 5;
+    J[19] = 0;
+    J[20] = 0;
+    J[1] = 1;
+  }
+  // A job in the middle of its pulses: the last pulse of `seconds` was meant
+  // for `planned` grams and was sent at gross `atGross`.
+  void MidJob(float target, float tol, int pulses, float planned, float seconds, float reference,
+              float atGross) {
+    Post(target, tol);
+    J[14] = static_cast<float>(pulses);
+    J[17] = planned;
+    J[18] = seconds;
+    J[19] = reference;
+    J[3] = atGross;
+    J[13] = TimeOfDay();
+    J[2] = TimeOfDay();
+  }
+  // The balance shows gross grams, settled, the valve closed; 5 s later the
+  // job decides.
+  void Delivered(float gross) {
+    BalanceTable[50] = gross;
+    BalanceTable[48] = 3;
+    TimedOutputTable[kChannel] = 0;
+    TimedOutputTable[13 + kChannel] = 0;
+    Advance(5);
+    w->z9bbb(kSlot);
+  }
+  float Pulse() const { return TimedOutputTable[kChannel]; }
+};
+
+TEST_F(DoseJobTest, FirstPulseFromTheFlow) {
+  BalanceTable[44] = 0.9f;  // the coefficient is not applied to the first pulse
+  Post(10);
+  Advance(2);
+  w->z9bbb(kSlot);
+  EXPECT_FLOAT_EQ(Pulse(), 4.25f);  // 10 x 0.85 / 2
+  EXPECT_FLOAT_EQ(J[17], 8.5f);
+  EXPECT_EQ(J[14], 1);
+  EXPECT_EQ(J[19], 500);
+  EXPECT_EQ(J[3], 500);
+  EXPECT_NEAR(J[13], TimeOfDay(), 0.002);
+  EXPECT_EQ(J[2], J[13]);
+  // The balance counts as unsettled until three new samples agree.
+  EXPECT_EQ(BalanceTable[48], 12);
+  EXPECT_EQ(BalanceTable[41], -999999);
+}
+
+TEST_F(DoseJobTest, FirstPulseBoundsAndCaps) {
+  struct Case {
+    float target, minPulse, pulse;
+  } cases[] = {
+      {10, 5, 5},       // raised to the slot's shortest useful pulse
+      {100, 0, 30},     // 42.5 s capped at 30 s
+      {0.2f, 0, 0.085f},
+  };
+  for (const auto& c : cases) {
+    w->DoseMinPulse[kSlot] = c.minPulse;
+    Post(c.target);
+    Advance(2);
+    w->z9bbb(kSlot);
+    EXPECT_FLOAT_EQ(Pulse(), c.pulse) << c.target;
+    BalanceTable[48] = 3;
+  }
+}
+
+TEST_F(DoseJobTest, FirstDecisionWaitsForASettledBalanceWithoutLimit) {
+  BalanceTable[48] = 12;
+  Post(10);
+  for (int i = 0; i < 10; ++i) {
+    Advance(30);
+    w->z9bbb(kSlot);
+  }
+  EXPECT_EQ(J[1], 1);
+  EXPECT_EQ(J[14], 0);
+  EXPECT_NE(w->DoseUnstableSince[kSlot], 0.0f);
+  BalanceTable[48] = 3;
+  Advance(1);
+  w->z9bbb(kSlot);
+  EXPECT_EQ(J[14], 1);
+  EXPECT_EQ(w->DoseUnstableSince[kSlot], 0.0f);
+}
+
+TEST_F(DoseJobTest, WeakResponsesShortenThenEndWith996) {
+  MidJob(20, 0, 1, 5, 2.0f, 500, 500);
+  Delivered(500.3f);  // f = 0.06
+  EXPECT_NEAR(Pulse(), 0.94 * 2.0, 1e-4);
+  EXPECT_EQ(w->DoseWeakCount[kSlot], 1);
+  const float second = Pulse();
+  const float planned = J[17];  // the rest, 19.7 g
+  Delivered(500.6f);
+  EXPECT_NEAR(Pulse(), (1 - 0.3 / planned) * second, 1e-4);
+  Delivered(500.9f);
+  EXPECT_EQ(J[10], 996);
+  EXPECT_EQ(J[1], 0);
+}
+
+TEST_F(DoseJobTest, EmptyPulsesGrowByTheIncrement) {
+  // A small job, so that every pulse is planned for less than 0.8 g (a
+  // larger plan that brings nothing counts as a weak response instead).
+  MidJob(0.7f, 0, 1, 0.5f, 0.5f, 500, 500);
+  Delivered(500.005f);
+  EXPECT_NEAR(Pulse(), 0.505, 1e-5);
+  Delivered(500.01f);
+  EXPECT_NEAR(Pulse(), 0.505 + 0.010, 1e-5);
+  EXPECT_NEAR(w->DosePulseAdd[kSlot], 0.010, 1e-6);
+}
+
+TEST_F(DoseJobTest, SluggishResponseWaitsThreeSecondsThenPulsesByFlow) {
+  MidJob(20, 0, 2, 1.0f, 1.0f, 500, 500);
+  BalanceTable[50] = 500.2f;  // f = 0.2, 19.8 g still to come
+  Advance(5);
+  w->z9bbb(kSlot);
+  EXPECT_EQ(J[14], 2);
+  EXPECT_NE(w->DoseSlowSince[kSlot], 0.0f);
+  Advance(2);
+  w->z9bbb(kSlot);
+  EXPECT_EQ(J[14], 2);
+  Advance(1.5);
+  w->z9bbb(kSlot);
+  EXPECT_EQ(J[14], 3);
+  EXPECT_NEAR(J[17], 19.8 * 0.9, 1e-3);
+  EXPECT_NEAR(Pulse(), 19.8 * 0.9 / 2, 1e-3);
+  EXPECT_EQ(w->DoseSlowSince[kSlot], 0.0f);
+}
+
+TEST_F(DoseJobTest, ProportionalPulseAndShortestPulse) {
+  ValveTable[75] = 0.05f;  // shortest pulse at full response
+  ValveTable[76] = 0.06f;  //                at 40 % response
+  MidJob(20, 0, 1, 8.5f, 4.25f, 500, 500);
+  Delivered(508.5f);  // f = 1: g = 1, shortest pulse 0.05
+  EXPECT_NEAR(w->DoseMinPulse[kSlot], 0.05, 1e-6);
+  // T = (4.25 - 0.05) x (11.5 / 8.5) + 0.05, capped at 3 x 11.5 / 2.
+  EXPECT_NEAR(Pulse(), (4.25 - 0.05) * (11.5 / 8.5) + 0.05, 1e-3);
+  EXPECT_NEAR(J[4], 8.5, 1e-4);
+  EXPECT_NEAR(J[6], 4.25, 1e-6);
+}
+
+TEST_F(DoseJobTest, EndStatuses) {
+  struct Case {
+    const char* what;
+    int slot;
+    float target, tol, gross;  // delivered = gross - 500
+    int pulses;
+    float status;
+  } cases[] = {
+      {"within tolerance", 5, 50, 0, 549.98f, 3, 10},
+      {"near limit slot 5", 5, 50, 0.01f, 549.96f, 3, 10},
+      {"near limit is 0.03 on slot 1", 1, 50, 0.01f, 549.96f, 3, -77},
+      {"coarse job", 5, 100, 20, 580.5f, 3, 10},
+      {"coarse job not yet", 5, 100, 20, 579, 3, -77},
+      {"sixteenth decision", 5, 100, 0, 510, 16, 998},
+  };
+  for (const auto& c : cases) {
+    J = &DoseJobTable[(c.slot - 1) * 20];
+    BottleCalSeconds[1] = 5;
+    BottleCalAmount[1] = 10;
+    J[15] = 1;
+    MidJob(c.target, c.tol, c.pulses, 5, 2, 500, 500);
+    BalanceTable[50] = c.gross;
+    BalanceTable[48] = 3;
+    Advance(5);
+    w->z9bbb(c.slot);
+    EXPECT_EQ(J[10], c.status) << c.what;
+    EXPECT_EQ(J[1], c.status == -77 ? 1 : 0) << c.what;
+    J[1] = 0;
+  }
+}
+
+TEST_F(DoseJobTest, TimeLimit997AndUnsettled995) {
+  MidJob(50, 0, 2, 5, 2, 500, 500);
+  J[13] = TimeOfDay() - 101;
+  Delivered(505);
+  EXPECT_EQ(J[10], 997);
+
+  MidJob(50, 0, 2, 5, 2, 500, 500);
+  BalanceTable[50] = 499;  // reading fell: delivered is clipped at 0
+  BalanceTable[48] = 12;
+  Advance(2);
+  w->z9bbb(kSlot);
+  EXPECT_EQ(J[1], 1);
+  Advance(12.5);
+  w->z9bbb(kSlot);
+  EXPECT_EQ(J[10], 995);
+  EXPECT_EQ(J[20], 0);
+  EXPECT_EQ(w->DoseUnstableSince[kSlot], 0.0f);
+}
+
+TEST_F(DoseJobTest, WaitsWhileTheValveRunsAndForFourSecondsAfterThePulse) {
+  MidJob(50, 0, 1, 5, 2, 500, 500);
+  TimedOutputTable[13 + kChannel] = TimeOfDay();
+  Advance(5);
+  w->z9bbb(kSlot);
+  EXPECT_EQ(J[14], 1);
+  TimedOutputTable[13 + kChannel] = 0;
+  J[2] = TimeOfDay() - 3;  // settled, but only 3 s after the pulse
+  w->z9bbb(kSlot);
+  EXPECT_EQ(J[14], 1);
+  Advance(1.5);
+  w->z9bbb(kSlot);
+  EXPECT_EQ(J[14], 2);
+}
+
+TEST_F(DoseJobTest, ReadingThatFallsCountsWithBalanceSign) {
+  BalanceSign[kSlot] = 1;
+  MidJob(10, 0, 1, 5, 2, 500, 500);
+  Delivered(495);  // 5 g delivered as the reading fell
+  EXPECT_FLOAT_EQ(J[20], 5);
+  EXPECT_EQ(J[1], 1);
+}
+
+TEST_F(DoseJobTest, DecisionsAcrossMidnight) {
+  time_.clock().SetStart({2026, 1, 5, 23, 59, 58, 0});
+  MidJob(50, 0, 1, 5, 2, 500, 500);
+  Advance(3);  // 00:00:01: 3 s since the pulse, not -86397
+  BalanceTable[50] = 505;
+  w->z9bbb(kSlot);
+  EXPECT_EQ(J[14], 1);  // e < 4
+  Advance(1.5);
+  w->z9bbb(kSlot);
+  EXPECT_EQ(J[14], 2);
+  EXPECT_EQ(J[1], 1);  // and no time limit either
+}
+
+TEST_F(DoseJobTest, SlotsOneToFourTakeTheBottleCalibration) {
+  J = &DoseJobTable[0];
+  BottleCalSeconds[7] = 4;
+  BottleCalAmount[7] = 20;
+  Post(10);
+  J[15] = 7;
+  Advance(2);
+  w->z9bbb(1);
+  EXPECT_EQ(ValveTable[73], 4);
+  EXPECT_EQ(ValveTable[74], 20);
+  EXPECT_FLOAT_EQ(Pulse(), 10 * 0.85f / 5);
+}
+
+TEST_F(DoseJobTest, PostsThatCannotRunEndAtOnceAsRejected) {
+  struct Case {
+    const char* what;
+    int slot;
+    float channel, balance, bottle, target, calSeconds, calAmount;
+  } cases[] = {
+      {"zero calibration time", 5, 13, 5, 0, 10, 0, 10},
+      {"zero calibration amount", 5, 13, 5, 0, 10, 5, 0},
+      {"zero target", 5, 13, 5, 0, 0, 5, 10},
+      {"channel 14", 5, 14, 5, 0, 10, 5, 10},
+      {"channel -1", 5, -1, 5, 0, 10, 5, 10},
+      {"balance 7", 5, 13, 7, 0, 10, 5, 10},
+      {"balance 0", 5, 13, 0, 0, 10, 5, 10},
+      {"bottle 0 on slot 1", 1, 13, 5, 0, 10, 5, 10},
+      {"bottle 191 on slot 2", 2, 13, 5, 191, 10, 5, 10},
+      {"bottle with zero seconds", 3, 13, 5, 9, 10, 5, 10},
+  };
+  BottleCalSeconds[9] = 0;
+  BottleCalAmount[9] = 58;
+  for (const auto& c : cases) {
+    J = &DoseJobTable[(c.slot - 1) * 20];
+    ValveTable[73] = c.calSeconds;
+    ValveTable[74] = c.calAmount;
+    Post(c.target);
+    J[7] = c.channel;
+    J[16] = c.balance;
+    J[15] = c.bottle;
+    const float before = TimedOutputTable[kChannel];
+    w->z9bbb(c.slot);  // at once, even before the 1 s since the last pulse
+    EXPECT_EQ(J[10], kDoseRejected) << c.what;
+    EXPECT_EQ(J[1], 0) << c.what;
+    EXPECT_EQ(J[20], 0) << c.what;
+    EXPECT_EQ(TimedOutputTable[kChannel], before) << c.what;
+  }
+  // A bottle that does not exist leaves the valve calibration alone.
+  ValveTable[73] = 5;
+  J = &DoseJobTable[0];
+  Post(10);
+  J[15] = 500;
+  w->z9bbb(1);
+  EXPECT_EQ(ValveTable[73], 5);
+
+  // A later decision whose planned amount was wiped.
+  J = &DoseJobTable[(kSlot - 1) * 20];
+  MidJob(10, 0, 2, 0, 2, 500, 500);
+  ValveTable[73] = 5;
+  ValveTable[74] = 10;
+  Delivered(502);
+  EXPECT_EQ(J[10], kDoseRejected);
+}
+
+TEST_F(DoseJobTest, OnlyAnExactOneRequestActs) {
+  Post(10);
+  J[1] = 2;
+  Advance(2);
+  w->z9bbb(kSlot);
+  EXPECT_EQ(J[14], 0);
+  EXPECT_EQ(J[10], -77);
+  J[1] = 0;
+  J[10] = -1111;  // the poster's own abort
+  w->z9bbb(kSlot);
+  EXPECT_EQ(J[10], -1111);
+}
+
+}  // namespace
+}  // namespace dp::plc::test

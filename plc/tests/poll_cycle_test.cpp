@@ -1,0 +1,156 @@
+// The poll tick: its fixed order, the first-tick sends, the gating by
+// MachineHalt, the tick's own mailbox, no re-entry, and a cycle that keeps
+// running whatever the line does.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plc/frame.h"
+#include "plc/tests/plc_fixture.h"
+#include "ui/event_loop.h"
+
+namespace dp::plc::test {
+namespace {
+
+using Step = std::pair<std::string, int>;  // command, register
+
+class PollCycleTest : public PlcTest {
+ protected:
+  std::vector<Step> Steps(size_t from = 0) const {
+    std::vector<Step> out;
+    for (size_t i = from; i < line->log.size(); ++i)
+      out.emplace_back(line->log[i].command, line->log[i].reg);
+    return out;
+  }
+};
+
+TEST_F(PollCycleTest, FirstTickSendsTheZeroMailboxesOnceInTheFixedOrder) {
+  Plc310Status = -9;  // as the link start leaves it
+  StirTable[26] = 1000;
+  StirTable[27] = 1200;
+  StirTable[28] = 7;
+  w->Timer1_Timer();
+  const std::vector<Step> first = {
+      {"51", 208},  {"61", 1600}, {"61", 1600},                            // axis, idle, [0]
+      {"61", 300},  {"61", 302},  {"61", 310},  {"51", 310},               // status registers
+      {"61", 1648}, {"61", 1654}, {"61", 1660},                            // signals
+      {"61", 1604}, {"61", 1606}, {"61", 1608}, {"61", 1602},              // stirrer
+      {"61", 7000}, {"61", 7004},                                          // stir times, rates
+      {"51", 176}};                                                        // weights
+  EXPECT_EQ(Steps(), first);
+  EXPECT_EQ(line->WritesTo(7008), (std::vector<int32_t>{700}));
+  EXPECT_EQ(StirTable[0], -1);
+  EXPECT_EQ(SignalTable[7], -1);
+
+  const size_t mark = line->log.size();
+  w->Timer1_Timer();
+  const std::vector<Step> standing = {{"51", 208}, {"61", 1600}, {"51", 310}, {"51", 176}};
+  EXPECT_EQ(Steps(mark), standing);
+}
+
+TEST_F(PollCycleTest, MachineHaltSkipsOnlyTheAxisStep) {
+  QuietMailboxes();
+  MachineHalt = 1;
+  TimedOutputTable[11] = 2;
+  w->Timer1_Timer();
+  const std::vector<Step> steps = {{"51", 310}, {"51", 176}, {"61", 520}};
+  EXPECT_EQ(Steps(), steps);
+}
+
+TEST_F(PollCycleTest, CommandRegisterMailboxZeroIsARequestMinusOneIsNot) {
+  QuietMailboxes();
+  AxisTable[45] = 1;  // axis 3 running: no idle write to confuse the count
+  line->regs[208 + 2 * 6] = 1;
+  StirTable[0] = 0;
+  w->Timer1_Timer();
+  EXPECT_EQ(line->WritesTo(1600), (std::vector<int32_t>{0}));
+  EXPECT_EQ(StirTable[0], -1);
+  w->Timer1_Timer();
+  EXPECT_EQ(line->WritesTo(1600).size(), 1u);
+  StirTable[0] = 3;
+  w->Timer1_Timer();
+  EXPECT_EQ(line->WritesTo(1600), (std::vector<int32_t>{0, 3}));
+}
+
+TEST_F(PollCycleTest, TwoDoseSlotsRunInSlotOrderWithinOneTick) {
+  QuietMailboxes();
+  SetWeights(0, 43, 10000, 43);  // balance 5: 100.00 g
+  BalanceTable[48] = 3;          // settled
+  BalanceTable[47] = 100;        // no new sample during the tick
+  BalanceTable[46] = TimeOfDay();
+  for (int s : {1, 2}) {
+    float* J = &DoseJobTable[(s - 1) * 20];
+    J[7] = 11;
+    J[8] = 100;
+    J[10] = -77;
+    J[11] = 10;
+    J[15] = 1;
+    J[16] = 5;
+    J[1] = 1;
+  }
+  BottleCalSeconds[1] = 5;
+  BottleCalAmount[1] = 10;
+  w->Timer1_Timer();
+  // Slot 1 sent its pulse and so marked the balance unsettled; slot 2, run
+  // after it in the same tick, found it unsettled and waits.
+  EXPECT_EQ(DoseJobTable[14], 1);
+  EXPECT_EQ(DoseJobTable[34], 0);
+  EXPECT_NE(w->DoseUnstableSince[2], 0.0f);
+  EXPECT_EQ(line->WritesTo(520).size(), 1u);  // the pulse went out in step 7
+}
+
+TEST_F(PollCycleTest, ATickNeverRunsInsideAnother) {
+  QuietMailboxes();
+  int nested = 0;
+  ui::LoopTimer intruder(ui::EventLoop::Get(), "intruder", [&] {
+    ++nested;
+    w->Timer1_Timer();
+  });
+  intruder.SetInterval(1);
+  w->Timer1_Timer();  // step 2 yields: the intruder runs and is refused
+  EXPECT_GE(nested, 1);
+  const std::vector<Step> once = {{"51", 208}, {"61", 1600}, {"51", 310}, {"51", 176}};
+  EXPECT_EQ(Steps(), once);
+  EXPECT_FALSE(w->TickRunning());
+}
+
+TEST_F(PollCycleTest, SilentPlcNeitherStopsTheCycleNorCorruptsTables) {
+  QuietMailboxes();
+  line->responder = [](const Request&) { return std::nullopt; };
+  AxisTable[5] = 1;
+  AxisTable[6] = 2;
+  AxisTable[13] = 1234;
+  BalanceTable[50] = 12.5f;
+  BalanceTable[60] = 1.25f;
+  for (int i = 0; i < 3; ++i) w->Timer1_Timer();
+  EXPECT_EQ(BalanceReadErrors[5], 3);
+  EXPECT_EQ(BalanceReadErrors[6], 3);
+  EXPECT_EQ(BalanceTable[50], 12.5f);
+  EXPECT_EQ(BalanceTable[60], 1.25f);
+  EXPECT_EQ(AxisTable[5], 1);
+  EXPECT_EQ(AxisTable[13], 1234);
+  EXPECT_EQ(Plc310Status, kMissingItem);
+  EXPECT_EQ(MachineHalt, 0);
+  // Back to a talking PLC: the next ticks read again.
+  line->responder = nullptr;
+  SetWeights(1000, 43, 2000, 45);
+  Advance(1.0);
+  w->Timer1_Timer();
+  EXPECT_FLOAT_EQ(BalanceTable[50], -20.0f);
+  EXPECT_FLOAT_EQ(BalanceTable[60], 1.0f);
+}
+
+TEST_F(PollCycleTest, APostBeyondTheRegisterArithmeticEndsTheTickUnsent) {
+  QuietMailboxes();
+  StirTable[22] = 4000;  // x 10 does not fit 16 bits
+  StirTable[23] = 5;
+  w->Timer1_Timer();
+  EXPECT_TRUE(line->WritesTo(7000).empty());
+  EXPECT_EQ(StirTable[22], -1);
+  EXPECT_EQ(line->ReadsOf(176), 0);  // the tick ended there
+  w->Timer1_Timer();
+  EXPECT_EQ(line->ReadsOf(176), 1);  // and the next one runs in full
+}
+
+}  // namespace
+}  // namespace dp::plc::test

@@ -1,0 +1,251 @@
+// One transaction on the scripted line: the expected-length rule, the 0.35 s
+// reply limit and the guard after it, late and short replies, failing ports,
+// requests refused before sending, the trace and the counters.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "plc/frame.h"
+#include "plc/tests/plc_fixture.h"
+#include "ui/event_loop.h"
+
+namespace dp::plc::test {
+namespace {
+
+using TransactionTest = PlcTest;
+
+constexpr double kChar = 10.0 / 19200;
+
+TEST_F(TransactionTest, ReadCompletesAsSoonAsTheWholeReplyIsIn) {
+  for (int i = 0; i < 12; ++i) line->regs[176 + 2 * i] = 100 + i;
+  const double start = Now();
+  std::string text;
+  int16_t err = 5;
+  w->opokaaa(51, 12, 176, text, err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(text.size(), 106u);
+  for (int i = 1; i <= 12; ++i) EXPECT_EQ(PlcData[i], 99 + i);
+  // 14 request characters, then 106 reply characters, and not a moment more.
+  EXPECT_NEAR(Now() - start, (14 + 106) * kChar, 1e-9);
+  EXPECT_EQ(w->PlcLastTimeout, 0.0f);
+  EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::Complete);
+  EXPECT_TRUE(w->LastTransaction().frameOk);
+}
+
+TEST_F(TransactionTest, OneCharacterShortWaitsTheFullLimitThenGuardsTheNext) {
+  line->responder = [](const Request& r) -> std::optional<std::string> {
+    std::string full = ReplyFor(r.command, std::vector<int32_t>(static_cast<size_t>(r.count), 7));
+    if (r.reg == 176) full.pop_back();  // 105 of 106
+    return full;
+  };
+  const double start = Now();
+  w->opokaaa(51, 12, 176);
+  const double waited = Now() - start;
+  EXPECT_GT(waited, 0.35);
+  EXPECT_LT(waited, 0.36);
+  EXPECT_NEAR(w->PlcLastTimeout, TimeOfDay(), 0.002);
+  EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::ShortReply);
+  // A reply without its checksum gives no numbers.
+  EXPECT_EQ(PlcData[1], kMissingItem);
+  EXPECT_EQ(PlcData[12], kMissingItem);
+
+  // The next transaction starts only after a full 0.35 s guard.
+  const double before = Now();
+  w->opokaaa(51, 1, 310);
+  ASSERT_EQ(line->log.size(), 2u);
+  EXPECT_GT(line->log[1].at - before, 0.35);
+  EXPECT_LT(line->log[1].at - before, 0.37);
+  EXPECT_EQ(Counters().Timeouts, 1);
+  EXPECT_EQ(Counters().ShortReplies, 1);
+}
+
+TEST_F(TransactionTest, SilentPlcDecodesMissingItems) {
+  line->responder = [](const Request&) { return std::nullopt; };
+  PlcData[1] = PlcData[2] = 5;
+  std::string text = "old";
+  int16_t err = 0;
+  w->opokaaa(51, 2, 208, text, err);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(err, 0);  // a missing reply is no port failure
+  EXPECT_EQ(PlcData[1], kMissingItem);
+  EXPECT_EQ(PlcData[2], kMissingItem);
+  EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::NoReply);
+  EXPECT_EQ(Counters().NoReplies, 1);
+}
+
+TEST_F(TransactionTest, LateReplyIsTakenOffTheLineBeforeTheNextRequest) {
+  int n = 0;
+  line->responder = [&](const Request& r) -> std::optional<std::string> {
+    ++n;
+    return ReplyFor(r.command, {n == 1 ? 11 : 22});
+  };
+  std::vector<std::string> trace;
+  SetTraceSink([&](std::string_view l) { trace.emplace_back(l); });
+  // The first reply arrives after the limit: a slow line for it.
+  line->charSeconds = 0.02;  // 14 + 18 characters take 0.64 s
+  w->opokaaa(51, 1, 310);
+  EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::ShortReply);
+  line->charSeconds = kChar;
+  // The rest of the late reply arrives during the guard and is discarded
+  // (and traced) before the next request, which gets its own answer.
+  w->opokaaa(51, 1, 310);
+  EXPECT_EQ(PlcData[1], 22);
+  EXPECT_TRUE(w->LastTransaction().frameOk);
+  EXPECT_EQ(Counters().Discarded, 15);
+  ASSERT_EQ(trace.size(), 5u);
+  EXPECT_NE(trace[2].find(" < 5100"), std::string::npos);
+  EXPECT_NE(trace[3].find(" > "), std::string::npos);
+}
+
+TEST_F(TransactionTest, MalformedRepliesGiveNoNumbers) {
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> spoil;
+  } cases[] = {
+      {"bad checksum", [](std::string& s) { s.back() = s.back() == '0' ? '1' : '0'; }},
+      {"corrupted digit", [](std::string& s) { s.replace(10, 1, "9"); }},  // item "D2040000"
+      {"other command", [](std::string& s) { s.replace(4, 1, "6"); }},
+      {"noise before", [](std::string& s) { s.insert(0, "\x15"); }},
+  };
+  for (const auto& c : cases) {
+    line->responder = [&](const Request& r) -> std::optional<std::string> {
+      std::string reply = ReplyFor(r.command, {1234});
+      c.spoil(reply);
+      return reply;
+    };
+    PlcData[1] = 0;
+    w->opokaaa(51, 1, 310);
+    EXPECT_EQ(PlcData[1], kMissingItem) << c.what;
+    EXPECT_FALSE(w->LastTransaction().frameOk) << c.what;
+    // Whatever of it is still on the line does not spoil the next one.
+    line->responder = nullptr;
+    line->regs[310] = 5;
+    ui::EventLoop::Get().RunFor(1);
+    w->opokaaa(51, 1, 310);
+    EXPECT_EQ(PlcData[1], 5) << c.what;
+  }
+  EXPECT_EQ(Counters().BadChecksums, 4);
+}
+
+TEST_F(TransactionTest, FailingPortReturnsAtOnceWithoutTheGuard) {
+  line->failing = true;
+  const double start = Now();
+  std::string text;
+  int16_t err = 0;
+  w->opokaaa(51, 12, 176, text, err);
+  EXPECT_EQ(err, 1);
+  EXPECT_EQ(Now(), start);
+  EXPECT_EQ(w->PlcLastTimeout, 0.0f);
+  EXPECT_EQ(PlcData[1], kMissingItem);
+  EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::NoPort);
+  EXPECT_EQ(Counters().PortErrors, 1);
+}
+
+TEST_F(TransactionTest, RequestsOutsideTheRegisterMapAreNotSent) {
+  struct Case {
+    int command, count, reg;
+  } cases[] = {{51, 1, 8192}, {61, 1, -2}, {51, 64, 176}, {61, 0, 300}};
+  for (const auto& c : cases) {
+    PlcData[1] = 3;
+    std::string text;
+    int16_t err = 0;
+    w->opokaaa(c.command, c.count, c.reg, text, err);
+    EXPECT_EQ(err, 1);
+    EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::Rejected);
+  }
+  EXPECT_TRUE(line->log.empty());
+  EXPECT_EQ(Counters().Rejected, 4);
+  EXPECT_EQ(Counters().Transactions, 0);
+  // Any other command number does nothing at all.
+  w->opokaaa(71, 1, 310);
+  EXPECT_EQ(Counters().Rejected, 4);
+}
+
+TEST_F(TransactionTest, GuardWaitYieldsButReplyWaitDoesNot) {
+  int ticks = 0;
+  bool inReplyWait = false;
+  int ticksInReplyWait = 0;
+  ui::LoopTimer other(ui::EventLoop::Get(), "other", [&] {
+    ++ticks;
+    if (inReplyWait) ++ticksInReplyWait;
+  });
+  other.SetInterval(10);
+  line->responder = [&](const Request& r) -> std::optional<std::string> {
+    inReplyWait = true;
+    ui::EventLoop::Get().ScheduleDevice(Now() + 0.2, [&] { inReplyWait = false; });
+    return ReplyFor(r.command, std::vector<int32_t>(static_cast<size_t>(r.count), 1));
+  };
+  // A slow line: the reply of 12 items takes about 0.25 s.
+  line->charSeconds = 0.002;
+  w->opokaaa(51, 12, 176);
+  EXPECT_EQ(ticksInReplyWait, 0);
+  EXPECT_EQ(ticks, 0);
+
+  // After a time-out, the guard lets the other timer run.
+  w->PlcLastTimeout = TimeOfDay();
+  line->charSeconds = kChar;
+  w->opokaaa(51, 1, 310);
+  EXPECT_GE(ticks, 30);
+}
+
+TEST_F(TransactionTest, TraceLinesAndRing) {
+  std::vector<std::string> lines;
+  SetTraceSink([&](std::string_view l) { lines.emplace_back(l); });
+  line->regs[176] = 258;
+  w->opokaaa(51, 1, 176);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "36000.000 > <STX>00511D6004<ETX>08");
+  EXPECT_EQ(lines[1].substr(0, 12), "36000.016 < ");  // 32 characters later
+  EXPECT_EQ(lines[1].substr(12), "<STX>00510002010000<ETX>" + ReplyFor("51", {258}).substr(16));
+  EXPECT_EQ(FrameRing()[kFrameRingSize - 1], lines[1]);
+  EXPECT_EQ(FrameRing()[kFrameRingSize - 2], lines[0]);
+
+  line->responder = [](const Request&) { return std::nullopt; };
+  w->opokaaa(51, 1, 176);
+  EXPECT_EQ(lines.back().substr(9), " < ");  // nothing came
+  EXPECT_NE(FaultDump().find("no reply 1"), std::string::npos);
+}
+
+TEST_F(TransactionTest, SpacesAroundTheReplyAreTrimmed) {
+  line->responder = [](const Request& r) -> std::optional<std::string> {
+    return ReplyFor(r.command, {77}) + "  ";
+  };
+  std::string text;
+  int16_t err = 0;
+  w->opokaaa(51, 1, 310, text, err);
+  EXPECT_EQ(text, ReplyFor("51", {77}));
+  EXPECT_EQ(PlcData[1], 77);
+}
+
+TEST_F(TransactionTest, WriteSendsTheEncodedItems) {
+  PlcData[1] = 50;
+  PlcData[2] = -1;
+  std::string text;
+  int16_t err = 0;
+  w->opokaaa(61, 2, 1648, text, err);
+  ASSERT_EQ(line->log.size(), 1u);
+  EXPECT_EQ(line->log[0].items, (std::vector<int32_t>{50, -1}));
+  EXPECT_EQ(text, ReplyFor("61", {}));
+  EXPECT_EQ(PlcData[1], 50);  // a write leaves the buffer as it was
+}
+
+class MidnightTransactionTest : public PlcTest {
+ protected:
+  MidnightTransactionTest() : PlcTest(86399.9) {}
+};
+
+TEST_F(MidnightTransactionTest, AbsoluteDifferenceEndsTheWaitAtMidnight) {
+  // The station compares times of day as absolute differences: a wait that
+  // crosses midnight counts as run out there.
+  line->responder = [](const Request&) { return std::nullopt; };
+  const double start = Now();
+  w->opokaaa(51, 1, 310);
+  const double waited = Now() - start;
+  EXPECT_LT(waited, 0.35);
+  EXPECT_GE(waited, 0.09);
+  EXPECT_LT(w->PlcLastTimeout, 0.35f);
+}
+
+}  // namespace
+}  // namespace dp::plc::test

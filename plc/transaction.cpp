@@ -1,0 +1,159 @@
+// One PLC transaction: the guard wait after a reply wait that ran out
+// (yielding), the frame sent, the reply wait (not yielding: it blocks in the
+// port until the expected characters are in or 0.35 s have passed), the reply
+// taken and decoded. No retries here: the jobs repeat on later ticks.
+//
+// Two guards against taking wrong numbers for right ones: characters still
+// waiting when a request goes out (the rest of a late reply, line noise) are
+// taken off the line first, so that an earlier reply can never pass for this
+// request's; and only a reply that is one well-formed frame (length, STX,
+// echoed command, ETX, checksum) is decoded - any other decodes as if no
+// reply had come, which every job already handles.
+#include <algorithm>
+#include <cmath>
+
+#include "core/clock.h"
+#include "plc/frame.h"
+#include "plc/qx09plc.h"
+#include "plc/tables.h"
+#include "plc/trace.h"
+#include "ui/event_loop.h"
+
+namespace dp::plc {
+
+namespace {
+
+// Times of day are compared as absolute differences, in single precision.
+bool Within(float now, float since, float limit) { return std::fabs(now - since) <= limit; }
+
+}  // namespace
+
+void QX09PLC::opokaaa(int command, int count, int reg) {
+  std::string text;
+  int16_t errorFlag = 0;
+  opokaaa(command, count, reg, text, errorFlag);
+}
+
+void QX09PLC::opokaaa(int command, int count, int reg, std::string& text, int16_t& errorFlag) {
+  if (command != 61 && command != 51) return;
+  // 1. After a reply wait ran out, the full guard time passes (from now)
+  //    before the next frame; other handlers run meanwhile.
+  if (Within(TimeOfDay(), PlcLastTimeout, kGuardAfterTimeout)) {
+    const float t = TimeOfDay();
+    while (Within(TimeOfDay(), t, kGuardAfterTimeout)) ui::EventLoop::Get().DoEvents();
+  }
+  if (command == 61) {
+    // 2. Encode PlcData[1..count] and write.
+    KPLCss(0, count, PlcData, text);
+    PLCPPPb2("61", reg, count, text, errorFlag);
+  } else {
+    // 3. Read, then decode the reply into PlcData[1..count].
+    PLCPPPb2("51", reg, count, text, errorFlag);
+    KPLCss(1, count, PlcData, text);
+  }
+}
+
+void QX09PLC::PLCPPPb2(const std::string& command, int reg, int count, std::string& text,
+                       int16_t& errorFlag) {
+  TransactionReport report;
+  LinkCounters& counters = Counters();
+  errorFlag = 0;
+  // Nothing is sent for a request the PLC cannot take; a read then decodes
+  // as if no reply came.
+  RequestError bad = CheckRequest(command, reg, count);
+  if (bad != RequestError::None) {
+    errorFlag = 1;
+    text.clear();
+    report.outcome = ReplyOutcome::Rejected;
+    report.error = RequestErrorText(bad);
+    counters.Rejected++;
+    last_ = report;
+    return;
+  }
+  // 1, 2. Frame and expected reply length.
+  const std::string frame = RequestFrame(command, reg, count, command == "61" ? text : "");
+  const int expected = ExpectedReplyLength(command, count);
+  report.expected = expected;
+  SerialPort* port = MSComm1.get();
+  if (!port) {
+    errorFlag = 1;
+    text.clear();
+    report.outcome = ReplyOutcome::NoPort;
+    report.error = "no serial port";
+    counters.PortErrors++;
+    last_ = report;
+    return;
+  }
+  auto failed = [&] {
+    errorFlag = 1;
+    if (report.error.empty()) report.error = port->LastError();
+  };
+  // 3..5. Take everything waiting; send.
+  if (!port->SetInputLen(0)) failed();
+  if (port->InBufferCount() > 0) {
+    bool ok = true;
+    const std::string stale = port->Input(ok);
+    if (!stale.empty()) {
+      RecordFrame('<', stale);
+      counters.Discarded += static_cast<int32_t>(stale.size());
+    }
+  }
+  if (!port->Output(frame)) failed();
+  counters.Transactions++;
+  RecordFrame('>', frame);
+  // 6. Reply wait. The decision is the station's: time of day in single
+  //    precision, absolute difference over 0.35 s; between the checks the
+  //    port blocks until the reply is complete or the limit is near.
+  const float t0 = TimeOfDay();
+  // The port blocks until the limit, or until midnight, where the absolute
+  // difference of the times of day ends the wait at once.
+  const double mono0 = TheClock().Monotonic();
+  double deadline = std::min(mono0 + kReplyLimit + 0.0005, mono0 + (86400.0 - t0) + 0.0005);
+  bool timedOut = false;
+  for (;;) {
+    const float now = TimeOfDay();
+    if (!Within(now, t0, kReplyLimit)) {
+      PlcLastTimeout = now;
+      timedOut = true;
+      break;
+    }
+    const int waiting = port->InBufferCount();
+    if (waiting < 0) {  // a failing port ends the wait at once
+      failed();
+      break;
+    }
+    if (waiting >= expected) break;
+    port->WaitForInput(expected, deadline);
+    // The time of day moves in steps (about 8 ms late in the day): past the
+    // deadline, wait on in short steps until it, too, has run out.
+    if (TheClock().Monotonic() >= deadline) deadline = TheClock().Monotonic() + 0.001;
+  }
+  // 7. Take what is waiting, trimmed of spaces; only a well-formed reply
+  //    is kept for decoding.
+  bool ok = true;
+  std::string raw = port->Input(ok);
+  if (!ok) failed();
+  RecordFrame('<', raw);
+  text = TrimSpaces(raw);
+  report.frameOk = ValidReply(text, command, expected);
+  if (!report.frameOk) text.clear();
+
+  report.received = static_cast<int>(raw.size());
+  if (report.received >= expected) {
+    report.outcome = ReplyOutcome::Complete;
+    if (!report.frameOk) counters.BadChecksums++;
+  } else if (errorFlag && !timedOut) {
+    report.outcome = ReplyOutcome::NoPort;
+  } else {
+    report.outcome = raw.empty() ? ReplyOutcome::NoReply : ReplyOutcome::ShortReply;
+  }
+  if (timedOut) {
+    counters.Timeouts++;
+    if (report.outcome == ReplyOutcome::NoReply) counters.NoReplies++;
+    if (report.outcome == ReplyOutcome::ShortReply) counters.ShortReplies++;
+  }
+  if (errorFlag) counters.PortErrors++;
+  last_ = report;
+}
+
+}  // namespace dp::plc

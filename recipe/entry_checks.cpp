@@ -1,0 +1,90 @@
+// The checks of the entry boxes Text1 when the operator leaves one: the
+// auto-water limit stored with the access code, the edit lock of the recipe
+// boxes, the ranges, the strength and match displays, and the unlocking of
+// the valve calibration.
+#include "app/access_code.h"
+#include "app/qxadwb.h"
+#include "recipe/display_text.h"
+#include "recipe/entry_rules.h"
+#include "recipe/recipe.h"
+#include "store/captions.h"
+#include "store/caption_tables.h"
+#include "store/file44.h"
+#include "store/param_record.h"
+#include "ui/msgbox.h"
+
+namespace dp::recipe {
+
+namespace {
+
+bool CodeBoxHoldsCode(const app::QXADWb& w) {
+  return app::IsAccessCode(app::AccessCode::Settings, w.Text1(5).Text());
+}
+
+// The message of an edit refused by the lock, from the caption file.
+std::string EditLockMessage() {
+  return "<<<  " + Caption(kEntryCheckMessageRecord) + "   >>>";
+}
+
+// Box 2: the pair search, and the corrected percent and the match check when
+// a catalogue entry is shown. False when nothing else is to happen.
+bool CheckPreparationPercent(app::QXADWb& w) {
+  FindMatchedPair(w);
+  w.Command1(1).SetEnabled(true);
+  if (Trimmed(w.Label4(6).Caption()) == "---") {
+    w.Label4(2).SetBackColor(0);
+    return false;
+  }
+  ShowCorrectedPercent(w);
+  return CheckConcentrationMatch(w);
+}
+
+}  // namespace
+
+void Text1_LostFocus(app::QXADWb& w, int index) {
+  if (index < 0 || index > 9) return;
+  ui::Control& box = w.Text1(index);
+  const std::string s = Trimmed(box.Text());
+
+  // 1. The auto-water limit is stored only with the access code.
+  if (index == 8 && CodeBoxHoldsCode(w)) {
+    WriteParamText(file44::kFile, file44::kLastEntry, Trimmed(w.Text1(8).Text()));
+    return;
+  }
+
+  // 2. Without the code the recipe boxes keep what they held.
+  if (index <= 4 && s != w.FocusText && !CodeBoxHoldsCode(w)) {
+    const std::string message = EditLockMessage();
+    box.SetText(w.FocusText);
+    ui::MsgBox(message, ui::MsgButtons::Ok);
+    w.Command1(3).SetFocus();
+    return;
+  }
+
+  // 3..5. Ranges, and what an accepted value brings.
+  if (EntryOutOfRange(index, s)) {
+    box.SetText("");
+    return;
+  }
+  if (index == 1) ShowStrengthForEntry(w);
+  if (index == 2 && !CheckPreparationPercent(w)) return;
+
+  // 6. The access code unlocks the recipe boxes and arms the valve calibration.
+  if (index == 5 && app::IsAccessCode(app::AccessCode::Settings, s)) {
+    w.UnlockText = "ok";
+    for (int i : {12, 39, 41}) w.Label4(i).SetForeColor(12);
+  }
+  // 7.
+  if (index == 9) ShowCorrectedPercent(w);
+  // 8.
+  w.Command1(1).SetEnabled(true);
+  w.Command1(1).SetFocus();
+}
+
+void OnEntryGotFocus(app::QXADWb&, ui::Control&) {
+  // The window itself remembers the text and sets the box up for editing.
+}
+
+void OnEntryLostFocus(app::QXADWb& w, ui::Control& box) { Text1_LostFocus(w, box.Index()); }
+
+}  // namespace dp::recipe

@@ -1,0 +1,169 @@
+// The grammar of scenario lines: what parses, and what each malformed line
+// is told.
+#include "script/command.h"
+
+#include <gtest/gtest.h>
+
+namespace dp::script {
+namespace {
+
+bool Parse(const std::string& line, Command& c, std::string& err) {
+  std::vector<Token> t;
+  if (!SplitLine(line, t, err)) return false;
+  return ParseCommand(t, c, err);
+}
+
+TEST(LineGrammar, ParsesEveryCommand) {
+  using K = Command::Kind;
+  struct Case {
+    const char* line;
+    K kind;
+  } cases[] = {
+      {"root /tmp/x", K::Root},
+      {"clock 2026-03-01 23:59:50", K::Clock},
+      {"clock \"2026-03-01 23:59:50\"", K::Clock},
+      {"start", K::Start},
+      {"click QXADWb.Command1(3)", K::Click},
+      {"click QX09PLC.Timer1", K::Click},
+      {"focus QXADWb.Text1(5)", K::Focus},
+      {"type QXADWb.Text1(5) \"12.5\"", K::Type},
+      {"key QXADWb.Text1(5) enter", K::Key},
+      {"key QXADWb.Text1(5) up", K::Key},
+      {"set QXADWb.Text1(5).text \"abc\"", K::SetText},
+      {"set QXADWb.RunState 3", K::SetVar},
+      {"set BalanceTable(50) 12.5", K::SetVar},
+      {"set QXADWb.BatchTable(41) \"7\"", K::SetVar},
+      {"answer yes", K::Answer},
+      {"answer no 3", K::Answer},
+      {"answer ok always", K::Answer},
+      {"wait 2.5", K::Wait},
+      {"wait until var QXADWb.RunState == 2 within 10", K::WaitUntil},
+      {"machine load 5 120.5", K::Machine},
+      {"expect QXADWb.Label4(55).caption == \"1\"", K::Expect},
+      {"expect QXADWb.Label4(44).backcolor == 12", K::Expect},
+      {"expect QXADWb.Label4(44).forecolor != #FF0000", K::Expect},
+      {"expect QXADWb.Command1(2).enabled == false", K::Expect},
+      {"expect QXADWb.Text1(5).focused == true", K::Expect},
+      {"expect var AxisCount >= 1", K::Expect},
+      {"expect form QX09PLC hidden", K::Expect},
+      {"expect msgbox == \" <<Warning>> Stop running?\"", K::Expect},
+      {"expect plc 310 == 1", K::Expect},
+      {"expect plcwrites 500 > 0", K::Expect},
+      {"expect launched == \"c:\\kortexe\\qxkort.exe P\"", K::Expect},
+      {"expect program ended", K::Expect},
+      {"dump", K::Dump},
+      {"shot QXADWb main.png", K::Shot},
+      {"shots out", K::Shots},
+      {"show QXADWb", K::Show},
+      {"close QXADWb", K::Close},
+      {"log \"step 2\"", K::Log},
+  };
+  for (const auto& c : cases) {
+    Command cmd;
+    std::string err;
+    ASSERT_TRUE(Parse(c.line, cmd, err)) << c.line << ": " << err;
+    EXPECT_EQ(cmd.kind, c.kind) << c.line;
+  }
+}
+
+TEST(LineGrammar, KeepsWhatTheLineSays) {
+  Command c;
+  std::string err;
+  ASSERT_TRUE(Parse("wait until QXADWb.Label4(55).caption ~= 3.5 within 12", c, err)) << err;
+  EXPECT_EQ(c.seconds, 12);
+  EXPECT_EQ(c.expect.kind, Expectation::Kind::Control);
+  EXPECT_EQ(c.expect.control.Text(), "QXADWb.Label4(55)");
+  EXPECT_EQ(c.expect.prop, ControlProp::Caption);
+  EXPECT_EQ(c.expect.op, Op::Near);
+  EXPECT_EQ(c.expect.value.text, "3.5");
+  EXPECT_EQ(c.expect.source, "QXADWb.Label4(55).caption ~= 3.5");
+
+  ASSERT_TRUE(Parse("answer no 3", c, err));
+  EXPECT_EQ(c.answer, ui::MsgResult::No);
+  EXPECT_EQ(c.count, 3);
+  EXPECT_FALSE(c.always);
+
+  ASSERT_TRUE(Parse("set QXADWb.BatchTable(41) 7", c, err));
+  EXPECT_EQ(c.var.name, "QXADWb.BatchTable");
+  EXPECT_EQ(c.var.index, 41);
+  EXPECT_TRUE(c.var.hasIndex);
+
+  ASSERT_TRUE(Parse("click QX09PLC.Timer1", c, err));
+  EXPECT_FALSE(c.control.hasIndex);
+
+  ASSERT_TRUE(Parse("clock 2026-03-01 23:59:50", c, err));
+  EXPECT_EQ(c.clock.day, 1);
+  EXPECT_EQ(c.clock.second, 50);
+
+  ASSERT_TRUE(Parse("machine fault late 400", c, err));
+  EXPECT_EQ(c.words, (std::vector<std::string>{"fault", "late", "400"}));
+
+  ASSERT_TRUE(Parse("expect msgbox != \"12\"", c, err));
+  EXPECT_TRUE(c.expect.value.quoted);
+}
+
+TEST(LineGrammar, NamesWhatIsWrong) {
+  struct Case {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"clik QXADWb.Command1(3)", "unknown command \"clik\""},
+      {"\"start\"", "must start with a command"},
+      {"start now", "expected: start"},
+      {"click", "expected: click FORM.CONTROL(i)"},
+      {"click Command1(3)", "no form name"},
+      {"click QXADWb.Command1(x)", "not a whole number"},
+      {"click QXADWb.Command1(3", "closing bracket"},
+      {"click QXADWb.Command1(3).caption", "unexpected"},
+      {"click QXADWb.Command1(3) twice", "expected: click"},
+      {"type QXADWb.Text1(5)", "expected: type"},
+      {"key QXADWb.Text1(5) return", "not a key"},
+      {"set QXADWb.Text1(5).caption \"a\"", "only the text"},
+      {"set QXADWb.RunState", "expected: set"},
+      {"set 3x 4", "not a variable name"},
+      {"answer maybe", "not an answer"},
+      {"answer yes 0", "not a count"},
+      {"answer yes often", "not a count"},
+      {"wait", "expected: wait SECONDS"},
+      {"wait -1", "not a number of seconds"},
+      {"wait soon", "not a number of seconds"},
+      {"wait until var X == 1", "expected: wait until"},
+      {"wait until var X == 1 within later", "not a number of seconds"},
+      {"machine", "expected: machine"},
+      {"expect", "missing"},
+      {"expect var X = 1", "not an operator"},
+      {"expect var X == ", "expected: var NAME OP VALUE"},
+      {"expect var X < abc", "needs a number"},
+      {"expect var X(1 == 2", "not a variable name"},
+      {"expect QXADWb.Label4(55) == 1", "names no property"},
+      {"expect QXADWb.Label4(55).colour == 1", "\"colour\" is not a property"},
+      {"expect QXADWb.Label4(55).backcolor == red", "not a colour"},
+      {"expect QXADWb.Label4(55).backcolor == 16", "not a colour"},
+      {"expect QXADWb.Label4(55).backcolor < 3", "== or != only"},
+      {"expect QXADWb.Command1(0).enabled == maybe", "not a switch value"},
+      {"expect QXADWb.Command1(0).visible > 0", "== or != only"},
+      {"expect form QXADWb open", "not a form state"},
+      {"expect form \"QXADWb\" shown", "not a form name"},
+      {"expect plc abc == 1", "not a register number"},
+      {"expect plc 310 == abc", "not a number"},
+      {"expect plcwrites 500 >", "expected: plcwrites"},
+      {"expect program paused", "not a program state"},
+      {"expect weight == 3", "not an expectation"},
+      {"clock 2026-02-30 08:00:00", "not a date and time"},
+      {"clock tomorrow", "not a date and time"},
+      {"shot QXADWb", "expected: shot FORM FILE.png"},
+      {"show", "expected: show FORM"},
+      {"close QXADWb.Command1(0)", "not a form name"},
+      {"log", "expected: log"},
+      {"root", "expected: root DIR"},
+  };
+  for (const auto& c : cases) {
+    Command cmd;
+    std::string err;
+    EXPECT_FALSE(Parse(c.line, cmd, err)) << c.line;
+    EXPECT_NE(err.find(c.error), std::string::npos) << c.line << " -> " << err;
+  }
+}
+
+}  // namespace
+}  // namespace dp::script

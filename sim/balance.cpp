@@ -1,0 +1,99 @@
+// Reading, settling, noise and keys of one balance.
+#include "sim/balance.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dp::sim {
+
+namespace {
+
+int32_t Tenths(double until, double t) {
+  if (!(until > t) || std::isinf(until)) return 0;
+  return static_cast<int32_t>(std::ceil((until - t) * 10 - 1e-9));
+}
+
+}  // namespace
+
+Balance::Balance(BalanceSpec spec) : spec_(spec), rng_(static_cast<unsigned>(1000 + spec.number)) {}
+
+void Balance::LoadStepped(double t, double delta) {
+  stepOffset_ = SettleOffset(t) - delta;
+  stepTime_ = t;
+}
+
+double Balance::SettleOffset(double t) const {
+  double tau = t - stepTime_;
+  if (!(tau < settle_) || settle_ <= 0) return 0;
+  double left = 1 - tau / settle_;
+  return stepOffset_ * left * left;
+}
+
+double Balance::Creep(double t) const {
+  if (!unstable_) return 0;
+  return kCreepRate * std::fmod(t - unstableSince_ + kCreepPeriod / 2, kCreepPeriod) -
+         kCreepRate * kCreepPeriod / 2;
+}
+
+double Balance::ShownQuiet(double t, double gross) const {
+  return gross - zero_ + SettleOffset(t) + Creep(t);
+}
+
+double Balance::Shown(double t, double gross) {
+  double w = ShownQuiet(t, gross);
+  if (noise_ > 0) {
+    double u = static_cast<double>(rng_()) / 4294967296.0 * 2 - 1;
+    w += noise_ * u;
+  }
+  return w;
+}
+
+BalanceReading Balance::Reading(double t, double gross) {
+  BalanceReading r;
+  double shown = Shown(t, gross);
+  if (gross > spec_.capacity + 9 * spec_.digit) {
+    r.sign = 'O';
+    return r;
+  }
+  long long steps = std::llround(shown / spec_.digit);
+  r.sign = steps < 0 ? '-' : '+';
+  r.magnitude = static_cast<int32_t>(std::min<long long>(std::llabs(steps), 0x0FFFFFFF));
+  return r;
+}
+
+bool Balance::Settled(double t) const { return !unstable_ && SettleOffset(t) == 0; }
+
+void Balance::SetUnstable(double t, bool on) {
+  if (on && !unstable_) unstableSince_ = t;
+  unstable_ = on;
+}
+
+void Balance::PressZero(double t, double seconds) {
+  zeroUntil_ = t + std::max(0.0, seconds);
+  ++zeroPresses_;
+}
+
+void Balance::PressCalibrate(double t, double seconds) {
+  calUntil_ = t + std::max(0.0, seconds);
+  calSeconds_ = seconds;
+}
+
+double Balance::NextKeyRelease() const { return std::min(zeroUntil_, calUntil_); }
+
+void Balance::ReleaseKeys(double t, double gross) {
+  if (zeroUntil_ <= t) {
+    zeroUntil_ = kInf;
+    zero_ = gross;
+    stepTime_ = -kInf;  // a zeroed balance shows 0 at once
+  }
+  if (calUntil_ <= t) {
+    calUntil_ = kInf;
+    if (calSeconds_ >= kCalibrateSeconds) ++calibrations_;
+    else ++plusOnePresses_;
+  }
+}
+
+int32_t Balance::ZeroKeyTenths(double t) const { return Tenths(zeroUntil_, t); }
+int32_t Balance::CalKeyTenths(double t) const { return Tenths(calUntil_, t); }
+
+}  // namespace dp::sim

@@ -1,0 +1,37 @@
+// Line and controller faults the machine can be given, and how a fault
+// changes one reply on its way to the PC: no reply at all (the controller
+// does not take the request either), a reply that starts late, one cut
+// short, one with a corrupted character or a wrong checksum, noise
+// characters after every reply, or the port vanishing altogether (every
+// operation on it fails until the fault ends).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dp::sim {
+
+struct Fault {
+  enum class Kind { None, Silent, Late, Short, Corrupt, BadSum, Noise, Vanish };
+  Kind kind = Kind::None;
+  int value = 0;  // Late: milliseconds; Short: characters kept; Noise: characters
+  std::string Text() const;
+};
+
+// Parses the words after "fault"; false with a message naming the fault.
+bool ParseFault(const std::vector<std::string>& args, Fault& out, std::string& error);
+
+// One reply as it goes out on the line.
+struct Transmission {
+  double delay = 0;     // s from the end of the request to the first character
+  std::string text;     // the reply as sent
+  std::string noise;    // characters that follow the reply
+  double noiseGap = 0;  // s between the reply's last character and the noise
+};
+
+inline constexpr int kDefaultNoiseChars = 3;
+inline constexpr double kNoiseGap = 0.002;
+
+Transmission PlanReply(const Fault& fault, std::string reply);
+
+}  // namespace dp::sim
