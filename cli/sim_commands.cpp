@@ -171,7 +171,8 @@ void AddSimCommands(CLI::App& app, Context& ctx) {
   auto* sim = app.add_subcommand(
       "sim", "the simulated machine on a pseudo-terminal: prints the device to open, then takes machine commands");
   sim->add_option("--port", args->port, "the program's port number for it (shown in the device mapping)")
-      ->check(CLI::Range(1, 255));
+      ->check(CLI::Range(1, 255))
+      ->type_name("N");
   sim->add_option("--flow", args->flows, "flow of a water valve, C=G_PER_S (defaults 11=10, 12=10, 13=1)")
       ->type_name("C=G");
   sim->add_option("--scatter", args->scatters, "per-shot scatter of a valve's flow, C=FRACTION")->type_name("C=F");

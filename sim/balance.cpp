@@ -15,7 +15,7 @@ int32_t Tenths(double until, double t) {
 
 }  // namespace
 
-Balance::Balance(BalanceSpec spec) : spec_(spec), rng_(static_cast<unsigned>(1000 + spec.number)) {}
+Balance::Balance(BalanceRating rating) : rating_(rating), rng_(static_cast<unsigned>(1000 + rating.number)) {}
 
 void Balance::LoadStepped(double t, double delta) {
   stepOffset_ = SettleOffset(t) - delta;
@@ -51,11 +51,11 @@ double Balance::Shown(double t, double gross) {
 BalanceReading Balance::Reading(double t, double gross) {
   BalanceReading r;
   double shown = Shown(t, gross);
-  if (gross > spec_.capacity + 9 * spec_.digit) {
+  if (gross > rating_.capacity + 9 * rating_.digit) {
     r.sign = 'O';
     return r;
   }
-  long long steps = std::llround(shown / spec_.digit);
+  long long steps = std::llround(shown / rating_.digit);
   r.sign = steps < 0 ? '-' : '+';
   r.magnitude = static_cast<int32_t>(std::min<long long>(std::llabs(steps), 0x0FFFFFFF));
   return r;

@@ -12,7 +12,7 @@
 
 namespace dp::sim {
 
-struct BalanceSpec {
+struct BalanceRating {
   int number = 5;
   double capacity = 3000;  // g
   double digit = 0.01;     // g per step
@@ -36,8 +36,8 @@ class Balance {
   static constexpr double kCreepRate = 0.1;     // g/s
   static constexpr double kCreepPeriod = 20.0;  // s
 
-  explicit Balance(BalanceSpec spec);
-  const BalanceSpec& Spec() const { return spec_; }
+  explicit Balance(BalanceRating rating);
+  const BalanceRating& Rating() const { return rating_; }
 
   // The load changed at once by `delta` at time t (placed, lifted).
   void LoadStepped(double t, double delta);
@@ -80,7 +80,7 @@ class Balance {
   double SettleOffset(double t) const;
   double Creep(double t) const;
 
-  BalanceSpec spec_;
+  BalanceRating rating_;
   double zero_ = 0;
   double settle_ = kDefaultSettle;
   double stepTime_ = -kInf;

@@ -114,6 +114,7 @@ void Machine::WriteItem(int reg, int32_t v, double t) {
   for (size_t k = 0; k < kSignalChannels.size(); ++k) {
     if (reg == kSignalChannels[k]) {
       signals_[k].at = t;
+      signals_[k].written = true;
       ++signals_[k].patterns;
     }
   }
@@ -152,6 +153,15 @@ std::optional<std::string> Machine::HandleFrame(std::string_view frame, double t
     for (int i = 0; i < req.count; ++i) data += ItemText(regs_.Item(req.reg + 2 * i));
   } else {
     for (int i = 0; i < req.count; ++i) WriteItem(req.reg + 2 * i, req.items[static_cast<size_t>(i)], now_);
+    // A pattern is its three items as they stand after the whole write.
+    for (size_t k = 0; k < kSignalChannels.size(); ++k) {
+      SignalWrite& sw = signals_[k];
+      if (!sw.written) continue;
+      sw.written = false;
+      const int r = kSignalChannels[k];
+      sw.history.push_back({now_, regs_.Item(r) / 10.0, regs_.Item(r + 2) / 10.0, regs_.Item(r + 4) / 10.0});
+      if (sw.history.size() > kSignalHistory) sw.history.pop_front();
+    }
   }
   return ReplyFrame(req.command, kStatusOk, data);
 }

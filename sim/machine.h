@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -104,10 +105,17 @@ class Machine {
 
  private:
   friend class MachineCommands;
+  struct SignalPattern {
+    double at = 0;
+    double duration = 0, sound = 0, pause = 0;  // s
+  };
   struct SignalWrite {
     double at = -1e300;  // when the channel's pattern was last written
     int patterns = 0;
+    bool written = false;                // in the frame being handled
+    std::deque<SignalPattern> history;   // the latest patterns, oldest first
   };
+  static constexpr size_t kSignalHistory = 10;
 
   void Integrate(double a, double b);
   void RefreshInputs(int lo, int hi, double t);

@@ -29,11 +29,11 @@ std::string Machine::StateJson(double t) {
     Json bj;
     bj["gross"] = Round6(Gross(b));
     bj["zero"] = Round6(bal.Zero());
-    bj["shown"] = Round6(std::round(Shown(b, now_) / bal.Spec().digit) * bal.Spec().digit);
+    bj["shown"] = Round6(std::round(Shown(b, now_) / bal.Rating().digit) * bal.Rating().digit);
     bj["settled"] = bal.Settled(now_);
-    bj["overloaded"] = Gross(b) > bal.Spec().capacity + 9 * bal.Spec().digit;
-    bj["capacity"] = bal.Spec().capacity;
-    bj["step"] = bal.Spec().digit;
+    bj["overloaded"] = Gross(b) > bal.Rating().capacity + 9 * bal.Rating().digit;
+    bj["capacity"] = bal.Rating().capacity;
+    bj["step"] = bal.Rating().digit;
     bj["pan"] = Round6(pan_[static_cast<size_t>(b)]);
     bj["settle"] = bal.SettleSeconds();
     bj["noise"] = bal.Noise();
@@ -103,6 +103,10 @@ std::string Machine::StateJson(double t) {
     s["pause"] = regs_.Item(r + 4) / 10.0;
     s["patterns"] = signals_[k].patterns;
     s["sounding"] = Sounding(static_cast<int>(k), now_);
+    Json history = Json::array();
+    for (const SignalPattern& p : signals_[k].history)
+      history.push_back({{"at", Round6(p.at)}, {"duration", p.duration}, {"sound", p.sound}, {"pause", p.pause}});
+    s["history"] = std::move(history);
     signals[std::to_string(r)] = std::move(s);
   }
   j["alarm"] = signals[std::to_string(kSignalChannels[2])];

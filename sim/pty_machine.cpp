@@ -23,6 +23,8 @@
 #include <mutex>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "sim/faults.h"
 #include "sim/frame_reader.h"
 #include "sim/machine.h"
@@ -379,7 +381,11 @@ int PtyMachine::WriteCount(int reg) const {
 std::string PtyMachine::StateJson() const {
   std::string s;
   impl_->Call([&] { s = impl_->machine.StateJson(impl_->Now()); });
-  return s;
+  // This machine is reached through its device, not a port number.
+  auto j = nlohmann::ordered_json::parse(s, nullptr, false);
+  if (j.is_discarded()) return s;
+  j["port"] = impl_->link;
+  return j.dump();
 }
 
 }  // namespace dp::sim

@@ -228,6 +228,11 @@ TEST_F(Physics, SignalChannelKeepsItsPattern) {
   Write(1660, {1, 1, 0});  // a pulse of 0.1 s
   EXPECT_TRUE(m.Sounding(2, t + 0.05));
   EXPECT_FALSE(m.Sounding(2, t + 0.15));
+  j = nlohmann::json::parse(m.StateJson(t));
+  ASSERT_EQ(j["alarm"]["history"].size(), 2u);
+  EXPECT_EQ(j["alarm"]["history"][0]["sound"], 0.5);
+  EXPECT_EQ(j["alarm"]["history"][1]["duration"], 0.1);
+  EXPECT_EQ(j["alarm"]["patterns"], 2);
 }
 
 TEST_F(Physics, StateReportsLoadsValvesAndWrites) {

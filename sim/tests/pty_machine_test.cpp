@@ -101,6 +101,7 @@ TEST_F(PtyMachineTest, AnswersFramesWrittenToTheSlaveSide) {
   auto j = nlohmann::json::parse(machine->StateJson());
   EXPECT_EQ(j["balances"]["5"]["gross"], 1500.0);
   EXPECT_EQ(j["frames"]["badChecksum"], 1);
+  EXPECT_EQ(j["port"], machine->DevicePath());
 
   std::string error;
   EXPECT_FALSE(machine->Command({"port", "2"}, error));
