@@ -60,8 +60,8 @@ class StatusForm final : public dp::ui::Form {
 
 // One tick's changes: every fifth label gets a new number, every other of
 // those a new background (as the run colours the balances).
-void Tick(StatusForm& f, int n) {
-  for (int i = 0; i < kChangesPerTick; ++i) {
+void Tick(StatusForm& f, int n, int changes) {
+  for (int i = 0; i < changes; ++i) {
     dp::ui::Control& c = f("Label4", (i * 5) % kLabels);
     c.SetCaption(std::to_string((n * 37 + i * 11) % 3000) + "." + std::to_string(n % 100));
     if (i % 2 == 0) c.SetBackColor((n + i) % 2 ? 12 : 10);
@@ -80,14 +80,14 @@ void Run(benchmark::State& state, bool shown) {
   QCoreApplication::processEvents();
   int n = 0;
   for (auto _ : state) {
-    Tick(*form, ++n);
+    Tick(*form, ++n, static_cast<int>(state.range(0)));
     if (shown) {
       // Paint what changed now, as the next frame would.
       QEvent update(QEvent::UpdateRequest);
       QCoreApplication::sendEvent(window, &update);
     }
   }
-  state.counters["changes_per_tick"] = kChangesPerTick;
+  state.counters["changes_per_tick"] = static_cast<double>(state.range(0));
   form.reset();
   dp::InstallClock(nullptr);
 }
@@ -95,7 +95,7 @@ void Run(benchmark::State& state, bool shown) {
 void BM_TickLabelUpdates(benchmark::State& state) { Run(state, false); }
 void BM_TickLabelUpdatesAndRepaint(benchmark::State& state) { Run(state, true); }
 
-BENCHMARK(BM_TickLabelUpdates)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TickLabelUpdatesAndRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickLabelUpdates)->Arg(kChangesPerTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickLabelUpdatesAndRepaint)->Arg(1)->Arg(kChangesPerTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

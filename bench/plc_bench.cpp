@@ -61,7 +61,21 @@ void BM_PollCycleOnPty(benchmark::State& state) {
   WriteParamText(file44::kFile, file44::kComPort, "1");
 
   long long sent = 0, received = 0;
+  // Where the time between frames goes: after the last reply of a tick until
+  // the next tick's first request (the axis report read), and between a
+  // reply and the next request inside a tick.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point lastReply{};
+  double betweenTicks = 0, insideTicks = 0;
+  const std::string axisRead = "<STX>00511DA0";
   plc::SetTraceSink([&](std::string_view line) {
+    const auto now = Clock::now();
+    const bool request = line[line.find(' ') + 1] == '>';
+    if (request && lastReply != Clock::time_point{}) {
+      const double gap = std::chrono::duration<double>(now - lastReply).count();
+      (line.find(axisRead) != std::string_view::npos ? betweenTicks : insideTicks) += gap;
+    }
+    if (!request) lastReply = now;
     // "ttttt.ttt D chars": count the characters as they were on the line
     // (each control character is one, written as <NAME>).
     size_t start = line.find(' ', 0) + 3;
@@ -87,6 +101,7 @@ void BM_PollCycleOnPty(benchmark::State& state) {
     auto& loop = ui::EventLoop::Get();
     loop.RunFor(1.0);  // settle: first-tick sends
     sent = received = 0;
+    betweenTicks = insideTicks = 0;
     const uint64_t t0 = w.Timer1().Timer()->Ticks();
     const double cpu0 = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
@@ -108,12 +123,18 @@ void BM_PollCycleOnPty(benchmark::State& state) {
   state.counters["chars_per_tick"] = charsPerTick;
   state.counters["cpu_pct_of_core"] = 100.0 * cpu / wall;
   state.counters["timeouts"] = plc::Counters().Timeouts;
+  const double perTick = 1000.0 / static_cast<double>(ticks);
+  state.counters["ms_between_ticks"] = betweenTicks * perTick;
+  state.counters["ms_idle_in_tick"] = insideTicks * perTick;
   std::printf(
       "poll cycle on a 19200-baud pseudo-terminal: %.2f ticks/s reached, %.2f ticks/s the line "
       "allows (%.1f characters a tick), ratio %.1f %%; polling thread CPU %.2f %% of one core; "
-      "%d time-outs\n",
+      "%d time-outs\n"
+      "a tick: %.1f ms, of which %.1f ms on the line; %.1f ms from a tick's last reply to the "
+      "next tick's first request, %.1f ms between a reply and the next request inside a tick\n",
       reached, allowed, charsPerTick, 100.0 * reached / allowed, 100.0 * cpu / wall,
-      plc::Counters().Timeouts);
+      plc::Counters().Timeouts, 1000.0 / reached, 1000.0 / allowed, betweenTicks * perTick,
+      insideTicks * perTick);
 
   std::error_code ec;
   std::filesystem::remove_all(root, ec);

@@ -25,6 +25,8 @@ void AddPlcCommands(CLI::App& app, Context& ctx);
 void AddSimCommands(CLI::App& app, Context& ctx);
 // The scenario runner (script FILE...).
 void AddScriptCommands(CLI::App& app, Context& ctx);
+// Access codes and code shortcuts (access set|check|shortcuts).
+void AddAccessCommands(CLI::App& app, Context& ctx);
 
 // The operator program itself: with windows (Qt) or headless in real time.
 struct RunOptions {

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   AddPlcCommands(app, ctx);
   AddSimCommands(app, ctx);
   AddScriptCommands(app, ctx);
+  AddAccessCommands(app, ctx);
 
   try {
     app.parse(argc, argv);

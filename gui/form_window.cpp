@@ -248,27 +248,35 @@ void FormWindow::ApplyControl(const Control& c, Prop p) {
 }
 
 void FormWindow::ApplyColors(const Control& c, QWidget* v) {
-  const QColor back = ToQColor(c.BackColor());
-  const QColor fore = ToQColor(c.ForeColor());
-  QPalette pal = v->palette();
-  switch (c.Kind()) {
-    case ControlKind::TextBox:
-      pal.setColor(QPalette::Base, back);
-      pal.setColor(QPalette::Text, fore);
-      pal.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
-      break;
-    case ControlKind::CommandButton:
-      pal.setColor(QPalette::Button, back);
-      pal.setColor(QPalette::ButtonText, fore);
-      pal.setColor(QPalette::Disabled, QPalette::ButtonText, kDisabledText);
-      break;
-    default:
-      pal.setColor(QPalette::Window, back);
-      pal.setColor(QPalette::WindowText, fore);
-      pal.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
-      break;
+  // A status display recolours dozens of labels a tick with a handful of
+  // colours: each palette is made once and shared.
+  const uint64_t key = (static_cast<uint64_t>(c.Kind()) << 48) |
+                       (static_cast<uint64_t>(c.BackColor().ToRgb()) << 24) | c.ForeColor().ToRgb();
+  auto it = palettes_.find(key);
+  if (it == palettes_.end()) {
+    const QColor back = ToQColor(c.BackColor());
+    const QColor fore = ToQColor(c.ForeColor());
+    QPalette pal = palette();
+    switch (c.Kind()) {
+      case ControlKind::TextBox:
+        pal.setColor(QPalette::Base, back);
+        pal.setColor(QPalette::Text, fore);
+        pal.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
+        break;
+      case ControlKind::CommandButton:
+        pal.setColor(QPalette::Button, back);
+        pal.setColor(QPalette::ButtonText, fore);
+        pal.setColor(QPalette::Disabled, QPalette::ButtonText, kDisabledText);
+        break;
+      default:
+        pal.setColor(QPalette::Window, back);
+        pal.setColor(QPalette::WindowText, fore);
+        pal.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
+        break;
+    }
+    it = palettes_.emplace(key, pal).first;
   }
-  v->setPalette(pal);
+  v->setPalette(it->second);
 }
 
 void FormWindow::ApplyFont(const Control& c, QWidget* v) {
@@ -320,12 +328,15 @@ void FormWindow::ApplyWindowColor() {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, ToQColor(form_.BackColor()));
   setPalette(pal);
+  palettes_.clear();  // they were made from the window's
 }
 
 void FormWindow::ApplyWindowGeometry() {
   // Form sizes are in twips; the client area gets the whole of it.
   move(scale_.Px(form_.Left()), scale_.Px(form_.Top()));
-  setFixedSize(std::max(1, scale_.Px(form_.Width())), std::max(1, scale_.Px(form_.Height())));
+  const QSize size(std::max(1, scale_.Px(form_.Width())), std::max(1, scale_.Px(form_.Height())));
+  if (OnOffscreenPlatform()) resize(size);
+  else setFixedSize(size);
   if (form_.TopMost() != topMost_) {
     // Changing the flag hides a shown window; it comes back where it was.
     topMost_ = form_.TopMost();
@@ -349,7 +360,7 @@ void FormWindow::ShowForm() {
   }
   show();
   // (The offscreen platform has no stacking to change.)
-  if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
+  if (!OnOffscreenPlatform()) raise();
   if (interactive_) activateWindow();
 }
 

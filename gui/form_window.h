@@ -6,7 +6,9 @@
 // never reported back.
 #pragma once
 
+#include <QPalette>
 #include <QWidget>
+#include <cstdint>
 #include <unordered_map>
 
 #include "gui/control_views.h"
@@ -67,6 +69,7 @@ class FormWindow final : public QWidget, public ViewSink {
   bool topMost_ = false;
   std::unordered_map<const ui::Control*, QWidget*> views_;
   std::unordered_map<const QWidget*, const ui::Control*> controls_;
+  std::unordered_map<uint64_t, QPalette> palettes_;  // by kind, back and fore colour
 };
 
 }  // namespace dp::gui

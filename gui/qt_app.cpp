@@ -52,6 +52,8 @@ QApplication& EnsureApplication(bool offscreen) {
   return *app;
 }
 
+bool OnOffscreenPlatform() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
 const QString& UiFontFamily() {
   static const QString family = ChooseFamily();
   return family;

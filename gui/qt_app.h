@@ -19,6 +19,10 @@ QApplication& EnsureApplication(bool offscreen);
 
 // The font family the windows use (one with the Traditional Chinese glyphs
 // of the built-in captions when installed).
+// True on Qt's offscreen platform (screenshots, tests): no window manager,
+// so nothing to raise and no size hints to pass on.
+bool OnOffscreenPlatform();
+
 // Chosen once, when first asked (the application must exist).
 const QString& UiFontFamily();
 

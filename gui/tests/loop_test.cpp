@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "gui/gui.h"
 #include "gui/loop_driver.h"
 #include "gui/qt_msgbox.h"
 #include "gui_fixture.h"
@@ -106,6 +107,75 @@ TEST_F(GuiLoop, TheEndOfTheProgramEndsQtsLoop) {
   QObject scope;
   QTimer::singleShot(3000, &scope, [] { QCoreApplication::exit(99); });  // only if it never ends
   EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+constexpr const char* kTicking = R"(
+[form]
+caption = "Ticking"
+[[control]]
+kind = "timer"
+name = "Timer1"
+interval = 10
+)";
+
+class TickingForm : public LogForm {
+ public:
+  using LogForm::LogForm;
+  int ticks = 0;
+  std::function<void(TickingForm&)> onTick;
+
+ protected:
+  void OnTimer(ui::Control&) override {
+    ++ticks;
+    if (onTick) onTick(*this);
+  }
+};
+
+class GuiRun : public GuiLoop {
+ protected:
+  void TearDown() override {
+    ui::Desktop::Get().SetScreen(1920 * 15, 1080 * 15);
+    GuiLoop::TearDown();
+  }
+  ui::FormDesc desc_ = ui::ParseFormDesc(kTicking, "ticking.toml");
+};
+
+TEST_F(GuiRun, RunsUntilTheProgramEnds) {
+  TickingForm f("Ticking", desc_);
+  f.onTick = [](TickingForm& self) {
+    if (self.ticks == 5) ui::Desktop::Get().EndProgram();
+  };
+  WindowsRun run;
+  run.start = [&] { f.Show(); };
+  EXPECT_EQ(RunWindows(run), 0);
+  EXPECT_EQ(f.ticks, 5);
+  EXPECT_FALSE(f.IsLoaded());
+}
+
+TEST_F(GuiRun, EndsWhenTheLastFormIsGone) {
+  TickingForm f("Ticking", desc_);
+  f.onTick = [](TickingForm& self) {
+    if (self.ticks == 3) self.Unload();
+  };
+  WindowsRun run;
+  run.start = [&] { f.Show(); };
+  QObject scope;
+  QTimer::singleShot(3000, &scope, [] { QCoreApplication::exit(99); });  // only if it never ends
+  EXPECT_EQ(RunWindows(run), 0);
+  EXPECT_EQ(f.ticks, 3);
+}
+
+TEST_F(GuiRun, TimeUpEndsWithTheWindowsStillUp) {
+  TickingForm f("Ticking", desc_);
+  bool loadedAtTimeUp = false;
+  WindowsRun run;
+  run.start = [&] { f.Show(); };
+  run.seconds = 0.1;
+  run.timeUp = [&] { loadedAtTimeUp = f.IsLoaded() && f.IsVisible(); };
+  EXPECT_EQ(RunWindows(run), 0);
+  EXPECT_TRUE(loadedAtTimeUp);
+  EXPECT_GE(f.ticks, 3);
+  f.Unload();
 }
 
 }  // namespace

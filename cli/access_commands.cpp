@@ -1,0 +1,282 @@
+// Service commands on the access codes: a new code for the settings or a
+// balance window (stored as a salted hash in the program's settings file),
+// checking a code, and allowing or forbidding the label shortcuts. Codes are
+// read from standard input (not echoed on a terminal) and never printed; the
+// settings file keeps its other keys, and its comments where it can.
+#include <sodium.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <toml++/toml.h>
+
+#include "app/access_code.h"
+#include "app/app_settings.h"
+#include "cli/commands.h"
+#include "core/paths.h"
+#include "store/data_folders.h"
+#include "store/record_file.h"
+
+namespace dp::cli {
+
+namespace {
+
+struct CodeName {
+  const char* name;  // the key in [access] and the command's word
+  app::AccessCode which;
+};
+
+constexpr CodeName kCodes[] = {
+    {"settings", app::AccessCode::Settings},
+    {"balance_calibration", app::AccessCode::BalanceCalibration},
+    {"balance_coefficients", app::AccessCode::BalanceCoefficients},
+};
+
+app::AccessCode CodeOf(const std::string& name) {
+  for (const CodeName& c : kCodes)
+    if (name == c.name) return c.which;
+  return app::AccessCode::Settings;
+}
+
+// A code in memory is wiped when it is no longer needed.
+struct Secret {
+  std::string text;
+  ~Secret() {
+    if (!text.empty()) sodium_memzero(text.data(), text.size());
+  }
+};
+
+// One line from standard input; on a terminal with a prompt and without echo.
+bool ReadCode(const char* prompt, Secret& out) {
+  const bool tty = ::isatty(STDIN_FILENO) == 1;
+  termios saved{};
+  if (tty) {
+    std::fprintf(stderr, "%s", prompt);
+    std::fflush(stderr);
+    if (::tcgetattr(STDIN_FILENO, &saved) == 0) {
+      termios quiet = saved;
+      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+  }
+  bool got = static_cast<bool>(std::getline(std::cin, out.text));
+  if (tty) {
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fprintf(stderr, "\n");
+  }
+  if (!out.text.empty() && out.text.back() == '\r') out.text.pop_back();
+  return got;
+}
+
+int Refuse(const std::string& message, int code = 2) {
+  std::fprintf(stderr, "dyeprep: %s\n", message.c_str());
+  return code;
+}
+
+// A code the code boxes can take: not empty, no blanks around it (the boxes
+// are compared trimmed as well as untrimmed) and no control characters.
+std::optional<std::string> CodeProblem(const std::string& code) {
+  if (code.empty()) return "an empty code is never accepted";
+  if (code.front() == ' ' || code.back() == ' ') return "a code cannot start or end with a blank";
+  for (unsigned char c : code)
+    if (c < 0x20 || c == 0x7F) return "a code cannot hold control characters";
+  return std::nullopt;
+}
+
+// ---- the settings file -----------------------------------------------------
+
+struct SettingsFile {
+  std::filesystem::path path;
+  bool exists = false;
+  std::string text;
+  std::optional<mode_t> mode;
+  toml::table table;
+};
+
+// Reads the file; false with error set when it cannot be read or parsed (a
+// damaged file is never overwritten: the engineer's texts would be lost).
+bool ReadSettingsFile(SettingsFile& f, std::string& error) {
+  auto p = MapPath(app::kAppSettingsPath);
+  if (!p) {
+    error = std::string("the settings file ") + app::kAppSettingsPath + " does not map below the root";
+    return false;
+  }
+  f.path = *p;
+  struct stat st {};
+  if (::stat(p->c_str(), &st) != 0) return true;  // no file yet: every key has its default
+  f.exists = true;
+  f.mode = st.st_mode & 07777;
+  std::ifstream in(*p, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + p->string();
+    return false;
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  f.text = s.str();
+  try {
+    f.table = toml::parse(f.text, p->string());
+  } catch (const toml::parse_error& e) {
+    std::ostringstream why;
+    why << p->string() << " is damaged (line " << e.source().begin.line << ": " << e.description()
+        << "); correct it first, nothing was changed";
+    error = why.str();
+    return false;
+  }
+  return true;
+}
+
+// The text with `key = value` in the [access] table: an existing line of the
+// key replaced, else the key added under the table's header, else the table
+// appended. Comments and the other lines stay as they are.
+std::string EditedText(const std::string& text, const std::string& key, const std::string& valueToml) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  static const std::regex header(R"(^\s*\[\s*access\s*\]\s*(#.*)?\r?$)");
+  static const std::regex anyHeader(R"(^\s*\[)");
+  const std::regex keyLine("^\\s*" + key + "\\s*=");
+  const std::string line = key + " = " + valueToml;
+  size_t at = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (std::regex_search(lines[i], header)) {
+      at = i;
+      break;
+    }
+  if (at == lines.size()) {
+    if (!lines.empty() && !lines.back().empty()) lines.push_back("");
+    lines.push_back("[access]");
+    lines.push_back(line);
+  } else {
+    size_t end = at + 1;
+    while (end < lines.size() && !std::regex_search(lines[end], anyHeader)) ++end;
+    bool replaced = false;
+    for (size_t i = at + 1; i < end; ++i)
+      if (std::regex_search(lines[i], keyLine)) {
+        lines[i] = line;
+        replaced = true;
+        break;
+      }
+    if (!replaced) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at) + 1, line);
+  }
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// Sets [access] key in the file, keeping every other key. The edited text is
+// checked by parsing it again; when it does not hold exactly the wanted keys
+// (an unusual layout of the file) the file is written whole from its keys.
+template <class V>
+int StoreAccessKey(const std::string& key, V value, const std::string& valueToml) {
+  SettingsFile f;
+  std::string err;
+  if (!ReadSettingsFile(f, err)) return Refuse(err, 1);
+
+  toml::table wanted = f.table;
+  if (!wanted["access"].is_table()) {
+    if (wanted.contains("access")) return Refuse(f.path.string() + ": \"access\" is not a table; correct it first", 1);
+    wanted.insert_or_assign("access", toml::table{});
+  }
+  wanted["access"].as_table()->insert_or_assign(key, value);
+
+  std::string content = EditedText(f.text, key, valueToml);
+  bool same = false;
+  try {
+    same = toml::parse(content, f.path.string()) == wanted;
+  } catch (const toml::parse_error&) {
+    same = false;
+  }
+  if (!same) {
+    std::ostringstream whole;
+    whole << wanted << "\n";
+    content = whole.str();
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(f.path.parent_path(), ec);
+  if (!store::ReplaceFile(f.path, content, f.mode)) return Refuse("cannot write " + f.path.string(), 1);
+  return 0;
+}
+
+// Installs the roots and the data folders the settings file lives in.
+void Begin(const Context& ctx) {
+  ctx.ApplyRoots();
+  CreateDataFolders();
+}
+
+int SetCode(const Context& ctx, const std::string& name) {
+  const app::AccessCode which = CodeOf(name);
+  Secret code, again;
+  if (!ReadCode(("New " + name + " code: ").c_str(), code)) return Refuse("no code on standard input");
+  if (auto problem = CodeProblem(code.text)) return Refuse(*problem + "; nothing was changed");
+  if (::isatty(STDIN_FILENO) == 1) {
+    if (!ReadCode("The same code again: ", again) || again.text != code.text)
+      return Refuse("the two codes differ; nothing was changed");
+  }
+  const std::string hash = app::HashAccessCode(code.text);
+  if (!app::LooksLikeCodeHash(hash)) return Refuse("the code could not be hashed; nothing was changed", 1);
+  Begin(ctx);
+  if (int rc = StoreAccessKey(name, hash, "\"" + hash + "\"")) return rc;
+  // What the program will read back must accept the new code.
+  app::LoadAppSettings();
+  if (!app::IsAccessCode(which, code.text))
+    return Refuse("the settings file was written, but the program does not take the new code from it", 1);
+  app::ForgetAccessChecks();
+  std::printf("the %s code is changed\n", name.c_str());
+  return 0;
+}
+
+int CheckCode(const Context& ctx, const std::string& name) {
+  Secret code;
+  if (!ReadCode(("Code for " + name + ": ").c_str(), code)) return Refuse("no code on standard input");
+  ctx.ApplyRoots();
+  app::LoadAppSettings();
+  const bool ok = app::IsAccessCode(CodeOf(name), code.text);
+  app::ForgetAccessChecks();
+  std::printf(ok ? "the code is accepted\n" : "the code is not accepted\n");
+  return ok ? 0 : 1;
+}
+
+int SetShortcuts(const Context& ctx, const std::string& state) {
+  const bool on = state == "on";
+  Begin(ctx);
+  if (int rc = StoreAccessKey("shortcuts", on, on ? "true" : "false")) return rc;
+  std::printf("the code shortcuts are %s\n", on ? "allowed" : "not allowed");
+  return 0;
+}
+
+}  // namespace
+
+void AddAccessCommands(CLI::App& app, Context& ctx) {
+  auto* access = app.add_subcommand(
+      "access", std::string("access codes and code shortcuts in ") + app::kAppSettingsPath +
+                    " (codes are read from standard input and stored as salted hashes)");
+  access->require_subcommand(1);
+  auto name = std::make_shared<std::string>();
+  auto state = std::make_shared<std::string>();
+  const CLI::IsMember names({"settings", "balance_calibration", "balance_coefficients"});
+
+  auto* set = access->add_subcommand("set", "store a new code, read as one line from standard input");
+  set->add_option("NAME", *name, "settings | balance_calibration | balance_coefficients")->required()->check(names);
+  set->callback([&ctx, name] { ctx.exitCode = SetCode(ctx, *name); });
+
+  auto* check = access->add_subcommand("check", "exit 0 when the code on standard input is accepted, 1 if not");
+  check->add_option("NAME", *name, "settings | balance_calibration | balance_coefficients")->required()->check(names);
+  check->callback([&ctx, name] { ctx.exitCode = CheckCode(ctx, *name); });
+
+  auto* shortcuts = access->add_subcommand("shortcuts", "allow (on) or forbid (off) the labels that unlock without the code");
+  shortcuts->add_option("STATE", *state, "on | off")->required()->check(CLI::IsMember({"on", "off"}));
+  shortcuts->callback([&ctx, state] { ctx.exitCode = SetShortcuts(ctx, *state); });
+}
+
+}  // namespace dp::cli
