@@ -26,7 +26,7 @@ void QX09PLC::Form_Load() {
   // 1, 2.
   PlcItemWidth = 32;
   LoadSettings();
-  if (!MSComm1) MSComm1 = CreateSerialPort();
+  MSComm1 = CreateSerialPort();  // the control is new with every load of the window
   PlcLastTimeout = 0;
   Register300Request = 0;
   Register302Request = 0;

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +15,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <chrono>
+#include <algorithm>
 #include <vector>
 
 #include "core/clock.h"
@@ -59,6 +64,36 @@ std::vector<std::string> SplitComma(const std::string& text) {
 bool ParseInt(const std::string& s, int& v) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// Seconds one character takes on a line of these (valid) settings: start
+// bit, data bits, parity bit, stop bits.
+double CharacterSeconds(const std::string& settings) {
+  auto parts = SplitComma(settings);
+  int baud = 9600, data = 8, stop = 1;
+  ParseInt(parts[0], baud);
+  ParseInt(parts[2], data);
+  ParseInt(parts[3], stop);
+  const int parity = (parts[1] == "N" || parts[1] == "n") ? 0 : 1;
+  return static_cast<double>(1 + data + parity + stop) / baud;
+}
+
+// A Unix 98 pseudo-terminal's slave side (the simulated machine's line).
+bool IsPseudoTerminal(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  const unsigned m = major(st.st_rdev);
+  return m >= 136 && m <= 143;
+}
+
+// Whether the device holds t apart from its character size and parity.
+bool AppliedButCharacterFormat(int fd, const termios& t) {
+  termios now{};
+  if (tcgetattr(fd, &now) != 0) return false;
+  const tcflag_t format = CSIZE | PARENB | PARODD | CMSPAR;
+  return now.c_iflag == t.c_iflag && now.c_oflag == t.c_oflag && now.c_lflag == t.c_lflag &&
+         (now.c_cflag & ~format) == (t.c_cflag & ~format) && cfgetispeed(&now) == cfgetispeed(&t) &&
+         cfgetospeed(&now) == cfgetospeed(&t);
 }
 
 // Errors after which the device is gone until it is opened again.
@@ -149,6 +184,7 @@ bool PosixSerialPort::SetSettings(const std::string& settings) {
   std::string error;
   if (!MakeLineTermios(settings, probe, error)) return Fail(error);
   settings_ = settings;
+  charSeconds_ = CharacterSeconds(settings);
   return fd_ < 0 || lost_ || ApplyLineSettings();
 }
 
@@ -157,7 +193,13 @@ bool PosixSerialPort::ApplyLineSettings() {
   if (tcgetattr(fd_, &t) != 0) return FailErrno("reading the line settings");
   std::string error;
   if (!MakeLineTermios(settings_, t, error)) return Fail(error);
-  if (tcsetattr(fd_, TCSANOW, &t) != 0) return FailErrno("setting the line");
+  if (tcsetattr(fd_, TCSANOW, &t) != 0) {
+    // A pseudo-terminal carries 8 bits without parity whatever it is told
+    // (and the C library reports that as EINVAL); like the modem lines it
+    // lacks, the character format counts as set when all else was applied.
+    if (errno == EINVAL && IsPseudoTerminal(fd_) && AppliedButCharacterFormat(fd_, t)) return true;
+    return FailErrno("setting the line");
+  }
   return true;
 }
 
@@ -309,12 +351,20 @@ std::string PosixSerialPort::Input(bool& ok) {
 
 void PosixSerialPort::WaitForInput(int n, double deadline) {
   for (;;) {
-    int have = InBufferCount();
+    const int have = InBufferCount();
     if (have < 0 || have >= n) return;
-    double left = deadline - TheClock().Monotonic();
+    const double left = deadline - TheClock().Monotonic();
     if (left <= 0) return;
+    if (have > 0) {
+      // poll() would report the waiting characters at once, again and
+      // again; the missing ones cannot come faster than the line carries
+      // them, so sleep that long (at most until the deadline) and look again.
+      const double need = (n - have) * charSeconds_;
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(need, left)));
+      continue;
+    }
     pollfd p{fd_, POLLIN, 0};
-    int r = ::poll(&p, 1, static_cast<int>(std::ceil(left * 1000)));
+    const int r = ::poll(&p, 1, static_cast<int>(std::ceil(left * 1000)));
     if (r < 0 && errno != EINTR) return;
     if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
       // The other end hung up: what is waiting can still be taken, but

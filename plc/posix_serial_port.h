@@ -64,6 +64,7 @@ class PosixSerialPort final : public SerialPort {
   std::string explicitPath_;
   std::string openPath_;
   std::string settings_ = "9600,N,8,1";
+  double charSeconds_ = 10.0 / 9600;  // one character on the line
   bool dtr_ = false, rts_ = false;
   int inputLen_ = 0;
   bool lost_ = false;

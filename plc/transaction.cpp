@@ -98,9 +98,13 @@ void QX09PLC::PLCPPPb2(const std::string& command, int reg, int count, std::stri
       counters.Discarded += static_cast<int32_t>(stale.size());
     }
   }
-  if (!port->Output(frame)) failed();
-  counters.Transactions++;
-  RecordFrame('>', frame);
+  const bool sent = port->Output(frame);
+  if (sent) {
+    counters.Transactions++;
+    RecordFrame('>', frame);
+  } else {
+    failed();
+  }
   // 6. Reply wait. The decision is the station's: time of day in single
   //    precision, absolute difference over 0.35 s; between the checks the
   //    port blocks until the reply is complete or the limit is near.
@@ -133,7 +137,7 @@ void QX09PLC::PLCPPPb2(const std::string& command, int reg, int count, std::stri
   bool ok = true;
   std::string raw = port->Input(ok);
   if (!ok) failed();
-  RecordFrame('<', raw);
+  if (sent || !raw.empty()) RecordFrame('<', raw);
   text = TrimSpaces(raw);
   report.frameOk = ValidReply(text, command, expected);
   if (!report.frameOk) text.clear();

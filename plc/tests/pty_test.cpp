@@ -23,7 +23,12 @@
 #include "plc/serial_devices.h"
 #include "plc/tables.h"
 #include "plc/tests/fake_line.h"
+#include "plc/tests/plc_fixture.h"
 #include "plc/trace.h"
+#include "sim/pty_machine.h"
+#include "store/file44.h"
+#include "store/param_record.h"
+#include "ui/event_loop.h"
 
 namespace dp::plc::test {
 namespace {
@@ -132,6 +137,16 @@ TEST(LineTermios, StationSettingsMakeA7E1RawLine) {
   EXPECT_TRUE(t.c_cflag & CSTOPB);
 }
 
+TEST_F(PtyTest, OpensAgainAfterAnEarlierOpenSetTheLine) {
+  // The second set-up of the same terminal meets a line already raw: the C
+  // library then reports the 7-bit format it cannot keep as an error.
+  ASSERT_GE(master_, 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(w_->OpenPort(1)) << i << ": " << port_->LastError();
+    port_->SetPortOpen(false);
+  }
+}
+
 TEST_F(PtyTest, BadSettingsAreRefused) {
   for (const char* s : {"19200,E,7", "19201,E,7,1", "19200,X,7,1", "19200,E,9,1", "19200,E,7,3"})
     EXPECT_FALSE(port_->SetSettings(s)) << s;
@@ -217,6 +232,57 @@ TEST_F(PtyTest, PortNumbersMapToDevices) {
   byNumber.SetPortOpen(false);
   EXPECT_TRUE(byNumber.SetCommPort(5));
   EXPECT_FALSE(byNumber.SetPortOpen(true));
+  SetSerialDevices(SerialDeviceMap{});
+}
+
+}  // namespace
+}  // namespace dp::plc::test
+
+namespace dp::plc::test {
+namespace {
+
+// The whole link on the wall clock against the simulated machine behind its
+// pseudo-terminal: the window loads and polls through the termios port; the
+// port vanishes and comes back, and the link follows by itself.
+TEST(PtyMachineTest, LinkFollowsTheMachineThroughAVanishedPort) {
+  InstallClock(nullptr);
+  ResetPlcTables();
+  ResetLinkRecord();
+  TempRoot root;
+  std::string error;
+  auto machine = sim::StartPtyMachine(error);
+  ASSERT_TRUE(machine) << error;
+  auto command = [&](std::vector<std::string> words) {
+    ASSERT_TRUE(machine->Command(words, error)) << error;
+  };
+  command({"load", "5", "100"});
+  SerialDeviceMap map;
+  map.explicitList = true;
+  map.devices[1] = machine->DevicePath();
+  SetSerialDevices(map);
+  WriteParamText(file44::kFile, file44::kComPort, "1");
+  SetSerialPortFactory(nullptr);
+
+  auto w = std::make_unique<QX09PLC>();
+  w->Load();
+  ASSERT_EQ(PlcData[0], 1);
+  BalancePollRange[0] = 5;
+  BalancePollRange[1] = 6;
+  auto& loop = ui::EventLoop::Get();
+  loop.RunFor(1.5);
+  EXPECT_FLOAT_EQ(BalanceTable[50], 100.0f);
+
+  command({"fault", "vanish"});
+  const int32_t errors = BalanceReadErrors[5];
+  loop.RunFor(1.5);
+  EXPECT_GT(BalanceReadErrors[5], errors);
+  EXPECT_FLOAT_EQ(BalanceTable[50], 100.0f);
+
+  command({"fault", "none"});
+  command({"load", "5", "150"});
+  loop.RunFor(2.5);
+  EXPECT_FLOAT_EQ(BalanceTable[50], 150.0f);
+  w->Unload();
   SetSerialDevices(SerialDeviceMap{});
 }
 
