@@ -20,6 +20,9 @@ namespace dp::plc {
 // out (single precision, as the link measures time).
 inline constexpr float kReplyLimit = 0.35f;
 inline constexpr float kGuardAfterTimeout = 0.35f;
+// A line that stays silent this long (about six characters at 19200 baud)
+// has finished sending whatever was in flight.
+inline constexpr double kQuietGap = 0.003;
 // Port scan range (downwards).
 inline constexpr int kHighestScannedPort = 20;
 inline constexpr const char* kLineSettings = "19200,E,7,1";
@@ -99,6 +102,9 @@ class QX09PLC : public ui::Form {
   void UnregisterMembers();
   bool tickRunning_ = false;
   TransactionReport last_;
+  // The last reply was not one clean frame: the rest of it may still be on
+  // its way, so the next request first lets the line fall quiet.
+  bool lineSuspect_ = false;
 };
 
 // The program's one PLC window (created on first use, not loaded).

@@ -6,7 +6,9 @@
 // Two guards against taking wrong numbers for right ones: characters still
 // waiting when a request goes out (the rest of a late reply, line noise) are
 // taken off the line first, so that an earlier reply can never pass for this
-// request's; and only a reply that is one well-formed frame (length, STX,
+// request's (after a reply that was not one clean frame, the line is first
+// left to fall quiet, so the rest of it cannot start the next reply); and
+// only a reply that is one well-formed frame (length, STX,
 // echoed command, ETX, checksum) is decoded - any other decodes as if no
 // reply had come, which every job already handles.
 #include <algorithm>
@@ -25,6 +27,20 @@ namespace {
 
 // Times of day are compared as absolute differences, in single precision.
 bool Within(float now, float since, float limit) { return std::fabs(now - since) <= limit; }
+
+// Waits, without yielding, until no character has arrived for kQuietGap
+// (at most one reply time), so that the tail of a reply that came in
+// pieces or out of step is taken off the line before the next request.
+void LetLineFallQuiet(SerialPort& port) {
+  const double limit = TheClock().Monotonic() + kReplyLimit;
+  int waiting = port.InBufferCount();
+  while (waiting >= 0 && TheClock().Monotonic() < limit) {
+    port.WaitForInput(waiting + 1, std::min(limit, TheClock().Monotonic() + kQuietGap));
+    const int now = port.InBufferCount();
+    if (now == waiting) break;
+    waiting = now;
+  }
+}
 
 }  // namespace
 
@@ -90,7 +106,8 @@ void QX09PLC::PLCPPPb2(const std::string& command, int reg, int count, std::stri
   };
   // 3..5. Take everything waiting; send.
   if (!port->SetInputLen(0)) failed();
-  if (port->InBufferCount() > 0) {
+  if (lineSuspect_ || port->InBufferCount() > 0) {
+    LetLineFallQuiet(*port);
     bool ok = true;
     const std::string stale = port->Input(ok);
     if (!stale.empty()) {
@@ -141,6 +158,7 @@ void QX09PLC::PLCPPPb2(const std::string& command, int reg, int count, std::stri
   text = TrimSpaces(raw);
   report.frameOk = ValidReply(text, command, expected);
   if (!report.frameOk) text.clear();
+  lineSuspect_ = !raw.empty() && (!report.frameOk || static_cast<int>(raw.size()) > expected);
 
   report.received = static_cast<int>(raw.size());
   if (report.received >= expected) {

@@ -15,6 +15,10 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // How far an idle yield moves the virtual clock (about one real sleep).
 constexpr double kIdleStep = 0.002;
+// The longest a real-time yield sleeps when nothing is due: short enough that
+// a single yield inside a handler costs next to nothing, long enough that a
+// wait made of yields does not burn a core.
+constexpr double kRealYieldSleep = 0.0005;
 }
 
 LoopTimer::LoopTimer(EventLoop& loop, std::string name, Handler handler)
@@ -123,10 +127,15 @@ bool EventLoop::RunDue() {
     t->running_ = true;
     t->ticks_++;
     LoopTimer::Handler h = t->handler_;  // the handler may reset the timer
+    const double dueBefore = t->nextDue_;
     h();
     if (std::find(timers_.begin(), timers_.end(), t) != timers_.end()) {
       t->running_ = false;
-      t->nextDue_ = Now() + t->intervalMs_ / 1000.0;
+      // The next tick keeps the timer's pace; a tick that ran past it makes
+      // the timer due again at once, and missed ticks never stack up.
+      // A handler that set the interval again has started a new count.
+      if (t->nextDue_ == dueBefore)
+        t->nextDue_ = std::max(dueBefore + t->intervalMs_ / 1000.0, Now());
     }
     ran = true;
   }
@@ -152,7 +161,7 @@ void EventLoop::DoEvents() {
     RunDue();
   } else {
     // Sleep until something is due, but not long, so the host stays live.
-    double until = std::min(next, Now() + 0.002);
+    double until = std::min(next, Now() + kRealYieldSleep);
     SleepUntil(until);
     RunDue();
   }

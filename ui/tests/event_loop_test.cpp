@@ -48,10 +48,13 @@ TEST_F(EventLoopTest, LongTickDelaysTheNextInsteadOfStacking) {
   });
   t.SetInterval(30);
   loop().RunFor(0.2);
-  ASSERT_EQ(at.size(), 3u);
+  // The long tick ends at 0.13: the timer is due again at once (not once
+  // for every interval it missed), then keeps its 30 ms pace.
+  ASSERT_EQ(at.size(), 4u);
   EXPECT_NEAR(at[0], 0.03, 1e-9);
-  EXPECT_NEAR(at[1], 0.16, 1e-9);  // 30 ms after the long tick ended
-  EXPECT_NEAR(at[2], 0.19, 1e-9);
+  EXPECT_NEAR(at[1], 0.13, 1e-9);
+  EXPECT_NEAR(at[2], 0.16, 1e-9);
+  EXPECT_NEAR(at[3], 0.19, 1e-9);
 }
 
 TEST_F(EventLoopTest, VirtualDoEventsAdvancesToTheNextEventAndCannotSpin) {
