@@ -141,7 +141,12 @@ bool QX09PLC::adlc7b() {
     // 2. Finished 0.3 s after its time.
     if (TimedOutputTable[t] > 0) {
       const float elapsed = Elapsed(TimeOfDay(), TimedOutputTable[t]);
-      if (TimedOutputTable[c] + 0.3 < elapsed) {
+      if (TimedOutputTable[c] < 0) {
+        // "Stop now" while the output runs: the running report ends here
+        // and the stop goes out below at once. (Taken as finished, the stop
+        // would be dropped unsent and the valve would run its full time.)
+        TimedOutputTable[t] = 0;
+      } else if (TimedOutputTable[c] + 0.3 < elapsed) {
         TimedOutputTable[t] = 0;
         TimedOutputTable[c] = 0;
         ResetCoupled(c);

@@ -79,6 +79,22 @@ TEST_F(OutputsTest, StopWhileIdleSendsZeroAndReportsRunningBriefly) {
   EXPECT_EQ(TimedOutputTable[25], 0);
 }
 
+TEST_F(OutputsTest, StopWhileRunningIsSentAtOnce) {
+  // OFF while a valve pours: the stop goes out on the next run of the job
+  // (not after the valve's full time), and is reported running for 0.3 s.
+  TimedOutputTable[12] = 20;
+  w->adlc7b();
+  RunOutputs(2.0);
+  TimedOutputTable[12] = -1;
+  w->adlc7b();
+  EXPECT_EQ(line->WritesTo(522), (std::vector<int32_t>{2000, 0}));
+  EXPECT_EQ(TimedOutputTable[12], 0);
+  EXPECT_GT(TimedOutputTable[25], 0);
+  RunOutputs(0.4);
+  EXPECT_EQ(TimedOutputTable[25], 0);
+  EXPECT_EQ(line->WritesTo(522).size(), 2u);
+}
+
 TEST_F(OutputsTest, PostWhileRunningIsTakenAsTheRunningTime) {
   // The request element of a running output is also its running time: a
   // value posted over it lengthens the report and ends with it, unsent.
