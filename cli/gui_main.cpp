@@ -12,6 +12,7 @@
 
 #include "app/program.h"
 #include "cli/commands.h"
+#include "cli/simulated_link.h"
 #include "gui/gui.h"
 #include "plc/serial_devices.h"
 #include "plc/trace.h"
@@ -47,29 +48,8 @@ int RunWithWindows(const Context& ctx, const RunOptions& opts) {
                  "(offscreen draws the windows without showing them).\n");
     return 2;
   }
-  if (!ctx.trace.empty()) {
-    std::string err;
-    if (!plc::OpenTraceFile(ctx.trace, err)) {
-      std::fprintf(stderr, "dyeprep: %s\n", err.c_str());
-      return 2;
-    }
-  }
-
   std::unique_ptr<sim::PtyMachine> machine;
-  if (opts.simulate) {
-    std::string err;
-    machine = sim::StartPtyMachine(err);
-    if (!machine) {
-      std::fprintf(stderr, "dyeprep: cannot start the simulated machine: %s\n", err.c_str());
-      return 2;
-    }
-    plc::SerialDeviceMap map;
-    map.explicitList = true;
-    map.devices[1] = machine->DevicePath();
-    plc::SetSerialDevices(map);
-    std::printf("simulated machine on %s (serial port 1)\n", machine->DevicePath().c_str());
-    std::fflush(stdout);
-  }
+  if (!StartRealTimeLink(ctx, opts, machine)) return 2;
 
   gui::WindowsRun run;
   run.start = [] { app::StartProgram(); };

@@ -12,6 +12,7 @@
 
 #include "app/program.h"
 #include "cli/commands.h"
+#include "cli/simulated_link.h"
 #include "core/clock.h"
 #include "plc/serial_devices.h"
 #include "plc/trace.h"
@@ -22,10 +23,6 @@
 #include "ui/screenshot.h"
 #ifdef DYEPREP_HAVE_GUI
 #include "gui/gui.h"
-#endif
-#if __has_include("sim/pty_machine.h")
-#include "sim/pty_machine.h"
-#define DP_HAVE_PTY_MACHINE 1
 #endif
 
 namespace dp::cli {
@@ -87,27 +84,8 @@ int RunProgram(const Context& ctx, const RunOptions& opts) {
     }
   }
 
-#ifdef DP_HAVE_PTY_MACHINE
   std::unique_ptr<sim::PtyMachine> machine;
-#endif
-  if (opts.simulate) {
-#ifdef DP_HAVE_PTY_MACHINE
-    std::string err;
-    machine = sim::StartPtyMachine(err);
-    if (!machine) {
-      std::fprintf(stderr, "dyeprep: cannot start the simulated machine: %s\n", err.c_str());
-      return 2;
-    }
-    plc::SerialDeviceMap map;
-    map.explicitList = true;
-    map.devices[1] = machine->DevicePath();
-    plc::SetSerialDevices(map);
-    std::printf("simulated machine on %s (serial port 1)\n", machine->DevicePath().c_str());
-#else
-    std::fprintf(stderr, "dyeprep: this build has no simulated machine on a pseudo-terminal\n");
-    return 2;
-#endif
-  }
+  if (!StartRealTimeLink(ctx, opts, machine)) return 2;
 
   // --seconds counts from here: the start-up (the port scan among it) is
   // part of the run.

@@ -10,39 +10,17 @@
 #include <string>
 
 #include "core/paths.h"
+#include "fuzz/store_fuzz_root.h"
 #include "store/captions.h"
 #include "store/data_folders.h"
 #include "store/param_record.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void Root() {
-  static const bool done = [] {
-    auto base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                     : std::filesystem::temp_directory_path();
-    auto r = base / ("dp_store_caption_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(r);
-    static std::filesystem::path made;
-    made = r;
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(made, ec);
-    });
-    dp::SetRoots({r, r / "network"});
-    dp::CreateDataFolders();
-    return true;
-  }();
-  (void)done;
-}
-
-void Write(const std::string& windowsPath, std::string_view bytes) {
-  std::ofstream out(*dp::MapPath(windowsPath), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using dp::fuzz::Check;
+using dp::fuzz::ReadStationFile;
+using dp::fuzz::WriteStationFile;
+void Root() { dp::fuzz::StoreRoot("store_caption"); }
 
 bool ValidUtf8(std::string_view s) {
   size_t i = 0;
@@ -74,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A caption file of language 1 holding the input, repeated past record 1000.
   std::string file;
   while (!in.empty() && file.size() < 1000u * 82) file.append(in);
-  Write(dp::CaptionFileName(1), file.substr(0, size % 2 ? file.size() : std::min<size_t>(file.size(), 5000)));
+  WriteStationFile(dp::CaptionFileName(1), file.substr(0, size % 2 ? file.size() : std::min<size_t>(file.size(), 5000)));
   dp::LanguageNumber = 0;
   for (int16_t r : {int16_t{1}, int16_t{2}, int16_t{999}, int16_t{1000}, int16_t{1200}, int16_t{1201}}) {
     dp::AccessCaptionRecord(dp::kCaptionGet, r, 1);

@@ -9,39 +9,17 @@
 #include <string>
 
 #include "core/paths.h"
+#include "fuzz/store_fuzz_root.h"
 #include "store/binary_fields.h"
 #include "store/data_files.h"
 #include "store/data_folders.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void Root() {
-  static const bool done = [] {
-    auto base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                     : std::filesystem::temp_directory_path();
-    auto r = base / ("dp_store_catalogue_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(r);
-    static std::filesystem::path made;
-    made = r;
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(made, ec);
-    });
-    dp::SetRoots({r, r / "network"});
-    dp::CreateDataFolders();
-    return true;
-  }();
-  (void)done;
-}
-
-void Write(const std::string& windowsPath, std::string_view bytes) {
-  std::ofstream out(*dp::MapPath(windowsPath), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using dp::fuzz::Check;
+using dp::fuzz::ReadStationFile;
+using dp::fuzz::WriteStationFile;
+void Root() { dp::fuzz::StoreRoot("store_catalogue"); }
 
 }  // namespace
 
@@ -49,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Root();
   std::string_view in(reinterpret_cast<const char*>(data), size);
   dp::StationNumber = 2;
-  Write(*dp::CatalogueFileName(2), in);
+  WriteStationFile(*dp::CatalogueFileName(2), in);
 
   int16_t value = 0, status = 0;
   float concentration = 0;

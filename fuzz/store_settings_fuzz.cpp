@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/paths.h"
+#include "fuzz/store_fuzz_root.h"
 #include "store/data_files.h"
 #include "store/data_folders.h"
 #include "store/param_record.h"
@@ -19,33 +20,10 @@
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void Root() {
-  static const bool done = [] {
-    auto base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                     : std::filesystem::temp_directory_path();
-    auto r = base / ("dp_store_settings_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(r);
-    static std::filesystem::path made;
-    made = r;
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(made, ec);
-    });
-    dp::SetRoots({r, r / "network"});
-    dp::CreateDataFolders();
-    return true;
-  }();
-  (void)done;
-}
-
-void Write(const std::string& windowsPath, std::string_view bytes) {
-  std::ofstream out(*dp::MapPath(windowsPath), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using dp::fuzz::Check;
+using dp::fuzz::ReadStationFile;
+using dp::fuzz::WriteStationFile;
+void Root() { dp::fuzz::StoreRoot("store_settings"); }
 
 bool Within(float x, float lo, float hi) { return x >= lo && x <= hi; }
 
@@ -57,17 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Six slices of the input, one for each file the loader reads.
   const size_t part = size / 6;
   auto slice = [&](int k) { return in.substr(static_cast<size_t>(k) * part, k == 5 ? std::string_view::npos : part); };
-  Write(dp::ParamFileName(22), slice(0));
-  Write(dp::ParamFileName(33), slice(1));
+  WriteStationFile(dp::ParamFileName(22), slice(0));
+  WriteStationFile(dp::ParamFileName(33), slice(1));
   std::string f44(slice(2));
   if (size > 0 && data[0] & 1) {  // switch the slot maintenance on
     f44.resize(std::max<size_t>(f44.size(), 500), ' ');
     f44.replace(480, 2, "11");
   }
-  Write(dp::ParamFileName(44), f44);
-  Write(dp::ParamFileName(93), slice(3));
-  Write(dp::kW190FileName, slice(4));
-  Write(*dp::CatalogueFileName(1), slice(5));
+  WriteStationFile(dp::ParamFileName(44), f44);
+  WriteStationFile(dp::ParamFileName(93), slice(3));
+  WriteStationFile(dp::kW190FileName, slice(4));
+  WriteStationFile(*dp::CatalogueFileName(1), slice(5));
   dp::StationNumber = 1;
 
   dp::LoadSettings();

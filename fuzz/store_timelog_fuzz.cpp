@@ -11,45 +11,23 @@
 #include <string>
 
 #include "core/paths.h"
+#include "fuzz/store_fuzz_root.h"
 #include "store/data_files.h"
 #include "store/data_folders.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void Root() {
-  static const bool done = [] {
-    auto base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                     : std::filesystem::temp_directory_path();
-    auto r = base / ("dp_store_timelog_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(r);
-    static std::filesystem::path made;
-    made = r;
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(made, ec);
-    });
-    dp::SetRoots({r, r / "network"});
-    dp::CreateDataFolders();
-    return true;
-  }();
-  (void)done;
-}
-
-void Write(const std::string& windowsPath, std::string_view bytes) {
-  std::ofstream out(*dp::MapPath(windowsPath), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using dp::fuzz::Check;
+using dp::fuzz::ReadStationFile;
+using dp::fuzz::WriteStationFile;
+void Root() { dp::fuzz::StoreRoot("store_timelog"); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Root();
   std::string_view in(reinterpret_cast<const char*>(data), size);
-  Write(dp::TimeLogFileName(7), in);
+  WriteStationFile(dp::TimeLogFileName(7), in);
   const int16_t count = dp::TimeLogCount(7);
   Check(count >= 0);
   if (count == 0) Check(!std::filesystem::exists(*dp::MapPath(dp::TimeLogFileName(7))));

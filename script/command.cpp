@@ -118,6 +118,31 @@ bool Count(const std::vector<Token>& tokens, size_t n, const char* usage, std::s
   return false;
 }
 
+// A whole number lo..hi written bare.
+bool WholeNumber(const Token& t, long long lo, long long hi, const char* what, long long& out, std::string& error) {
+  long long v = 0;
+  auto r = std::from_chars(t.text.data(), t.text.data() + t.text.size(), v);
+  bool ok = !t.quoted && !t.text.empty() && r.ec == std::errc() && r.ptr == t.text.data() + t.text.size();
+  if (!ok || v < lo || v > hi) {
+    error = "\"" + t.text + "\" is not " + what + " (a whole number " + std::to_string(lo) + ".." +
+            std::to_string(hi) + ")";
+    return false;
+  }
+  out = v;
+  return true;
+}
+
+// F R of a parameter record: file 0..32767, record 1..32767.
+bool ParamAddress(const Token& f, const Token& r, int& file, int& record, std::string& error) {
+  long long a = 0, b = 0;
+  if (!WholeNumber(f, 0, 32767, "a parameter file number", a, error) ||
+      !WholeNumber(r, 1, 32767, "a record number", b, error))
+    return false;
+  file = static_cast<int>(a);
+  record = static_cast<int>(b);
+  return true;
+}
+
 // OP VALUE for values compared as numbers or texts.
 bool OpValue(const Token& opTok, const Token& valTok, Expectation& e, std::string& error) {
   auto op = opTok.quoted ? std::nullopt : ParseOp(opTok.text);
@@ -223,6 +248,33 @@ bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t las
     }
     return true;
   }
+  if (!t[0].quoted && head == "file") {
+    if (n == 3) {
+      e.kind = Expectation::Kind::FileExists;
+      e.path = t[1].text;
+      if (!t[2].quoted && t[2].text == "exists") e.exists = true;
+      else if (!t[2].quoted && t[2].text == "missing") e.exists = false;
+      else {
+        error = "\"" + t[2].text + "\" is not a file state (exists, missing)";
+        return false;
+      }
+      return true;
+    }
+    if (n != 5 || t[2].quoted || t[2].text != "size") {
+      error = "expected: file \"PATH\" exists|missing, or file \"PATH\" size OP N";
+      return false;
+    }
+    e.kind = Expectation::Kind::FileSize;
+    e.path = t[1].text;
+    if (!OpValue(t[3], t[4], e, error)) return false;
+    long long bytes = 0;
+    return WholeNumber(t[4], 0, kMaxScenarioFileBytes, "a size in bytes", bytes, error);
+  }
+  if (!t[0].quoted && head == "param") {
+    if (!need(5, "param F R OP VALUE")) return false;
+    e.kind = Expectation::Kind::Param;
+    return ParamAddress(t[1], t[2], e.paramFile, e.paramRecord, error) && OpValue(t[3], t[4], e, error);
+  }
   if (!t[0].quoted && head == "program") {
     if (!need(2, "program running|ended")) return false;
     e.kind = Expectation::Kind::Program;
@@ -237,7 +289,7 @@ bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t las
   if (t[0].quoted || head.find('.') == std::string::npos) {
     error = "\"" + head +
             "\" is not an expectation (FORM.CONTROL(i).PROPERTY, var, form, msgbox, plc, plcwrites, "
-            "launched, program)";
+            "launched, program, file, param)";
     return false;
   }
   e.kind = Expectation::Kind::Control;
@@ -446,6 +498,71 @@ bool ParseCommand(const std::vector<Token>& tokens, Command& c, std::string& err
     if (!Count(tokens, 2, "log \"text\"", error)) return false;
     c.text = tokens[1].text;
     return true;
+  }
+  if (head == "param") {
+    c.kind = K::Param;
+    if (!Count(tokens, 4, "param F R \"text\"", error) ||
+        !ParamAddress(tokens[1], tokens[2], c.paramFile, c.paramRecord, error))
+      return false;
+    c.text = tokens[3].text;
+    std::string_view v = c.text;
+    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    if (v.size() > 20) {
+      error = "a record holds 20 characters, not " + std::to_string(v.size()) + ": " + Quote(c.text);
+      return false;
+    }
+    return true;
+  }
+  if (head == "install") {
+    c.kind = K::InstallDemo;
+    if (!Count(tokens, 2, "install demo", error)) return false;
+    if (tokens[1].quoted || tokens[1].text != "demo") {
+      error = "\"" + tokens[1].text + "\" is not an installation (demo)";
+      return false;
+    }
+    return true;
+  }
+  if (head == "file") {
+    c.kind = K::File;
+    const char* usage =
+        "file \"PATH\" from \"FIXTURE\" | size N | delete | garbage N SEED";
+    if (n < 3 || tokens[2].quoted) {
+      error = std::string("expected: ") + usage;
+      return false;
+    }
+    c.path = tokens[1].text;
+    const std::string& action = tokens[2].text;
+    if (action == "from") {
+      c.fileAction = FileAction::From;
+      if (!Count(tokens, 4, "file \"PATH\" from \"FIXTURE\"", error)) return false;
+      c.text = tokens[3].text;
+      return true;
+    }
+    if (action == "size") {
+      c.fileAction = FileAction::Size;
+      return Count(tokens, 4, "file \"PATH\" size N", error) &&
+             WholeNumber(tokens[3], 0, kMaxScenarioFileBytes, "a size in bytes", c.bytes, error);
+    }
+    if (action == "delete") {
+      c.fileAction = FileAction::Delete;
+      return Count(tokens, 3, "file \"PATH\" delete", error);
+    }
+    if (action == "garbage") {
+      c.fileAction = FileAction::Garbage;
+      if (!Count(tokens, 5, "file \"PATH\" garbage N SEED", error) ||
+          !WholeNumber(tokens[3], 0, kMaxScenarioFileBytes, "a size in bytes", c.bytes, error))
+        return false;
+      const Token& t = tokens[4];
+      auto r = std::from_chars(t.text.data(), t.text.data() + t.text.size(), c.seed);
+      if (t.quoted || t.text.empty() || r.ec != std::errc() || r.ptr != t.text.data() + t.text.size()) {
+        error = "\"" + t.text + "\" is not a seed (a whole number from 0)";
+        return false;
+      }
+      return true;
+    }
+    error = "\"" + action + "\" is not a file action (from, size, delete, garbage)";
+    return false;
   }
   error = "unknown command \"" + head + "\"";
   return false;

@@ -38,7 +38,7 @@ struct VarName {
 enum class FormState { Loaded, Shown, Hidden, Unloaded };
 
 struct Expectation {
-  enum class Kind { Control, Var, Form, MsgBox, Plc, PlcWrites, Launched, Program };
+  enum class Kind { Control, Var, Form, MsgBox, Plc, PlcWrites, Launched, Program, FileExists, FileSize, Param };
   Kind kind = Kind::Var;
   ControlRef control;
   ControlProp prop = ControlProp::Caption;
@@ -47,6 +47,10 @@ struct Expectation {
   FormState formState = FormState::Loaded;
   int reg = 0;
   bool running = true;  // program running|ended
+  std::string path;     // file: the Windows path
+  bool exists = true;   // file PATH exists|missing
+  int paramFile = 0;    // param F R
+  int paramRecord = 0;
   Op op = Op::Eq;
   Expected value;                 // captions, texts, variables, registers
   std::optional<Color> color;     // backcolor / forecolor
@@ -58,15 +62,27 @@ struct Expectation {
 // delivered as a KeyPress (13, 27, 8), as a text box gets them.
 enum class Key { Enter, Up, Down, Escape, Backspace };
 
+// What a `file "PATH" ...` line does to the stored file.
+enum class FileAction { From, Size, Delete, Garbage };
+// The largest size a `file` line or a size expectation may name.
+inline constexpr long long kMaxScenarioFileBytes = 64ll << 20;
+
 struct Command {
   enum class Kind {
     Root, Clock, Start, Click, Focus, Type, Key, SetText, SetVar, Answer, Wait, WaitUntil,
-    Machine, Expect, Dump, Shot, Shots, Show, Close, Log,
+    Machine, Expect, Dump, Shot, Shots, Show, Close, Log, Param, InstallDemo, File,
   };
   Kind kind = Kind::Log;
   int line = 0;
   ControlRef control;          // click, focus, type, key, set ...text
-  std::string text;            // root dir, typed / pasted text, var value, file, log text
+  std::string text;            // root dir, typed / pasted text, var value, file, log text,
+                               // param text, fixture file
+  std::string path;            // file: the Windows path
+  FileAction fileAction = FileAction::From;
+  long long bytes = 0;         // file ... size N, garbage N
+  unsigned long long seed = 0; // file ... garbage N SEED
+  int paramFile = 0;           // param F R "text"
+  int paramRecord = 0;
   std::string form;            // shot, show, close
   VarName var;                 // set NAME VALUE
   DateTime clock;              // clock

@@ -3,6 +3,7 @@
 #include "script/evaluate.h"
 
 #include "script/compare.h"
+#include "script/stored_files.h"
 #include "script/targets.h"
 #include "sim/machine_control.h"
 #include "ui/form.h"
@@ -119,6 +120,10 @@ Outcome Evaluate(const Expectation& e, const EvalEnv& env) {
       if (!last) return Compared(false, "(never written)");
       return CompareText(std::to_string(*last), e, false);
     }
+    case K::FileExists:
+    case K::FileSize:
+    case K::Param:
+      return EvaluateStoredFile(e);
     case K::Program: {
       const char* state = !env.started ? "not started" : env.ended ? "ended" : "running";
       bool running = env.started && !env.ended;

@@ -15,6 +15,7 @@
 #include "script/command.h"
 #include "script/evaluate.h"
 #include "script/state_dump.h"
+#include "script/stored_files.h"
 #include "script/targets.h"
 #include "script/text_view.h"
 #include "script/tokens.h"
@@ -62,6 +63,7 @@ struct ScenarioRunner::State {
   std::unique_ptr<sim::MachineControl> machine;
   bool machineTried = false;
   bool started = false;
+  bool rootsReady = false;  // drive C: installed (at start, or at the first line on the files)
   bool used = false;
   fs::path scriptRoot;  // from `root`
   fs::path tempRoot;    // made for this file, removed when it passed
@@ -107,7 +109,10 @@ struct ScenarioRunner::State {
     return Resolve(name, settings.shotsDir.empty() ? dir : settings.shotsDir);
   }
 
+  // Installs the roots once: at start, or before it at the first line that
+  // works on the stored files.
   bool ApplyRoots(std::string& error) {
+    if (rootsReady) return true;
     PathRoots r;
     if (!scriptRoot.empty()) r.drive = scriptRoot;
     else if (!settings.root.empty()) r.drive = settings.root;
@@ -132,6 +137,7 @@ struct ScenarioRunner::State {
       return false;
     }
     SetRoots(r);
+    rootsReady = true;
     return true;
   }
 
@@ -154,6 +160,8 @@ struct ScenarioRunner::State {
   }
 
   void Expect(const Command& c) {
+    std::string err;
+    if (IsStoredFileExpectation(c.expect) && !ApplyRoots(err)) return Error(c.line, err);
     Outcome o = Evaluate(c.expect, Env());
     switch (o.result) {
       case Outcome::Result::Held: counts.passed++; break;
@@ -165,6 +173,8 @@ struct ScenarioRunner::State {
   }
 
   void WaitUntil(const Command& c) {
+    std::string err;
+    if (IsStoredFileExpectation(c.expect) && !ApplyRoots(err)) return Error(c.line, err);
     Outcome last;
     auto stop = [&] {
       last = Evaluate(c.expect, Env());
@@ -206,6 +216,7 @@ struct ScenarioRunner::State {
     switch (c.kind) {
       case K::Root:
         if (started) return Error(c.line, "root must come before start");
+        if (rootsReady) return Error(c.line, "root must come before the lines that work on the stored files");
         scriptRoot = Resolve(c.text, dir);
         return;
       case K::Clock:
@@ -278,6 +289,16 @@ struct ScenarioRunner::State {
       }
       case K::Log:
         rep.Line(c.text);
+        return;
+      case K::Param:
+      case K::File:
+        if (!ApplyRoots(err)) return Error(c.line, err);
+        if (!RunStoredFileCommand(c, dir, err)) Error(c.line, err);
+        return;
+      case K::InstallDemo:
+        if (started) return Error(c.line, "install demo must come before start");
+        if (!ApplyRoots(err)) return Error(c.line, err);
+        if (!InstallDemo(err)) Error(c.line, err);
         return;
     }
   }

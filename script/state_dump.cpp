@@ -96,7 +96,10 @@ std::string DumpState(const sim::MachineControl* machine, const std::string& pro
     Json m = Json::parse(machine->StateJson(), nullptr, false);
     root["machine"] = m.is_discarded() ? Json(machine->StateJson()) : m;
   }
-  return root.dump(1);
+  // Record buffers hold the bytes of their files (caption texts in the
+  // station's code page, garbage from a damaged file): bytes that are not
+  // UTF-8 show as U+FFFD instead of failing the dump.
+  return root.dump(1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace dp::script

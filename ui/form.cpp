@@ -111,30 +111,23 @@ void Form::Hide() {
 }
 
 bool Form::Unload() {
-  if (!loaded_ || unloading_) return true;
+  if (unloading_) return true;
+  return Close(false);
+}
+
+bool Form::UserClose() { return Close(true); }
+
+bool Form::Close(bool fromUser) {
+  if (!loaded_) return true;
   bool cancel = false;
-  OnQueryUnload(cancel, false);
+  OnQueryUnload(cancel, fromUser);
   if (cancel) return false;
   if (!loaded_) return true;  // the handler ended the program
-  unloading_ = true;
-  OnUnload();
-  Hide();
-  controls_.clear();
-  byId_.clear();
-  focus_ = nullptr;
-  focusPending_ = nullptr;
-  loaded_ = false;
-  unloading_ = false;
-  for (auto* o : Desktop::Get().Observers()) o->FormUnloaded(*this);
+  Teardown();
   return true;
 }
 
-bool Form::UserClose() {
-  if (!loaded_) return true;
-  bool cancel = false;
-  OnQueryUnload(cancel, true);
-  if (cancel) return false;
-  if (!loaded_) return true;  // the handler ended the program
+void Form::Teardown() {
   unloading_ = true;
   OnUnload();
   Hide();
@@ -145,7 +138,6 @@ bool Form::UserClose() {
   loaded_ = false;
   unloading_ = false;
   for (auto* o : Desktop::Get().Observers()) o->FormUnloaded(*this);
-  return true;
 }
 
 void Form::SetCaption(std::string c) {
@@ -332,16 +324,7 @@ void Desktop::EndProgram() {
     // A form whose own unload is under way (it ended the program from
     // OnUnload) is finished by that unload.
     if (!f->IsLoaded() || f->unloading_) continue;
-    f->unloading_ = true;
-    f->OnUnload();
-    f->Hide();
-    f->controls_.clear();
-    f->byId_.clear();
-    f->focus_ = nullptr;
-    f->focusPending_ = nullptr;
-    f->loaded_ = false;
-    f->unloading_ = false;
-    for (auto* o : observers_) o->FormUnloaded(*f);
+    f->Teardown();
   }
   EventLoop::Get().Quit();
 }

@@ -116,6 +116,8 @@ class Form {
   void FormChanged(Prop p);
   void SetFocusInternal(Control* c);
   void BuildControls();
+  bool Close(bool fromUser);  // asks OnQueryUnload, then Teardown
+  void Teardown();            // OnUnload, hide, controls removed, observers told
 
   std::string name_;
   const FormDesc& desc_;

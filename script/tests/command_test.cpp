@@ -57,6 +57,22 @@ TEST(LineGrammar, ParsesEveryCommand) {
       {"show QXADWb", K::Show},
       {"close QXADWb", K::Close},
       {"log \"step 2\"", K::Log},
+      {"param 44 36 \"999\"", K::Param},
+      {"param 44 51 40", K::Param},
+      {"param 0 32767 \"\"", K::Param},
+      {"install demo", K::InstallDemo},
+      {"file \"c:\\kortexe\\data\\kort50.80\" from \"../fixtures/kort50.80\"", K::File},
+      {"file c:\\kortexe\\data\\ADD20.DAT size 0", K::File},
+      {"file \"c:\\kortexe\\data\\ADD20.DAT\" delete", K::File},
+      {"file \"c:\\kortexe\\data\\ADD20.DAT\" garbage 14400 18446744073709551615", K::File},
+      {"expect file \"c:\\KORTexe\" exists", K::Expect},
+      {"expect file \"c:\\kortQX\\NEQC\" missing", K::Expect},
+      {"expect file \"c:\\kortexe\\data\\ADD20.DAT\" size == 14400", K::Expect},
+      {"expect file \"c:\\kortexe\\data\\ADD20.DAT\" size >= 80", K::Expect},
+      {"expect param 44 36 == 999", K::Expect},
+      {"expect param 44 36 != \"999\"", K::Expect},
+      {"expect param 44 51 ~= 40.5", K::Expect},
+      {"wait until param 44 51 == 40 within 5", K::WaitUntil},
   };
   for (const auto& c : cases) {
     Command cmd;
@@ -99,6 +115,37 @@ TEST(LineGrammar, KeepsWhatTheLineSays) {
   EXPECT_EQ(c.words, (std::vector<std::string>{"fault", "late", "400"}));
 
   ASSERT_TRUE(Parse("expect msgbox != \"12\"", c, err));
+  EXPECT_TRUE(c.expect.value.quoted);
+
+  ASSERT_TRUE(Parse("param 44 36 \" 999 \"", c, err)) << err;
+  EXPECT_EQ(c.paramFile, 44);
+  EXPECT_EQ(c.paramRecord, 36);
+  EXPECT_EQ(c.text, " 999 ");
+
+  ASSERT_TRUE(Parse("file \"c:\\kortexe\\data\\kort50.80\" garbage 2560 7", c, err)) << err;
+  EXPECT_EQ(c.path, "c:\\kortexe\\data\\kort50.80");
+  EXPECT_EQ(c.fileAction, FileAction::Garbage);
+  EXPECT_EQ(c.bytes, 2560);
+  EXPECT_EQ(c.seed, 7u);
+
+  ASSERT_TRUE(Parse("file \"c:\\a b\\c.dat\" from \"fix/c.dat\"", c, err)) << err;
+  EXPECT_EQ(c.path, "c:\\a b\\c.dat");
+  EXPECT_EQ(c.fileAction, FileAction::From);
+  EXPECT_EQ(c.text, "fix/c.dat");
+
+  ASSERT_TRUE(Parse("expect file \"c:\\kortQX\\NEQC\" missing", c, err)) << err;
+  EXPECT_EQ(c.expect.kind, Expectation::Kind::FileExists);
+  EXPECT_FALSE(c.expect.exists);
+
+  ASSERT_TRUE(Parse("expect file c:\\x size <= 80", c, err)) << err;
+  EXPECT_EQ(c.expect.kind, Expectation::Kind::FileSize);
+  EXPECT_EQ(c.expect.op, Op::Le);
+  EXPECT_EQ(c.expect.value.text, "80");
+
+  ASSERT_TRUE(Parse("expect param 44 51 == \"40\"", c, err)) << err;
+  EXPECT_EQ(c.expect.kind, Expectation::Kind::Param);
+  EXPECT_EQ(c.expect.paramFile, 44);
+  EXPECT_EQ(c.expect.paramRecord, 51);
   EXPECT_TRUE(c.expect.value.quoted);
 }
 
@@ -156,6 +203,32 @@ TEST(LineGrammar, NamesWhatIsWrong) {
       {"close QXADWb.Command1(0)", "not a form name"},
       {"log", "expected: log"},
       {"root", "expected: root DIR"},
+      {"param 44 36", "expected: param F R"},
+      {"param 44 0 \"1\"", "not a record number (a whole number 1..32767)"},
+      {"param -1 1 \"1\"", "not a parameter file number"},
+      {"param 44x 1 \"1\"", "not a parameter file number"},
+      {"param \"44\" 1 \"1\"", "not a parameter file number"},
+      {"param 44 1 \"123456789012345678901\"", "a record holds 20 characters, not 21"},
+      {"install", "expected: install demo"},
+      {"install full", "not an installation (demo)"},
+      {"file \"c:\\x\"", "expected: file \"PATH\" from"},
+      {"file \"c:\\x\" copy \"y\"", "not a file action (from, size, delete, garbage)"},
+      {"file \"c:\\x\" from", "expected: file \"PATH\" from \"FIXTURE\""},
+      {"file \"c:\\x\" size -1", "not a size in bytes"},
+      {"file \"c:\\x\" size 1.5", "not a size in bytes"},
+      {"file \"c:\\x\" size 67108865", "not a size in bytes (a whole number 0..67108864)"},
+      {"file \"c:\\x\" delete now", "expected: file \"PATH\" delete"},
+      {"file \"c:\\x\" garbage 10", "expected: file \"PATH\" garbage N SEED"},
+      {"file \"c:\\x\" garbage 10 -3", "not a seed"},
+      {"file \"c:\\x\" garbage 10 18446744073709551616", "not a seed"},
+      {"expect file \"c:\\x\" present", "not a file state (exists, missing)"},
+      {"expect file \"c:\\x\"", "expected: file \"PATH\" exists|missing"},
+      {"expect file \"c:\\x\" size 3", "expected: file \"PATH\" exists|missing"},
+      {"expect file \"c:\\x\" size == big", "not a size in bytes"},
+      {"expect file \"c:\\x\" size > \"3\"", "not a size in bytes"},
+      {"expect param 44 36 999", "expected: param F R OP VALUE"},
+      {"expect param 44 0 == 1", "not a record number"},
+      {"expect param 44 36 < abc", "needs a number"},
   };
   for (const auto& c : cases) {
     Command cmd;

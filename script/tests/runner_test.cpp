@@ -337,6 +337,13 @@ TEST_F(Runner, DumpIsJsonOfTheWholeState) {
   EXPECT_EQ(j["machine"]["balance5"], 120.5);
 }
 
+TEST_F(Runner, DumpShowsBytesThatAreNotUtf8) {
+  Counts n = Run("set TestMain.Name \"a\xB0\xFF\"\ndump\n");
+  EXPECT_EQ(n.failed, 0) << out;
+  auto j = nlohmann::json::parse(out);
+  EXPECT_EQ(j["variables"]["TestMain.Name"], "a\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST_F(Runner, ScreenshotsNeedAFrontEnd) {
   Counts n = Run("start\nshot TestMain main.png\n");
   EXPECT_EQ(n.failed, 1);

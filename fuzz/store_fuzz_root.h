@@ -1,0 +1,54 @@
+// What the stored-data fuzz targets share: a private drive C: in memory (or
+// the temp folder) with the station's folders, removed at exit, and small
+// helpers to put fuzz bytes into a station file and read it back.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "core/paths.h"
+#include "store/data_folders.h"
+
+namespace dp::fuzz {
+
+inline void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// The target's root folder, made and installed on first use.
+inline const std::filesystem::path& StoreRoot(const char* target) {
+  static const std::filesystem::path root = [target] {
+    auto base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                     : std::filesystem::temp_directory_path();
+    auto r = base / ("dp_" + std::string(target) + "_fuzz_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(r);
+    // Kept outside any static object, which may be gone when this runs.
+    static const std::filesystem::path* made = new std::filesystem::path(r);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(*made, ec);
+    });
+    dp::SetRoots({r, r / "network"});
+    dp::CreateDataFolders();
+    return r;
+  }();
+  return root;
+}
+
+inline void WriteStationFile(const std::string& windowsPath, std::string_view bytes) {
+  std::ofstream out(*dp::MapPath(windowsPath), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadStationFile(const std::string& windowsPath) {
+  std::ifstream in(*dp::MapPath(windowsPath), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace dp::fuzz
