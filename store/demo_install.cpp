@@ -135,6 +135,24 @@ void WriteValveCalibration() {
   }
 }
 
+// Balance 5 (3 kg) shows hundredths of a gram, balance 6 (300 g)
+// thousandths, as the simulated balances weigh; each with its stability
+// interval, stability difference and highest usable weight.
+void WriteBalanceCoefficients() {
+  if (!Absent(ParamFileName(kBalanceFile))) return;
+  struct Coefficients { int balance; const char* decimals; const char* difference; const char* highest; } bal[] = {
+      {5, "2", "0.02", "3000"}, {6, "3", "0.003", "300"}};
+  for (const Coefficients& b : bal) {
+    const int s = (b.balance - 1) * 10;
+    WriteParamText(kBalanceFile, static_cast<int16_t>(s + 1), "0.75");
+    WriteParamText(kBalanceFile, static_cast<int16_t>(s + 2), "1");
+    WriteParamText(kBalanceFile, static_cast<int16_t>(s + 3), "+");
+    WriteParamText(kBalanceFile, static_cast<int16_t>(s + 4), b.decimals);
+    WriteParamText(kBalanceFile, static_cast<int16_t>(s + 5), b.difference);
+    WriteParamText(kBalanceFile, static_cast<int16_t>(s + 6), b.highest);
+  }
+}
+
 // The simulated line is on serial port 1.
 void WriteGeneralSettings() {
   if (!Absent(ParamFileName(file44::kFile))) return;
@@ -171,6 +189,7 @@ void CreateDemoInstallation() {
   WriteCatalogue();
   WriteSolutionRecords();
   WriteValveCalibration();
+  WriteBalanceCoefficients();
   WriteGeneralSettings();
   WriteCalibrationLogs();
 }
