@@ -2,7 +2,7 @@
 #include "sim/virtual_line.h"
 
 #include <cctype>
-#include <cmath>
+#include <algorithm>
 #include <sstream>
 
 #include "sim/faults.h"
@@ -53,18 +53,13 @@ std::shared_ptr<LineHub> MakeLineHub() {
   return hub;
 }
 
-void LineHub::Detach() {
-  attached_ = false;
-  if (physics_) Loop().CancelDevice(physics_);
-  physics_ = 0;
-}
+void LineHub::Detach() { attached_ = false; }
 
 void LineHub::Receive(char c, double t) {
   if (!attached_ || machine.Vanished()) return;
   auto frame = reader_.Push(c, t);
   if (!frame) return;
   auto reply = machine.HandleFrame(*frame, t);
-  SchedulePhysics();
   if (!reply) return;
   Transmission tx = PlanReply(machine.CurrentFault(), std::move(*reply));
   double start = std::max(t + tx.delay, plcLineFree_);
@@ -83,22 +78,6 @@ void LineHub::Transmit(const std::string& chars, double start) {
     });
   }
   plcLineFree_ = std::max(plcLineFree_, at);
-}
-
-void LineHub::SchedulePhysics() {
-  if (physics_) Loop().CancelDevice(physics_);
-  physics_ = 0;
-  if (!attached_) return;
-  double next = machine.NextEventTime();
-  if (!std::isfinite(next)) return;
-  std::weak_ptr<LineHub> weak = self_;
-  physics_ = Loop().ScheduleDevice(next, [weak] {
-    auto hub = weak.lock();
-    if (!hub) return;
-    hub->physics_ = 0;
-    hub->machine.AdvanceTo(Loop().Now());
-    hub->SchedulePhysics();
-  });
 }
 
 SimulatedLine::SimulatedLine(std::shared_ptr<LineHub> hub) : hub_(std::move(hub)) {}

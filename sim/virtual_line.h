@@ -4,7 +4,10 @@
 // reply's characters arrive one by one at the same pace, as device events of
 // the event loop; a reply wait runs only those events. Only the machine's one
 // configured port number opens; a port set to other line settings than the
-// machine's "19200,E,7,1" is not understood by it.
+// machine's "19200,E,7,1" is not understood by it. The machine's own changes
+// (valves, keys, settling) are worked out whenever it is asked, so they put no
+// events on the loop: as with a real machine, only characters on the line
+// reach the PC, and a yield of the program never runs ahead to a valve's end.
 #pragma once
 
 #include <memory>
@@ -30,8 +33,6 @@ class LineHub {
 
   // A character from the PC reaches the machine at time t.
   void Receive(char c, double t);
-  // Keeps one device event pending at the machine's next change by itself.
-  void SchedulePhysics();
   // The machine's control is gone: every port fails from now on.
   void Detach();
   bool Attached() const { return attached_; }
@@ -46,7 +47,6 @@ class LineHub {
 
   FrameReader reader_;
   double plcLineFree_ = 0;
-  ui::EventLoop::DeviceId physics_ = 0;
   bool attached_ = true;
   std::weak_ptr<LineHub> self_;
   friend std::shared_ptr<LineHub> MakeLineHub();

@@ -34,9 +34,7 @@ class VirtualMachine final : public MachineControl {
   }
 
   bool Command(const std::vector<std::string>& words, std::string& error) override {
-    bool ok = hub_->machine.Command(words, error, Now());
-    hub_->SchedulePhysics();
-    return ok;
+    return hub_->machine.Command(words, error, Now());
   }
   std::optional<int32_t> LastWrite(int reg) const override { return hub_->machine.LastWrite(reg); }
   int WriteCount(int reg) const override { return hub_->machine.WriteCount(reg); }

@@ -154,9 +154,10 @@ void EventLoop::DoEvents() {
   if (RunDue()) return;
   double next = std::min(NextTimerDue(), NextDeviceTime());
   if (IsVirtual()) {
-    // Nothing scheduled at all: let a little time pass anyway, as a real
-    // yield would, so a wait with a deadline still reaches it.
-    if (next == kInf) next = Now() + kIdleStep;
+    // A yield lets a little time pass, as a real one would: up to the next
+    // timer or device event, but never further than one short step, so a
+    // wait made of yields ends close to its deadline and cannot spin.
+    next = std::min(next, Now() + kIdleStep);
     AdvanceVirtual(next);
     RunDue();
   } else {

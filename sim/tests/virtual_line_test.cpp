@@ -1,6 +1,7 @@
 // The simulated line of the virtual clock, reached the way the PLC window
 // reaches it (the installed serial port factory): which port opens, the
-// pace of both directions, and the machine's own events running on the loop.
+// pace of both directions, and the machine's own changes between requests
+// (worked out when it is asked, never run ahead to by a yield).
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -120,6 +121,21 @@ TEST_F(VirtualLine, ValvesRunOnTheLoopWithoutAnyRequest) {
   ui::EventLoop::Get().RunFor(5);
   EXPECT_NEAR(State()["vessel"]["water"].get<double>(), 19.5 + 0.2, 1e-6);
   EXPECT_EQ(State()["outputs"]["12"]["on"], false);
+}
+
+TEST_F(VirtualLine, AYieldDoesNotRunAheadToTheMachinesOwnChanges) {
+  Do({"place", "vessel", "200"});
+  Do({"load", "6", "50"});  // balance 6 settles over the next 0.5 s
+  ASSERT_TRUE(test::OpenPort(*port, 1));
+  Transact(*port, RequestFrame("61", 522, 1, {500}), 10);  // valve 12 for 5 s
+  // Nothing is due on the line: a yield lets only a moment pass, not the
+  // time until the settling ends or the valve closes.
+  const double before = Now();
+  ui::EventLoop::Get().DoEvents();
+  EXPECT_LT(Now() - before, 0.01);
+  EXPECT_EQ(State()["outputs"]["12"]["on"], true);
+  ui::EventLoop::Get().RunFor(6);
+  EXPECT_NEAR(State()["vessel"]["water"].get<double>(), 49.5 + 0.2, 1e-6);
 }
 
 TEST_F(VirtualLine, APortOfAGoneMachineFails) {

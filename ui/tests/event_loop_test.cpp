@@ -57,19 +57,22 @@ TEST_F(EventLoopTest, LongTickDelaysTheNextInsteadOfStacking) {
   EXPECT_NEAR(at[3], 0.19, 1e-9);
 }
 
-TEST_F(EventLoopTest, VirtualDoEventsAdvancesToTheNextEventAndCannotSpin) {
+TEST_F(EventLoopTest, VirtualDoEventsStepsTowardsTheNextEventAndCannotSpin) {
   int ticks = 0, device = 0;
   LoopTimer t(loop(), "T", [&] { ++ticks; });
   t.SetInterval(30);
   loop().ScheduleDevice(0.005, [&] { ++device; });
 
+  // A yield moves time on by one short step at most, and lands exactly on
+  // an event that falls inside the step.
   loop().DoEvents();
+  EXPECT_DOUBLE_EQ(Now(), 0.002);
+  EXPECT_EQ(device, 0);
+  while (device == 0) loop().DoEvents();
   EXPECT_DOUBLE_EQ(Now(), 0.005);
-  EXPECT_EQ(device, 1);
   EXPECT_EQ(ticks, 0);
-  loop().DoEvents();
+  while (ticks == 0) loop().DoEvents();
   EXPECT_DOUBLE_EQ(Now(), 0.03);
-  EXPECT_EQ(ticks, 1);
 
   // With nothing scheduled a deadline wait still ends, in a bounded number
   // of yields.
