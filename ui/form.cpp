@@ -92,14 +92,11 @@ void Form::Hide() {
   if (!visible_) return;
   visible_ = false;
   for (auto* o : Desktop::Get().Observers()) o->FormHidden(*this);
-  bool wasModal = modal_;
   modal_ = false;
   auto closed = std::move(onClosed_);
   onClosed_ = nullptr;
   if (Desktop::Get().ActiveForm() == this) Desktop::Get().SetActive(nullptr);
-  if (wasModal || closed) {
-    if (closed) closed();
-  }
+  if (closed) closed();
   // The window behind becomes active again.
   if (!Desktop::Get().ActiveForm()) {
     for (Form* f : Desktop::Get().Forms())
