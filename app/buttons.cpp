@@ -6,9 +6,9 @@
 #include "app/app_settings.h"
 #include "app/qxadwb.h"
 #include "app/water_outputs.h"
+#include "recipe/display_text.h"
 #include "recipe/recipe.h"
 #include "core/format.h"
-#include "core/val.h"
 #include "plc/tables.h"
 #include "ui/launcher.h"
 
@@ -16,14 +16,8 @@ namespace dp::app {
 
 namespace {
 
-std::string Trimmed(const std::string& s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return s.substr(a, b - a + 1);
-}
-
-float ValueOf(const std::string& text) { return static_cast<float>(Val(text)); }
+using recipe::SingleOf;
+using recipe::Trimmed;
 
 // Shows a window of another subsystem by its name, not modal, once that
 // window exists in the program.
@@ -77,10 +71,10 @@ void QXADWb::StartOrConfirm() {
     Label2(3).SetForeColor(7);
     Label2(3).SetBackColor(0);
     recipe::gggttt(*this);
-    float stock = ValueOf(Text1(1).Text());
-    float prep = ValueOf(Text1(2).Text());
-    float cold = ValueOf(Text1(3).Text());
-    float hot = ValueOf(Text1(4).Text());
+    float stock = SingleOf(Text1(1).Text());
+    float prep = SingleOf(Text1(2).Text());
+    float cold = SingleOf(Text1(3).Text());
+    float hot = SingleOf(Text1(4).Text());
     float water = cold + hot;
     if (!(stock > 0 && prep > 0 && water > 5)) {
       Alarm(1, 1, 0);  // an entry is missing
@@ -119,8 +113,8 @@ int16_t QXADWb::te1010() {
   float best = 0;
   int16_t chosen = 0;
   for (int16_t r = 1; r <= 10; ++r) {
-    if (ValueOf(Label15(r - 1).Caption()) == 2) continue;
-    float minutes = ValueOf(Label10(r - 1).Caption());
+    if (SingleOf(Label15(r - 1).Caption()) == 2) continue;
+    float minutes = SingleOf(Label10(r - 1).Caption());
     if (minutes > best) {
       best = minutes;
       chosen = r;
@@ -170,7 +164,7 @@ void QXADWb::StartMetering() {
   for (int i = 0; i <= 37; ++i) Label13(i).SetCaption("");
   if (ManualOutputJob[0] > 0 || RunState > 0) return;
   Command1(4).SetEnabled(false);
-  MeterSeconds = ValueOf(Text1(6).Text());
+  MeterSeconds = SingleOf(Text1(6).Text());
   MeterCount = 0;
   ManualOutputJob[0] = 1;
   Timer3().SetInterval(30);

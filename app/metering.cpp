@@ -18,11 +18,7 @@ namespace dp::app {
 
 namespace {
 
-constexpr float kNoStableReading = 12;
-constexpr int16_t kValveFileNumber = 33;
 constexpr int kResults = 38;
-
-bool Balance5Stable() { return BalanceTable[48] != kNoStableReading; }
 
 bool IsOutput(int v) { return v >= 1 && v <= 13; }
 
@@ -43,11 +39,9 @@ void QXADWb::Timer3_Timer() {
 
   if (state == 1) {
     // 2. Waiting for the vessel.
-    if (!Balance5Stable()) return;
+    if (!HasStableReading(5)) return;
     if (BalanceTable[50] < 20) {
-      SignalTable[8] = 1;
-      SignalTable[9] = 1;
-      SignalTable[7] = 5;
+      Alarm(5, 1, 1);
       Command1_Click(3);
       return;
     }
@@ -68,11 +62,11 @@ void QXADWb::Timer3_Timer() {
   } else if (state == 3) {
     // 4. Single calibration shot weighed.
     if (!(waited > 5)) return;
-    if (WaterOutputRunning() || !Balance5Stable()) return;
+    if (WaterOutputRunning() || !HasStableReading(5)) return;
     if (valveLabel) Label4(51 + v).SetBackColor(0);
     if (UnlockText == "ok" && ManualOutputJob[10] == 1 && IsOutput(v)) {
-      WriteParamText(kValveFileNumber, static_cast<int16_t>((v - 1) * 10 + 1), Format(10, "##0"));
-      WriteParamText(kValveFileNumber, static_cast<int16_t>((v - 1) * 10 + 2), Format(net, "###0.00"));
+      WriteParamText(kValveFile, static_cast<int16_t>((v - 1) * 10 + 1), Format(10, "##0"));
+      WriteParamText(kValveFile, static_cast<int16_t>((v - 1) * 10 + 2), Format(net, "###0.00"));
       LoadSettings();
       RaiseBalanceLimits();
     }
@@ -87,7 +81,7 @@ void QXADWb::Timer3_Timer() {
     }
     ui::Control& result = Label13(MeterCount);
     result.SetCaption(Format(net, "##0.00"));
-    if (WaterOutputRunning() || !Balance5Stable()) return;
+    if (WaterOutputRunning() || !HasStableReading(5)) return;
     ui::EventLoop::Get().DoEvents();
     // The operator may have cancelled (or the program ended) meanwhile.
     if (!IsLoaded() || state != 4) return;

@@ -18,8 +18,6 @@ namespace dp::app {
 
 namespace {
 
-constexpr float kNoStableReading = 12;
-
 // Seconds from start to now, corrected across midnight.
 float SinceMidnightCorrected(float now, float start) {
   float elapsed = now - start;
@@ -27,7 +25,6 @@ float SinceMidnightCorrected(float now, float start) {
   return elapsed;
 }
 
-bool Stable(int b) { return BalanceTable[(b - 1) * 10 + 8] != kNoStableReading; }
 
 }  // namespace
 
@@ -91,7 +88,7 @@ void QXADWb::Timer1_Timer() {
   }
 
   // 6. A stage-1 vessel put back on the 3 kg balance continues its batch.
-  if (DispenseOptions[3] == 1 && ManualOutputJob[0] == 0 && RunState == 0 && Stable(5)) {
+  if (DispenseOptions[3] == 1 && ManualOutputJob[0] == 0 && RunState == 0 && HasStableReading(5)) {
     float placed = BalanceTable[50] - ZeroWeight[5];
     if (placed >= 200) {
       int matches = 0, matched = 0;
@@ -117,7 +114,7 @@ void QXADWb::Timer1_Timer() {
   // 7. Pending tares, taken once the balance is stable.
   if (ZeroPending300 > 0) {
     Label4(48).SetBackColor(14);
-    if (ZeroPending300 > 6 || Stable(ZeroPending300)) {
+    if (ZeroPending300 > 6 || HasStableReading(ZeroPending300)) {
       n5600(ZeroPending300);
       ZeroPending300 = 0;
       Label4(48).SetBackColor(8);
@@ -125,7 +122,7 @@ void QXADWb::Timer1_Timer() {
   }
   if (ZeroPending3k > 0) {
     Label4(49).SetBackColor(14);
-    if (ZeroPending3k > 6 || Stable(ZeroPending3k)) {
+    if (ZeroPending3k > 6 || HasStableReading(ZeroPending3k)) {
       n5600(ZeroPending3k);
       ZeroPending3k = 0;
       Label4(49).SetBackColor(8);

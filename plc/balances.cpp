@@ -66,28 +66,23 @@ bool QX09PLC::get888() {
       BalanceZeroRequest[0] = 0;
       return false;
     }
-    if (BalanceZeroRequest[b] > 0) {
+    // One key: its time in tenths to its register; false when the time does
+    // not fit (the request and [0] are dropped unsent).
+    auto press = [&](float& request, int reg) {
+      if (!(request > 0)) return true;
       int32_t tenths;
-      if (!WholeNumber(BalanceZeroRequest[b] * 10.0f, tenths)) {
-        BalanceZeroRequest[b] = 0;
+      const bool fits = WholeNumber(request * 10.0f, tenths);
+      if (fits) {
+        PlcData[1] = tenths;
+        opokaaa(61, 1, reg);
+      } else {
         BalanceZeroRequest[0] = 0;
-        return false;
       }
-      PlcData[1] = tenths;
-      opokaaa(61, 1, ZeroKeyRegister(b));
-      BalanceZeroRequest[b] = 0;
-    }
-    if (BalanceCalRequest[b] > 0) {
-      int32_t tenths;
-      if (!WholeNumber(BalanceCalRequest[b] * 10.0f, tenths)) {
-        BalanceCalRequest[b] = 0;
-        BalanceZeroRequest[0] = 0;
-        return false;
-      }
-      PlcData[1] = tenths;
-      opokaaa(61, 1, CalKeyRegister(b));
-      BalanceCalRequest[b] = 0;
-    }
+      request = 0;
+      return fits;
+    };
+    if (!press(BalanceZeroRequest[b], ZeroKeyRegister(b))) return false;
+    if (!press(BalanceCalRequest[b], CalKeyRegister(b))) return false;
     BalanceZeroRequest[0] = 0;
   }
 

@@ -12,23 +12,12 @@
 
 namespace dp::plc {
 
-namespace {
-
-// Seconds since a time of day, across midnight.
-float Since(float now, float t) {
-  float d = now - t;
-  if (d < 0) d += 86400;
-  return d;
-}
-
-}  // namespace
-
 void QX09PLC::z9bbb(int s) {
   if (s < 1 || s > 5) return;
   float* J = &DoseJobTable[(s - 1) * 20];  // J[k] is element (s - 1) * 20 + k
   const float now = TimeOfDay();
   // 1.
-  const float e = Since(now, J[2]);
+  const float e = SecondsSince(now, J[2]);
   // 2. Nothing requested; then the job's balance, valve and flow.
   if (J[1] == 0 || J[7] == 0) return;
   const bool acting = J[1] == 1;
@@ -96,7 +85,7 @@ void QX09PLC::z9bbb(int s) {
       return;
     }
     // 5.3 Time limit or pulse limit.
-    const float t = Since(now, J[13]);
+    const float t = SecondsSince(now, J[13]);
     if (J[14] > 15 || t > J[8]) {
       J[10] = t > J[8] ? 997 : 998;
       J[1] = 0;
@@ -109,7 +98,7 @@ void QX09PLC::z9bbb(int s) {
         DoseUnstableSince[s] = now;
         return;
       }
-      if (Since(now, DoseUnstableSince[s]) > 12) {
+      if (SecondsSince(now, DoseUnstableSince[s]) > 12) {
         if (J[20] < 0) J[20] = 0;
         J[10] = 995;
         DoseUnstableSince[s] = 0;
@@ -152,7 +141,7 @@ void QX09PLC::z9bbb(int s) {
           DoseSlowSince[s] = now;
           return;
         }
-        if (Since(now, DoseSlowSince[s]) < 3) return;
+        if (SecondsSince(now, DoseSlowSince[s]) < 3) return;
         a = static_cast<float>(r * 0.9);
         T = a / flow;
       } else {

@@ -15,13 +15,6 @@ namespace {
 
 constexpr int kSignalRegister[3] = {1648, 1654, 1660};
 
-// Seconds since a time of day, across midnight.
-float Elapsed(float now, float since) {
-  float e = now - since;
-  if (e < 0) e = 86400 - since + now;
-  return e;
-}
-
 // The balance whose readings an output disturbs (0: none).
 int CoupledBalance(int c) {
   switch (c) {
@@ -94,7 +87,7 @@ bool QX09PLC::adlc7d() {
   }
   // 8. Fast stir ends when its minutes have passed.
   if (FastStirTimer[3] > 0) {
-    const float elapsed = Elapsed(TimeOfDay(), FastStirTimer[3]);
+    const float elapsed = SecondsSince(TimeOfDay(), FastStirTimer[3]);
     if (elapsed / 60 > FastStirTimer[0]) {
       StirTable[21] = 0;
       FastStirTimer[3] = 0;
@@ -140,7 +133,7 @@ bool QX09PLC::adlc7b() {
     const int t = TimedOutputStampBase + c;
     // 2. Finished 0.3 s after its time.
     if (TimedOutputTable[t] > 0) {
-      const float elapsed = Elapsed(TimeOfDay(), TimedOutputTable[t]);
+      const float elapsed = SecondsSince(TimeOfDay(), TimedOutputTable[t]);
       if (TimedOutputTable[c] < 0) {
         // "Stop now" while the output runs: the running report ends here
         // and the stop goes out below at once. (Taken as finished, the stop

@@ -3,7 +3,10 @@
 // program's one instance.
 #include "plc/qx09plc.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
+#include <type_traits>
 
 #include "core/registry.h"
 #include "plc/tables.h"
@@ -25,9 +28,21 @@ std::unique_ptr<QX09PLC>& Instance() {
   return w;
 }
 
-constexpr const char* kMembers[] = {"PlcLastTimeout",    "StopWatchSetting", "Register300Request",
-                                    "Register302Request", "DosePulseAdd",     "DoseMinPulse",
-                                    "DoseUnstableSince",  "DoseWeakCount",    "DoseSlowSince"};
+// The form-level variables by name (registered as "QX09PLC.<name>").
+template <class F>
+void ForEachMember(QX09PLC& w, F&& f) {
+  f("PlcLastTimeout", w.PlcLastTimeout);
+  f("StopWatchSetting", w.StopWatchSetting);
+  f("Register300Request", w.Register300Request);
+  f("Register302Request", w.Register302Request);
+  f("DosePulseAdd", w.DosePulseAdd);
+  f("DoseMinPulse", w.DoseMinPulse);
+  f("DoseUnstableSince", w.DoseUnstableSince);
+  f("DoseWeakCount", w.DoseWeakCount);
+  f("DoseSlowSince", w.DoseSlowSince);
+}
+
+std::string MemberName(const char* name) { return std::string("QX09PLC.") + name; }
 
 }  // namespace
 
@@ -48,34 +63,21 @@ QX09PLC::~QX09PLC() { UnregisterMembers(); }
 
 void QX09PLC::RegisterMembers() {
   Registry& r = Registry::Global();
-  const std::string p = "QX09PLC.";
-  r.Scalar(p + "PlcLastTimeout", PlcLastTimeout);
-  r.Scalar(p + "StopWatchSetting", StopWatchSetting);
-  r.Scalar(p + "Register300Request", Register300Request);
-  r.Scalar(p + "Register302Request", Register302Request);
-  r.Array(p + "DosePulseAdd", DosePulseAdd);
-  r.Array(p + "DoseMinPulse", DoseMinPulse);
-  r.Array(p + "DoseUnstableSince", DoseUnstableSince);
-  r.Array(p + "DoseWeakCount", DoseWeakCount);
-  r.Array(p + "DoseSlowSince", DoseSlowSince);
+  ForEachMember(*this, [&](const char* name, auto& m) {
+    if constexpr (std::is_array_v<std::remove_reference_t<decltype(m)>>) r.Array(MemberName(name), m);
+    else r.Scalar(MemberName(name), m);
+  });
 }
 
 void QX09PLC::UnregisterMembers() {
-  for (const char* m : kMembers) Registry::Global().Remove(std::string("QX09PLC.") + m);
+  ForEachMember(*this, [](const char* name, auto&) { Registry::Global().Remove(MemberName(name)); });
 }
 
 void QX09PLC::ResetState() {
-  PlcLastTimeout = 0;
-  StopWatchSetting = 0;
-  Register300Request = 0;
-  Register302Request = 0;
-  for (int s = 0; s < 6; ++s) {
-    DosePulseAdd[s] = 0;
-    DoseMinPulse[s] = 0;
-    DoseUnstableSince[s] = 0;
-    DoseWeakCount[s] = 0;
-    DoseSlowSince[s] = 0;
-  }
+  ForEachMember(*this, [](const char*, auto& m) {
+    if constexpr (std::is_array_v<std::remove_reference_t<decltype(m)>>) std::fill(std::begin(m), std::end(m), 0);
+    else m = 0;
+  });
   last_ = TransactionReport{};
 }
 

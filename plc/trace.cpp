@@ -103,9 +103,9 @@ std::string PrintableFrame(std::string_view chars) {
   return out;
 }
 
-std::string TraceLine(float timeOfDay, char direction, std::string_view chars) {
+std::string TraceLine(double timeOfDay, char direction, std::string_view chars) {
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%.3f %c ", static_cast<double>(timeOfDay), direction);
+  std::snprintf(stamp, sizeof stamp, "%.3f %c ", timeOfDay, direction);
   return stamp + PrintableFrame(chars);
 }
 

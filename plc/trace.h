@@ -31,7 +31,9 @@ void CloseTrace();
 // <CR>, ..., characters from 127 up as <7F>, <80> ...
 std::string PrintableFrame(std::string_view chars);
 // One trace line (without line end).
-std::string TraceLine(float timeOfDay, char direction, std::string_view chars);
+// (The link stamps its frames with the single-precision time of day; the
+// simulator's thread with the wall clock's.)
+std::string TraceLine(double timeOfDay, char direction, std::string_view chars);
 
 // ---- Counters and the frame ring ----------------------------------------------
 struct LinkCounters {

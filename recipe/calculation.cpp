@@ -27,6 +27,13 @@ float StoredStrengthFactor(int bottle) {
   return StrengthFactorOf(D140Record);
 }
 
+// The factor in Text1(9) and the percent it corrects in Label4(80).
+void ShowFactor(app::QXADWb& w, float f, float prep) {
+  w.Text1(9).SetText(Format(f, "##0.0###"));
+  w.Label4(80).SetCaption(ShowSingle(prep * f, "##0.0####"));
+  w.Label4(80).SetForeColor(FactorColour(f));
+}
+
 }  // namespace
 
 void gggttt(app::QXADWb& w) {
@@ -60,11 +67,7 @@ void gggttt(app::QXADWb& w) {
 void ShowStrengthForBottle(app::QXADWb& w, int16_t b) {
   const SolutionRecordData& rec = SolutionRecord;
   if (rec.StockPercent == 100.0f) {
-    const float f = StoredStrengthFactor(b);
-    const float corrected = rec.PrepPercent * f;
-    w.Text1(9).SetText(Format(f, "##0.0###"));
-    w.Label4(80).SetCaption(ShowSingle(corrected, "##0.0####"));
-    w.Label4(80).SetForeColor(FactorColour(f));
+    ShowFactor(w, StoredStrengthFactor(b), rec.PrepPercent);
   } else {
     w.Label4(80).SetCaption("---");
     w.Text1(9).SetText("-");
@@ -73,11 +76,7 @@ void ShowStrengthForBottle(app::QXADWb& w, int16_t b) {
 
 void ShowStrengthForEntry(app::QXADWb& w) {
   if (SingleOf(w.Text1(1).Text()) == 100.0f && w.SelectedBottle >= 1) {
-    const float f = StoredStrengthFactor(w.SelectedBottle);
-    const float corrected = f * SingleOf(w.Text1(2).Text());
-    w.Text1(9).SetText(Format(f, "##0.0###"));
-    w.Label4(80).SetCaption(ShowSingle(corrected, "##0.0####"));
-    w.Label4(80).SetForeColor(FactorColour(f));
+    ShowFactor(w, StoredStrengthFactor(w.SelectedBottle), SingleOf(w.Text1(2).Text()));
   } else {
     w.Label4(80).SetCaption("---");
     w.Text1(9).SetText("1.0");
@@ -100,7 +99,7 @@ void ShowCorrectedPercent(app::QXADWb& w) {
 
 void FindMatchedPair(app::QXADWb& w) {
   w.MatchedPair = 0;
-  for (int k = 1; k <= 6; ++k) {
+  for (int k = 1; k <= kCataloguePairs; ++k) {
     const int16_t bottle = WholeOf(PairBottleLabel(w, k).Caption());
     w.MatchedConcentration = SingleOf(PairConcentrationLabel(w, k).Caption());
     if (bottle == w.SelectedBottle) {

@@ -5,16 +5,12 @@
 
 #include "core/format.h"
 #include "core/val.h"
+#include "store/binary_fields.h"
 #include "store/captions.h"
 
 namespace dp::recipe {
 
-std::string Trimmed(std::string_view text) {
-  size_t a = text.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = text.find_last_not_of(' ');
-  return std::string(text.substr(a, b - a + 1));
-}
+std::string Trimmed(std::string_view text) { return std::string(store::TrimSpaces(text)); }
 
 float SingleOf(std::string_view text) { return static_cast<float>(Val(text)); }
 

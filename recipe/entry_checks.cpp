@@ -48,7 +48,7 @@ void Text1_LostFocus(app::QXADWb& w, int index) {
 
   // 1. The auto-water limit is stored only with the access code.
   if (index == 8 && CodeBoxHoldsCode(w)) {
-    WriteParamText(file44::kFile, file44::kLastEntry, Trimmed(w.Text1(8).Text()));
+    WriteParamText(file44::kFile, file44::kLastEntry, s);
     return;
   }
 

@@ -58,8 +58,6 @@ class Balance {
   void SetNoise(double grams) { noise_ = grams; }
   bool Unstable() const { return unstable_; }
   void SetUnstable(double t, bool on);
-  // End of the settling after the last step (0 when long settled).
-  double SettleEnd() const { return stepTime_ + settle_; }
 
   // Keys, pressed for `seconds`; the zero key takes the load on the pan as
   // the new zero when it is released.

@@ -2,7 +2,6 @@
 #include "sim/hands.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace dp::sim {
 
@@ -14,26 +13,22 @@ double Overlap(double a, double b, double from, double to) {
 
 }  // namespace
 
-void Hands::Pour(double t, double grams, double rate) {
+void Hands::Start(Stream::Kind kind, double t, double grams, double rate, double loss) {
   Stream s;
-  s.kind = Stream::Kind::Pour;
-  s.start = t;
-  s.end = t + grams / rate;
-  s.rate = rate;
-  s.grams = grams;
-  streams_.push_back(s);
-}
-
-void Hands::Transfer(double t, double grams, double rate, double loss) {
-  Stream s;
-  s.kind = Stream::Kind::Transfer;
+  s.kind = kind;
   s.start = t;
   s.end = t + grams / rate;
   s.rate = rate;
   s.grams = grams;
   s.loss = loss;
-  s.arrives = (grams - loss) / grams;
+  if (loss != 0) s.arrives = (grams - loss) / grams;
   streams_.push_back(s);
+}
+
+void Hands::Pour(double t, double grams, double rate) { Start(Stream::Kind::Pour, t, grams, rate, 0); }
+
+void Hands::Transfer(double t, double grams, double rate, double loss) {
+  Start(Stream::Kind::Transfer, t, grams, rate, loss);
 }
 
 void Hands::Stop(Stream::Kind kind, double t) {
@@ -59,20 +54,9 @@ HandFlows Hands::Between(double a, double b) const {
   return f;
 }
 
-double Hands::NextEvent(double t) const {
-  double next = std::numeric_limits<double>::infinity();
-  for (const Stream& s : streams_)
-    if (s.end > t) next = std::min(next, s.end);
-  return next;
-}
-
 void Hands::Prune(double t) {
   streams_.erase(std::remove_if(streams_.begin(), streams_.end(), [&](const Stream& s) { return s.end <= t; }),
                  streams_.end());
-}
-
-bool Hands::Busy(double t) const {
-  return std::any_of(streams_.begin(), streams_.end(), [&](const Stream& s) { return s.end > t; });
 }
 
 }  // namespace dp::sim

@@ -31,12 +31,11 @@ class Hands {
   void StopPours(double t);
   void StopTransfers(double t);
   HandFlows Between(double a, double b) const;
-  double NextEvent(double t) const;
   void Prune(double t);
   const std::vector<Stream>& Streams() const { return streams_; }
-  bool Busy(double t) const;
 
  private:
+  void Start(Stream::Kind kind, double t, double grams, double rate, double loss);
   void Stop(Stream::Kind kind, double t);
   std::vector<Stream> streams_;
 };

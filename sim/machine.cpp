@@ -3,15 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "sim/frame_text.h"
 
 namespace dp::sim {
 
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 bool Overlaps(int lo, int hi, int from, int to) { return lo < to && from < hi; }
 
@@ -69,14 +66,6 @@ void Machine::AdvanceTo(double t) {
   now_ = t;
   outputs_.Prune(t);
   hands_.Prune(t);
-}
-
-double Machine::NextEventTime() const {
-  double next = std::min({balance5_.NextKeyRelease(), balance6_.NextKeyRelease(),
-                          outputs_.NextEvent(now_), hands_.NextEvent(now_)});
-  for (const Balance* b : {&balance5_, &balance6_})
-    if (b->SettleEnd() > now_) next = std::min(next, b->SettleEnd());
-  return next > now_ ? next : kInf;
 }
 
 void Machine::RefreshInputs(int lo, int hi, double t) {
@@ -158,8 +147,7 @@ std::optional<std::string> Machine::HandleFrame(std::string_view frame, double t
       SignalWrite& sw = signals_[k];
       if (!sw.written) continue;
       sw.written = false;
-      const int r = kSignalChannels[k];
-      sw.history.push_back({now_, regs_.Item(r) / 10.0, regs_.Item(r + 2) / 10.0, regs_.Item(r + 4) / 10.0});
+      sw.history.push_back(PatternOf(k, now_));
       if (sw.history.size() > kSignalHistory) sw.history.pop_front();
     }
   }
@@ -177,16 +165,18 @@ int Machine::WriteCount(int reg) const {
   return it == writeCount_.end() ? 0 : it->second;
 }
 
+Machine::SignalPattern Machine::PatternOf(size_t k, double at) const {
+  const int r = kSignalChannels[k];
+  return {at, regs_.Item(r) / 10.0, regs_.Item(r + 2) / 10.0, regs_.Item(r + 4) / 10.0};
+}
+
 bool Machine::Sounding(int k, double t) const {
   if (k < 0 || k >= static_cast<int>(kSignalChannels.size())) return false;
-  const int reg = kSignalChannels[static_cast<size_t>(k)];
-  const double duration = regs_.Item(reg) / 10.0;
-  const double sound = regs_.Item(reg + 2) / 10.0;
-  const double pause = regs_.Item(reg + 4) / 10.0;
-  const double tau = t - signals_[static_cast<size_t>(k)].at;
-  if (tau < 0 || tau >= duration) return false;
-  if (pause <= 0) return true;  // one steady sound for the whole duration
-  return std::fmod(tau, sound + pause) < sound;
+  const SignalPattern p = PatternOf(static_cast<size_t>(k), signals_[static_cast<size_t>(k)].at);
+  const double tau = t - p.at;
+  if (tau < 0 || tau >= p.duration) return false;
+  if (p.pause <= 0) return true;  // one steady sound for the whole duration
+  return std::fmod(tau, p.sound + p.pause) < p.sound;
 }
 
 }  // namespace dp::sim

@@ -63,9 +63,6 @@ class Machine {
   // Runs the physics (water, pours, keys) up to t; earlier times are ignored.
   void AdvanceTo(double t);
   double Now() const { return now_; }
-  // The next moment after Now() at which something changes by itself
-  // (+inf when nothing will).
-  double NextEventTime() const;
 
   // -- the `machine ...` commands --------------------------------------------
   bool Command(const std::vector<std::string>& words, std::string& error, double t);
@@ -116,6 +113,8 @@ class Machine {
     std::deque<SignalPattern> history;   // the latest patterns, oldest first
   };
   static constexpr size_t kSignalHistory = 10;
+  // Channel k's pattern as its three registers hold it now, stamped `at`.
+  SignalPattern PatternOf(size_t k, double at) const;
 
   void Integrate(double a, double b);
   void RefreshInputs(int lo, int hi, double t);

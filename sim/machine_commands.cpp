@@ -70,11 +70,15 @@ class MachineCommands {
     if (out <= 0) return Fail("'" + w_[i] + "' " + what + " is not above 0");
     return true;
   }
-  bool Whole(size_t i, const char* what, long long lo, long long hi, long long& out) {
-    const std::string& s = w_[i];
+  // The whole text as a whole number.
+  static bool ParseWhole(const std::string& s, long long& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
-    if (ec != std::errc() || p != end) return Fail("'" + s + "' is not a whole number (" + what + ")");
+    return ec == std::errc() && p == end;
+  }
+  bool Whole(size_t i, const char* what, long long lo, long long hi, long long& out) {
+    const std::string& s = w_[i];
+    if (!ParseWhole(s, out)) return Fail("'" + s + "' is not a whole number (" + what + ")");
     if (out < lo || out > hi)
       return Fail(std::string(what) + " " + s + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
     return true;
@@ -88,9 +92,7 @@ class MachineCommands {
   bool BalanceNumber(size_t i, int& b) {
     long long v = 0;
     const std::string& s = w_[i];
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, v);
-    if (ec != std::errc() || p != end) return Fail("'" + s + "' is not a balance number");
+    if (!ParseWhole(s, v)) return Fail("'" + s + "' is not a balance number");
     if (v != Machine::kVesselBalance && v != Machine::kDyeBoxBalance)
       return Fail("balance " + s + " is not on this machine (balances 5 and 6 are)");
     b = static_cast<int>(v);

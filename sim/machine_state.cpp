@@ -96,18 +96,18 @@ std::string Machine::StateJson(double t) {
 
   Json signals = Json::object();
   for (size_t k = 0; k < kSignalChannels.size(); ++k) {
-    const int r = kSignalChannels[k];
+    const SignalPattern p = PatternOf(k, signals_[k].at);
     Json s;
-    s["duration"] = regs_.Item(r) / 10.0;
-    s["sound"] = regs_.Item(r + 2) / 10.0;
-    s["pause"] = regs_.Item(r + 4) / 10.0;
+    s["duration"] = p.duration;
+    s["sound"] = p.sound;
+    s["pause"] = p.pause;
     s["patterns"] = signals_[k].patterns;
     s["sounding"] = Sounding(static_cast<int>(k), now_);
     Json history = Json::array();
-    for (const SignalPattern& p : signals_[k].history)
-      history.push_back({{"at", Round6(p.at)}, {"duration", p.duration}, {"sound", p.sound}, {"pause", p.pause}});
+    for (const SignalPattern& h : signals_[k].history)
+      history.push_back({{"at", Round6(h.at)}, {"duration", h.duration}, {"sound", h.sound}, {"pause", h.pause}});
     s["history"] = std::move(history);
-    signals[std::to_string(r)] = std::move(s);
+    signals[std::to_string(kSignalChannels[k])] = std::move(s);
   }
   j["alarm"] = signals[std::to_string(kSignalChannels[2])];
   j["signals"] = std::move(signals);

@@ -3,13 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace dp::sim {
 
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 double Overlap(double a, double b, double from, double to) {
   return std::max(0.0, std::min(b, to) - std::max(a, from));
@@ -96,16 +93,6 @@ std::array<double, TimedOutputs::kCount + 1> TimedOutputs::WaterBetween(double a
     out[static_cast<size_t>(s.channel)] += g;
   }
   return out;
-}
-
-double TimedOutputs::NextEvent(double t) const {
-  double next = kInf;
-  for (const Shot& s : active_) {
-    const double start = s.FlowStart(Valve(s.channel));
-    for (double e : {start, s.closeAt, s.closeAt + kDripSeconds})
-      if (e > t) next = std::min(next, e);
-  }
-  return next;
 }
 
 void TimedOutputs::Prune(double t) {

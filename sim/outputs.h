@@ -45,8 +45,6 @@ class TimedOutputs {
   int32_t RegisterValue(int c, double t) const;
   // Water each valve (index c) delivers over [a, b].
   std::array<double, kCount + 1> WaterBetween(double a, double b) const;
-  // Next moment after t at which a valve's flow changes (+inf when none).
-  double NextEvent(double t) const;
   // Forgets shots that ended (drip included) at or before t.
   void Prune(double t);
 

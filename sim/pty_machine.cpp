@@ -28,6 +28,7 @@
 #include "sim/faults.h"
 #include "sim/frame_reader.h"
 #include "sim/machine.h"
+#include "plc/trace.h"
 #include "sim/trace_text.h"
 
 namespace dp::sim {
@@ -140,7 +141,7 @@ struct PtyMachine::Impl {
 
   void Trace(char direction, std::string_view chars) {
     if (!trace) return;
-    std::string line = TraceLine(WallTimeOfDay(), direction, chars);
+    std::string line = plc::TraceLine(WallTimeOfDay(), direction, chars);
     std::fprintf(trace, "%s\n", line.c_str());
   }
 

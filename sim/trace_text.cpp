@@ -1,39 +1,9 @@
-// Rendering of traced frames.
+// The wall clock's time of day.
 #include "sim/trace_text.h"
 
-#include <cstdio>
 #include <ctime>
 
 namespace dp::sim {
-
-std::string TraceText(std::string_view chars) {
-  static const char* const kNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
-                                         "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
-                                         "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
-                                         "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
-  std::string out;
-  for (char ch : chars) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x20) {
-      out += '<';
-      out += kNames[c];
-      out += '>';
-    } else if (c >= 0x7F) {
-      char b[8];
-      std::snprintf(b, sizeof b, "<%02X>", c);
-      out += b;
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
-std::string TraceLine(double timeOfDay, char direction, std::string_view chars) {
-  char head[32];
-  std::snprintf(head, sizeof head, "%.3f %c ", timeOfDay, direction);
-  return head + TraceText(chars);
-}
 
 double WallTimeOfDay() {
   timespec ts{};

@@ -36,17 +36,12 @@ const bool registered = [] {
   return true;
 }();
 
-std::string Trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
 void Unpack(std::string_view rec) {
   CaptionRecord.Text = std::string(rec.substr(0, kCaptionUsedLength));
   CaptionRecord.Text.resize(kCaptionTextLength, ' ');
   CaptionRecord.Number = store::GetInt16(rec, kCaptionTextLength);
-  CaptionText = Trim(DecodeCaptionText(std::string_view(CaptionRecord.Text).substr(0, kCaptionUsedLength)));
+  CaptionText = std::string(
+      store::TrimSpaces(DecodeCaptionText(std::string_view(CaptionRecord.Text).substr(0, kCaptionUsedLength))));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/format.h"
 #include "core/registry.h"
 #include "core/val.h"
+#include "store/binary_fields.h"
 #include "store/record_file.h"
 
 namespace dp {
@@ -21,18 +22,8 @@ const bool registered = [] {
   return true;
 }();
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // The buffer as exactly 20 characters, whatever a caller put into it.
-std::string Padded(const std::string& s) {
-  std::string r = s.substr(0, kParamRecordLength);
-  r.resize(kParamRecordLength, ' ');
-  return r;
-}
+std::string Padded(std::string_view s) { return store::Fixed(s, kParamRecordLength); }
 
 }  // namespace
 
@@ -102,9 +93,7 @@ double ParamNumber(int n) { return Val(ParamChars(n)); }
 int16_t ParamInt(int n) { return CInt(ParamNumber(n)); }
 
 void SetParamText(std::string_view text) {
-  std::string r(Trim(text).substr(0, kParamRecordLength));
-  r.resize(kParamRecordLength, ' ');
-  ParamRecord = std::move(r);
+  ParamRecord = Padded(store::TrimSpaces(text));
 }
 
 std::string GetParamRecord(int16_t fileNumber, int16_t record) {
@@ -124,7 +113,7 @@ int16_t ReadParamInt(int16_t fileNumber, int16_t record, int n) {
 
 std::string ReadParamText(int16_t fileNumber, int16_t record, int n) {
   AccessParamRecord(kParamGet, record, fileNumber);
-  return std::string(Trim(ParamChars(n)));
+  return std::string(store::TrimSpaces(ParamChars(n)));
 }
 
 void WriteParamText(int16_t fileNumber, int16_t record, std::string_view text) {

@@ -178,12 +178,9 @@ void LoadStirrerSettings() {
   StirTable[22] = ReadWhole(file44::kFile, file44::kStirTime, 2);
   int16_t stop = ReadWhole(file44::kFile, file44::kStirStopTime, 2);
   StirTable[23] = stop < 3 ? int16_t{3} : stop;
-  StirTable[28] = CInt(std::clamp(SettingSingle(ReadParamNumber(file44::kFile, file44::kStirAcceleration, 3)),
-                                  7.0f, 70.0f));
-  StirTable[26] = CInt(std::clamp(SettingSingle(ReadParamNumber(file44::kFile, file44::kStirRate, 6)),
-                                  200.0f, 15000.0f));
-  StirTable[27] = CInt(std::clamp(SettingSingle(ReadParamNumber(file44::kFile, file44::kFastStirRate, 6)),
-                                  200.0f, 15000.0f));
+  StirTable[28] = CInt(Clamp(ReadSingle(file44::kFile, file44::kStirAcceleration, 3), 7.0f, 70.0f));
+  StirTable[26] = CInt(Clamp(ReadSingle(file44::kFile, file44::kStirRate, 6), 200.0f, 15000.0f));
+  StirTable[27] = CInt(Clamp(ReadSingle(file44::kFile, file44::kFastStirRate, 6), 200.0f, 15000.0f));
 }
 
 }  // namespace
@@ -206,13 +203,25 @@ void LoadSettings() {
   LoadStirrerSettings();
 }
 
+namespace {
+
+// Reading status of a balance without a stable reading.
+constexpr float kNoStableReading = 12.0f;
+
+}  // namespace
+
 void ResetBalanceReadings(int b) {
   const int s = (b - 1) * 10;
   if (s < 0 || s + 8 > 60) return;
   BalanceTable[s + 1] = -999999.0f;
   BalanceTable[s + 2] = -99998.0f;
   BalanceTable[s + 3] = -99997.0f;
-  BalanceTable[s + 8] = 12.0f;
+  BalanceTable[s + 8] = kNoStableReading;
+}
+
+bool HasStableReading(int b) {
+  const int s = (b - 1) * 10;
+  return s >= 0 && s + 8 <= 60 && BalanceTable[s + 8] != kNoStableReading;
 }
 
 }  // namespace dp

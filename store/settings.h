@@ -40,6 +40,9 @@ void LoadSettings();
 // Marks balance b's readings as not yet stable: three impossible values and
 // state 12.
 void ResetBalanceReadings(int b);
+// True once balance b's reading status is no longer state 12, that is once
+// three fresh readings agreed.
+bool HasStableReading(int b);
 
 // A value read from a record as a single: a value that is not a finite
 // single (NaN, or beyond the single range) reads as 0, which every setting
