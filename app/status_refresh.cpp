@@ -16,18 +16,6 @@
 
 namespace dp::app {
 
-namespace {
-
-// Seconds from start to now, corrected across midnight.
-float SinceMidnightCorrected(float now, float start) {
-  float elapsed = now - start;
-  if (elapsed < 0) elapsed = 86400.0f - start + now;
-  return elapsed;
-}
-
-
-}  // namespace
-
 void QXADWb::n5600(int16_t b) {
   if (b < 1 || b > 6) return;
   ZeroWeight[b] = BalanceTable[(b - 1) * 10 + 10];
@@ -74,11 +62,11 @@ void QXADWb::Timer1_Timer() {
   // 5. Batch rows: minutes standing and the stand-time alarm.
   for (int r = 1; r <= 10; ++r) {
     if (!(BatchTable[r * 20] > 0) || !(Val(Label8(r - 1).Caption()) > 0)) continue;
-    float elapsed = SinceMidnightCorrected(now, BatchTable[(r - 1) * 20 + 12]);
+    float elapsed = SecondsSince(now, BatchTable[(r - 1) * 20 + 12]);
     Label10(r - 1).SetCaption(Format(elapsed / 60, "#0.00"));
     float limit = BatchStandTime[r];
     if (limit > 0 && elapsed > limit) {
-      float t = SinceMidnightCorrected(now, BatchStandTime[r + 10]);
+      float t = SecondsSince(now, BatchStandTime[r + 10]);
       if (elapsed < limit + 360 && t > 3) {
         Alarm(1, 1, 0);
         BatchStandTime[r + 10] = now;

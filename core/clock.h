@@ -65,6 +65,14 @@ void InstallClock(Clock* clock);  // nullptr restores the real clock
 float TimeOfDay();
 // Current local date and time, from TheClock().
 DateTime CurrentDateTime();
+// Seconds from the time of day `since` to `now`, across midnight: a negative
+// difference becomes 86400 - since + now (single precision, as the station
+// measures time).
+inline float SecondsSince(float now, float since) {
+  float e = now - since;
+  if (e < 0) e = 86400 - since + now;
+  return e;
+}
 
 // Calendar helpers (proleptic Gregorian).
 int64_t DaysFromCivil(int y, int m, int d);

@@ -1,12 +1,14 @@
 // The arithmetic of the jobs: turning a posted request into register values,
 // with the limits of the station's integer types (a post whose value does not
 // fit is not served - the caller drops it and ends the tick - instead of
-// wrapping), and the time elapsed since a time of day.
+// wrapping). The time since a time of day is core's SecondsSince.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "core/clock.h"
 
 namespace dp::plc {
 
@@ -34,14 +36,6 @@ inline constexpr int kNoIndex = std::numeric_limits<int>::min() / 2;
 inline int IndexOf(float x) {
   if (!std::isfinite(x) || std::fabs(x) > 1e6f) return kNoIndex;
   return static_cast<int>(std::nearbyint(x));
-}
-
-// Seconds from the time of day `since` to `now`, across midnight: a negative
-// difference becomes 86400 - since + now.
-inline float SecondsSince(float now, float since) {
-  float e = now - since;
-  if (e < 0) e = 86400 - since + now;
-  return e;
 }
 
 }  // namespace dp::plc
