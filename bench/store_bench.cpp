@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/paths.h"
+#include "core/scratch_root.h"
 #include "store/data_folders.h"
 #include "store/demo_install.h"
 #include "store/param_record.h"
@@ -18,27 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch root standing for drive C:, removed again at the end.
-class ScratchRoot {
- public:
-  ScratchRoot() {
-    std::string tmpl = (fs::temp_directory_path() / "dp_store_bench_XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path_ = tmpl;
-    dp::SetRoots({path_, path_ / "network"});
-    dp::CreateDataFolders();
-  }
-  ~ScratchRoot() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+// A scratch root standing for drive C: with the station's folders.
+struct StationRoot : dp::ScratchRoot {
+  StationRoot() : ScratchRoot("dp_store_bench") { dp::CreateDataFolders(); }
 };
 
 void BM_LoadSettingsExistingFiles(benchmark::State& state) {
-  ScratchRoot root;
+  StationRoot root;
   dp::CreateDemoInstallation();
   if (state.range(0)) dp::WriteParamText(44, 25, "11");  // slot maintenance on
   dp::LoadSettings();
@@ -50,7 +37,7 @@ void BM_LoadSettingsExistingFiles(benchmark::State& state) {
 BENCHMARK(BM_LoadSettingsExistingFiles)->Arg(0)->Arg(1)->ArgName("slots")->Unit(benchmark::kMillisecond);
 
 void BM_LoadSettingsEmptyRoot(benchmark::State& state) {
-  ScratchRoot root;
+  StationRoot root;
   for (auto _ : state) {
     state.PauseTiming();
     std::error_code ec;

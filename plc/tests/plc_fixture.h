@@ -15,6 +15,7 @@
 #include <set>
 
 #include "core/paths.h"
+#include "core/scratch_root.h"
 #include "plc/qx09plc.h"
 #include "plc/tables.h"
 #include "plc/tests/fake_line.h"
@@ -34,26 +35,14 @@ inline void ResetSettingsTables() {
   AxisCount = 5;
 }
 
-// Drive C: in a private temporary folder for the life of the object.
+// Drive C: in a private temporary folder for the life of the object, with
+// the parameter folder made.
 class TempRoot {
  public:
-  TempRoot() {
-    static int n = 0;
-    root_ = std::filesystem::temp_directory_path() /
-            ("dyeprep-plc-" + std::to_string(getpid()) + "-" + std::to_string(++n));
-    std::filesystem::create_directories(root_ / "KORTEXE" / "QXDAT");
-    saved_ = Roots();
-    SetRoots({root_, root_ / "network"});
-  }
-  ~TempRoot() {
-    SetRoots(saved_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
+  TempRoot() { std::filesystem::create_directories(scratch_.path() / "KORTEXE" / "QXDAT"); }
 
  private:
-  std::filesystem::path root_;
-  PathRoots saved_;
+  ScratchRoot scratch_{"dyeprep-plc"};
 };
 
 class PlcTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "app/qxadwb.h"
 #include "core/clock.h"
 #include "core/paths.h"
+#include "core/scratch_root.h"
 #include "plc/tables.h"
 #include "store/binary_fields.h"
 #include "store/captions.h"
@@ -84,11 +86,9 @@ inline SolutionRecordData Solution(int16_t capacity, float stock, float prep, in
 class RecipeWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "dp_recipe_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    SetRoots({root_, root_ / "network"});
+    scratch_ = std::make_unique<ScratchRoot>("dp_recipe");
+    root_ = scratch_->path();
+    ASSERT_FALSE(root_.empty());
     CreateDataFolders();
     clock_.SetStart(DateTime{2026, 1, 5, 8, 0, 0, 0});
     InstallClock(&clock_);
@@ -102,8 +102,7 @@ class RecipeWindowTest : public ::testing::Test {
   void TearDown() override {
     w_.Unload();
     InstallClock(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    scratch_.reset();
     app::LoadAppSettings();
   }
 
@@ -155,6 +154,7 @@ class RecipeWindowTest : public ::testing::Test {
   int Fore(std::string_view array, int i) const { return w_(array, i).ForeColor().Index(); }
 
   static constexpr const char* kCode = "5820396147*";
+  std::unique_ptr<ScratchRoot> scratch_;
   std::filesystem::path root_;
   VirtualClock clock_;
   RecipeWindow w_;

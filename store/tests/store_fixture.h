@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/clock.h"
 #include "core/paths.h"
+#include "core/scratch_root.h"
 #include "store/binary_fields.h"
 #include "store/data_folders.h"
 
@@ -20,19 +22,16 @@ namespace dp::testing {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "dp_store_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    SetRoots({root_, root_ / "network"});
+    scratch_ = std::make_unique<ScratchRoot>("dp_store");
+    root_ = scratch_->path();
+    ASSERT_FALSE(root_.empty());
     CreateDataFolders();
     clock_.SetStart(DateTime{2017, 3, 1, 0, 20, 0, 0});
     InstallClock(&clock_);
   }
   void TearDown() override {
     InstallClock(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    scratch_.reset();
   }
 
   // Host path of a Windows path below the test root.
@@ -49,6 +48,7 @@ class StoreTest : public ::testing::Test {
   // A 20-character parameter record holding text from character 1.
   static std::string Rec20(std::string_view text) { return store::Fixed(text, 20); }
 
+  std::unique_ptr<ScratchRoot> scratch_;
   std::filesystem::path root_;
   VirtualClock clock_;
 };
