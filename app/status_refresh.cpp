@@ -100,22 +100,17 @@ void QXADWb::Timer1_Timer() {
   }
 
   // 7. Pending tares, taken once the balance is stable.
-  if (ZeroPending300 > 0) {
-    Label4(48).SetBackColor(14);
-    if (ZeroPending300 > 6 || HasStableReading(ZeroPending300)) {
-      n5600(ZeroPending300);
-      ZeroPending300 = 0;
-      Label4(48).SetBackColor(8);
+  auto takePendingTare = [this](int16_t& pending, int label) {
+    if (pending <= 0) return;
+    Label4(label).SetBackColor(14);
+    if (pending > 6 || HasStableReading(pending)) {
+      n5600(pending);
+      pending = 0;
+      Label4(label).SetBackColor(8);
     }
-  }
-  if (ZeroPending3k > 0) {
-    Label4(49).SetBackColor(14);
-    if (ZeroPending3k > 6 || HasStableReading(ZeroPending3k)) {
-      n5600(ZeroPending3k);
-      ZeroPending3k = 0;
-      Label4(49).SetBackColor(8);
-    }
-  }
+  };
+  takePendingTare(ZeroPending300, 48);
+  takePendingTare(ZeroPending3k, 49);
 }
 
 }  // namespace dp::app
