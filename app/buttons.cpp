@@ -3,26 +3,35 @@
 // END; and the choice of the batch row a new run takes (te1010).
 #include <cstdio>
 
-#include "app/app_settings.h"
+#include "store/app_settings.h"
 #include "app/qxadwb.h"
-#include "app/water_outputs.h"
-#include "recipe/display_text.h"
-#include "recipe/recipe.h"
+#include "plc/water_outputs.h"
+#include "core/text.h"
 #include "core/format.h"
 #include "plc/tables.h"
+#include "core/log.h"
+#include "store/station_files.h"
 #include "ui/launcher.h"
+#include "ui/msgbox.h"
 
 namespace dp::app {
 
 namespace {
 
-using recipe::SingleOf;
-using recipe::Trimmed;
 
-// Shows a window of another subsystem by its name, not modal, once that
-// window exists in the program.
-void ShowWindow(const char* name) {
-  if (ui::Form* f = ui::Desktop::Get().FindForm(name)) f->Show(false);
+constexpr int kRunTimerInterval = 30;  // ms
+
+// Shows a window of another subsystem by its name, not modal.
+void ShowWindow(const char* name) { ui::Desktop::Get().Show(name); }
+
+// Starts the external recipe entry program; one that cannot be started is
+// logged and told to the operator.
+void StartRecipeEntryProgram() {
+  const std::string& command = store::TheAppSettings().recipeEntryCommand;
+  ui::LaunchResult r = ui::StartProgram(command);
+  if (r.ok) return;
+  Log().error("recipe entry program '{}' could not be started: {}", command, r.error);
+  ui::MsgBox("The recipe entry program could not be started:\n" + command + "\n" + r.error);
 }
 
 }  // namespace
@@ -48,11 +57,7 @@ void QXADWb::Command1_Click(int index) {
       ShowWindow("QX09C");
       break;
     case 9: break;  // station copy of the solution records: the copy subsystem
-    case 10: {
-      ui::LaunchResult r = ui::StartProgram(TheAppSettings().recipeEntryCommand);
-      if (!r.ok) std::fprintf(stderr, "dyeprep: recipe entry program: %s\n", r.error.c_str());
-      break;
-    }
+    case 10: StartRecipeEntryProgram(); break;
     case 11: ExtraConfirm = 1; break;
     case 12:
       for (int i = 0; i <= 3; ++i) Label16(i).SetBackColor(0);
@@ -70,7 +75,11 @@ void QXADWb::StartOrConfirm() {
     Label2(2).SetBackColor(0);
     Label2(3).SetForeColor(7);
     Label2(3).SetBackColor(0);
-    recipe::gggttt(*this);
+    if (!WeightCalculation) {
+      Log().error("the start button has no weight calculation: the recipe entry is not installed");
+      return;
+    }
+    WeightCalculation(*this);
     float stock = SingleOf(Text1(1).Text());
     float prep = SingleOf(Text1(2).Text());
     float cold = SingleOf(Text1(3).Text());
@@ -86,15 +95,11 @@ void QXADWb::StartOrConfirm() {
       Alarm(10, 10, 0);  // no free row in the batch list
       return;
     }
-    BatchTable[0] = row;
     Label4(48).SetCaption("---");
     Label4(49).SetCaption("---");
-    RunState = 1;
-    Command1(1).SetEnabled(false);
-    Command1(3).SetEnabled(true);
+    if (!BeginRun(1, row)) return;
     for (int i = 0; i <= 5; ++i) Label16(i).SetBackColor(1);
     AdSelection = 0;
-    Timer2().SetInterval(30);
   }
   // A run is active (also right after starting one).
   if ((RunState == 6 || RunState == 7 || RunState == 18) && ConfirmRequest == 0) {
@@ -103,6 +108,21 @@ void QXADWb::StartOrConfirm() {
     Command1(1).SetEnabled(false);
   }
   Command1(3).SetEnabled(true);
+}
+
+bool QXADWb::BeginRun(int16_t state, int16_t row) {
+  if (!Events().Has("Timer2", ui::Event::Timer)) {
+    Log().error("a run was asked for in state {} but the program has no preparation run", state);
+    return false;
+  }
+  BatchTable[0] = row;
+  RunState = state;
+  Command1(1).SetEnabled(false);
+  Command1(3).SetEnabled(true);
+  Timer2().SetInterval(kRunTimerInterval);
+  Log().info("run started in state {} on batch row {} (station {}, bottle {})", state, row,
+             StationNumber, SelectedBottle);
+  return true;
 }
 
 int16_t QXADWb::te1010() {
@@ -124,7 +144,7 @@ int16_t QXADWb::te1010() {
 }
 
 void QXADWb::CancelRun() {
-  // 1, 2.
+  if (RunState != 0) Log().info("run ended through cancel in state {}", RunState);
   RunState = 0;
   WaterPhase = 0;
   StopWaterOutputs();
@@ -173,7 +193,7 @@ void QXADWb::StartMetering() {
 }
 
 void QXADWb::StopWaterOutputs() {
-  for (int ch = 11; ch <= 13; ++ch) ClearOutputStartTime(ch);
+  for (int ch = 11; ch <= 13; ++ch) plc::ClearOutputStartTime(ch);
   for (int ch = 11; ch <= 13; ++ch) TimedOutputTable[ch] = -1;
 }
 
@@ -182,11 +202,6 @@ void QXADWb::Alarm(float duration, float sound, float pause) {
   SignalTable[8] = sound;
   SignalTable[9] = pause;
   SignalTable[7] = duration;
-}
-
-void QXADWb::Timer2_Timer() {
-  // The preparation run's states come with the run subsystem; until then a
-  // started run only holds its state.
 }
 
 }  // namespace dp::app

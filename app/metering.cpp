@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/qxadwb.h"
-#include "app/water_outputs.h"
+#include "plc/water_outputs.h"
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/val.h"
@@ -62,7 +62,7 @@ void QXADWb::Timer3_Timer() {
   } else if (state == 3) {
     // 4. Single calibration shot weighed.
     if (!(waited > 5)) return;
-    if (WaterOutputRunning() || !HasStableReading(5)) return;
+    if (plc::WaterOutputRunning() || !HasStableReading(5)) return;
     if (valveLabel) Label4(51 + v).SetBackColor(0);
     if (UnlockText == "ok" && ManualOutputJob[10] == 1 && IsOutput(v)) {
       WriteParamText(kValveFile, static_cast<int16_t>((v - 1) * 10 + 1), Format(10, "##0"));
@@ -81,7 +81,7 @@ void QXADWb::Timer3_Timer() {
     }
     ui::Control& result = Label13(MeterCount);
     result.SetCaption(Format(net, "##0.00"));
-    if (WaterOutputRunning() || !HasStableReading(5)) return;
+    if (plc::WaterOutputRunning() || !HasStableReading(5)) return;
     ui::EventLoop::Get().DoEvents();
     // The operator may have cancelled (or the program ended) meanwhile.
     if (!IsLoaded() || state != 4) return;

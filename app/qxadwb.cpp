@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 
-#include "recipe/recipe.h"
 #include "core/registry.h"
 #include "ui/form_desc.h"
 
@@ -45,7 +44,10 @@ void ControlArray::Bind(const ui::Form& form) {
   for (int i = 0; i <= hi; ++i) items_[static_cast<size_t>(i)] = form.Find(name_, i);
 }
 
-QXADWb::QXADWb() : ui::Form("QXADWb", Description()) { RegisterMembers(); }
+QXADWb::QXADWb() : ui::Form("QXADWb", Description()) {
+  RegisterMembers();
+  DeclareHandlers();
+}
 
 QXADWb::~QXADWb() { UnregisterMembers(); }
 
@@ -58,60 +60,16 @@ void QXADWb::BindControls() {
 
 void QXADWb::RegisterMembers() {
   Registry& r = Registry::Global();
-  const std::string p = "QXADWb.";
-  r.Scalar(p + "LanguageChoice", LanguageChoice);
-  r.Scalar(p + "LanguageRequest", LanguageRequest);
-  r.Scalar(p + "ActivateRefresh", ActivateRefresh);
-  r.Scalar(p + "WaterStopMargin", WaterStopMargin);
-  r.Scalar(p + "AutoConfirmSeconds", AutoConfirmSeconds);
-  r.Scalar(p + "RunState", RunState);
-  r.Scalar(p + "StateTime", StateTime);
-  r.Scalar(p + "ConfirmRequest", ConfirmRequest);
-  r.Scalar(p + "ExtraConfirm", ExtraConfirm);
-  r.Scalar(p + "ZeroPending300", ZeroPending300);
-  r.Scalar(p + "ZeroPending3k", ZeroPending3k);
-  r.Scalar(p + "ZeroLock300", ZeroLock300);
-  r.Scalar(p + "ZeroLock3k", ZeroLock3k);
-  r.Scalar(p + "SelectedBottle", SelectedBottle);
-  r.Scalar(p + "BottomWaterWeight", BottomWaterWeight);
-  r.Scalar(p + "BlinkClock", BlinkClock);
-  r.Scalar(p + "WaterExtraMargin", WaterExtraMargin);
-  r.Scalar(p + "PourColour", PourColour);
-  r.Scalar(p + "StableCount", StableCount);
-  r.Scalar(p + "PourOverride", PourOverride);
-  r.Scalar(p + "WaterPhase", WaterPhase);
-  r.Scalar(p + "WaterStartGross", WaterStartGross);
-  r.Scalar(p + "ValveIdleTime", ValveIdleTime);
-  r.Scalar(p + "ConcentrationOverride", ConcentrationOverride);
-  r.Scalar(p + "HotOnlyFlag", HotOnlyFlag);
-  r.Array(p + "ZeroWeight", ZeroWeight);
-  r.Array(p + "PlacementWeights", PlacementWeights);
-  r.Array(p + "AutoConfirm", AutoConfirm);
-  r.Array(p + "BatchStandTime", BatchStandTime);
-  r.Array(p + "BatchTable", BatchTable);
-  r.Array(p + "ManualOutputJob", ManualOutputJob);
-  r.Scalar(p + "MeterSeconds", MeterSeconds);
-  r.Scalar(p + "MeterOutput", MeterOutput);
-  r.Scalar(p + "MeterCount", MeterCount);
-  r.Scalar(p + "LastMeterNet", LastMeterNet);
-  r.Scalar(p + "ShotSeconds", ShotSeconds);
-  r.Scalar(p + "UnlockText", UnlockText);
-  r.Scalar(p + "FocusText", FocusText);
-  r.Scalar(p + "StationIndex", StationIndex);
-  r.Scalar(p + "MatchedPair", MatchedPair);
-  r.Scalar(p + "MatchedConcentration", MatchedConcentration);
-  r.Scalar(p + "StockWeight", StockWeight);
-  r.Scalar(p + "EntryCapacity", EntryCapacity);
-  r.Scalar(p + "AdSelection", AdSelection);
-  r.Scalar(p + "DeleteMode", DeleteMode);
+#define DP_REGISTER(m) r.Add("QXADWb." #m, m);
+  QXADWB_MEMBERS(DP_REGISTER)
+#undef DP_REGISTER
 }
 
 void QXADWb::UnregisterMembers() {
   Registry& r = Registry::Global();
-  std::vector<std::string> mine;
-  for (const auto& [name, ref] : r.All())
-    if (name.rfind("QXADWb.", 0) == 0) mine.push_back(name);
-  for (const auto& n : mine) r.Remove(n);
+#define DP_UNREGISTER(m) r.Remove("QXADWb." #m);
+  QXADWB_MEMBERS(DP_UNREGISTER)
+#undef DP_UNREGISTER
 }
 
 // ---- Event routing ----------------------------------------------------------
@@ -128,38 +86,20 @@ void QXADWb::OnQueryUnload(bool& cancel, bool fromUser) {
   if (fromUser) Form_Unload(cancel);
 }
 
-void QXADWb::OnClick(ui::Control& c) {
-  const std::string& n = c.Name();
-  if (n == "Command1") {
-    Command1_Click(c.Index());
-  } else if (n.rfind("Label", 0) == 0) {
-    recipe::OnMainLabelClick(*this, c);
-  }
-}
-
-void QXADWb::OnGotFocus(ui::Control& c) {
-  if (c.Name() != "Text1") return;
-  Text1_GotFocus(c.Index());
-  recipe::OnEntryGotFocus(*this, c);
-}
-
-void QXADWb::OnLostFocus(ui::Control& c) {
-  if (c.Name() == "Text1") recipe::OnEntryLostFocus(*this, c);
-}
-
-void QXADWb::OnKeyDown(ui::Control& c, int& keyCode) {
-  if (c.Name() == "Text1") Text1_KeyDown(c.Index(), keyCode);
-}
-
-void QXADWb::OnKeyPress(ui::Control& c, int& keyAscii) {
-  if (c.Name() == "Text1") Text1_KeyPress(c.Index(), keyAscii);
-}
-
-void QXADWb::OnTimer(ui::Control& c) {
-  const std::string& n = c.Name();
-  if (n == "Timer1") Timer1_Timer();
-  else if (n == "Timer2") Timer2_Timer();
-  else if (n == "Timer3") Timer3_Timer();
+void QXADWb::DeclareHandlers() {
+  using ui::Event;
+  Events().Add({
+      {"Command1", Event::Click, ui::Method(&QXADWb::Command1_Click)},
+      {"Text1", Event::GotFocus, ui::Method(&QXADWb::Text1_GotFocus)},
+      {"Text1", Event::KeyDown, ui::KeyMethod(&QXADWb::Text1_KeyDown)},
+      {"Text1", Event::KeyPress, ui::KeyMethod(&QXADWb::Text1_KeyPress)},
+      {"Timer1", Event::Timer, ui::Method(&QXADWb::Timer1_Timer)},
+      {"Timer3", Event::Timer, ui::Method(&QXADWb::Timer3_Timer)},
+      {"Label2", Event::Click, ui::Method(&QXADWb::Label2_Click)},
+      {"Label4", Event::Click, ui::Method(&QXADWb::Label4_Click)},
+      {"Label12", Event::Click, ui::Method(&QXADWb::Label12_Click)},
+      {"Label14", Event::Click, ui::Method(&QXADWb::Label14_Click)},
+  });
 }
 
 QXADWb& MainWindow() {

@@ -92,6 +92,56 @@ struct QXADWbMembers {
   int16_t DeleteMode = 0;
 };
 
+// Every member of QXADWbMembers by name: registered for the scenario runner
+// and the service dump as "QXADWb.<name>", removed again with the window.
+// A new member goes into the struct and into this list.
+#define QXADWB_MEMBERS(X) \
+  X(LanguageChoice) \
+  X(LanguageRequest) \
+  X(ActivateRefresh) \
+  X(WaterStopMargin) \
+  X(AutoConfirmSeconds) \
+  X(RunState) \
+  X(StateTime) \
+  X(ConfirmRequest) \
+  X(ExtraConfirm) \
+  X(ZeroPending300) \
+  X(ZeroPending3k) \
+  X(ZeroLock300) \
+  X(ZeroLock3k) \
+  X(SelectedBottle) \
+  X(BottomWaterWeight) \
+  X(BlinkClock) \
+  X(WaterExtraMargin) \
+  X(PourColour) \
+  X(StableCount) \
+  X(PourOverride) \
+  X(WaterPhase) \
+  X(WaterStartGross) \
+  X(ValveIdleTime) \
+  X(ConcentrationOverride) \
+  X(HotOnlyFlag) \
+  X(ZeroWeight) \
+  X(PlacementWeights) \
+  X(AutoConfirm) \
+  X(BatchStandTime) \
+  X(BatchTable) \
+  X(ManualOutputJob) \
+  X(MeterSeconds) \
+  X(MeterOutput) \
+  X(MeterCount) \
+  X(LastMeterNet) \
+  X(ShotSeconds) \
+  X(UnlockText) \
+  X(FocusText) \
+  X(StationIndex) \
+  X(MatchedPair) \
+  X(MatchedConcentration) \
+  X(StockWeight) \
+  X(EntryCapacity) \
+  X(AdSelection) \
+  X(DeleteMode)
+
 class QXADWb : public ui::Form, public QXADWbMembers {
  public:
   QXADWb();
@@ -123,6 +173,10 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   ui::Control& Timer2() const { return (*this)("Timer2"); }
   ui::Control& Timer3() const { return (*this)("Timer3"); }
 
+  // ---- What other subsystems give the window when they are installed ------
+  // The weight calculation of the recipe entry (the start button runs it).
+  void (*WeightCalculation)(QXADWb&) = nullptr;
+
   // ---- The window's own operations ----------------------------------------
   // Start-up (16 steps), activation, closing question.
   void Form_Load();
@@ -140,17 +194,26 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   // Buttons; the steps of buttons 1, 3 and 4.
   void Command1_Click(int index);
   void StartOrConfirm();
+  // The one way a run starts: in state (1 from the start button, 15 for a
+  // stage 2 chosen in the batch list, 18 for a stage-1 vessel put back) on
+  // batch row row. False (logged) when the program has no run installed.
+  bool BeginRun(int16_t state, int16_t row);
   void CancelRun();
   void StartMetering();
   // Batch row for a new run (1..10), 0 = none.
   int16_t te1010();
+  // The labels that work the machine: zero keys, water shots and their
+  // stops, shot-time grid, metering output, alarm test, language, shortcut.
+  void Label2_Click(int index);
+  void Label4_Click(int index);
+  void Label12_Click(int index);
+  void Label14_Click(int index);
   // Entry box keys.
   void Text1_GotFocus(int index);
   void Text1_KeyDown(int index, int& keyCode);
   void Text1_KeyPress(int index, int& keyAscii);
   // Status refresh, run and metering timers.
   void Timer1_Timer();
-  void Timer2_Timer();
   void Timer3_Timer();
   // Tare of balance b from its latest weight.
   void n5600(int16_t b);
@@ -163,15 +226,10 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   void OnLoad() override;
   void OnActivate() override;
   void OnQueryUnload(bool& cancel, bool fromUser) override;
-  void OnClick(ui::Control& c) override;
-  void OnGotFocus(ui::Control& c) override;
-  void OnLostFocus(ui::Control& c) override;
-  void OnKeyDown(ui::Control& c, int& keyCode) override;
-  void OnKeyPress(ui::Control& c, int& keyAscii) override;
-  void OnTimer(ui::Control& c) override;
 
  private:
   void BindControls();
+  void DeclareHandlers();
   void RegisterMembers();
   void UnregisterMembers();
 };

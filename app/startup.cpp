@@ -4,7 +4,7 @@
 #include <exception>
 #include <functional>
 
-#include "app/app_settings.h"
+#include "store/app_settings.h"
 #include "app/qxadwb.h"
 #include "core/format.h"
 #include "core/paths.h"
@@ -116,7 +116,7 @@ void QXADWb::PSWDDDN() {
   // raise of the start-up must hold, or an empty file (limit 0) would stop
   // every run with an overload message.
   RaiseBalanceLimits();
-  LoadAppSettings();
+  store::LoadAppSettings();
   LanguageChoice = ReadParamInt(file44::kFile, file44::kLanguage, 1);
 
   int16_t margin = ReadParamInt(file44::kFile, file44::kWaterStopMargin, 4);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/qxadwb.h"
-#include "app/water_outputs.h"
+#include "plc/water_outputs.h"
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/val.h"
@@ -49,7 +49,7 @@ void QXADWb::Timer1_Timer() {
   // 4. Water outputs 11, 12, 13.
   for (int ch = 11; ch <= 13; ++ch) {
     ui::Control& left = Label4(ch + 21);
-    float start = OutputStartTime(ch);
+    float start = plc::OutputStartTime(ch);
     if (start != 0) {
       left.SetCaption(Format(TimedOutputTable[ch] - (now - start), "##0.0"));
       left.SetBackColor(12);
@@ -90,12 +90,7 @@ void QXADWb::Timer1_Timer() {
           matched = i;
         }
       }
-      if (matches == 1) {
-        BatchTable[0] = static_cast<float>(matched + 1);
-        Timer2().SetInterval(30);
-        RunState = 18;
-        ConfirmRequest = 1;
-      }
+      if (matches == 1 && BeginRun(18, static_cast<int16_t>(matched + 1))) ConfirmRequest = 1;
     }
   }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "station/station.h"
 #include "app/qxadwb.h"
 #include "core/clock.h"
 #include "core/paths.h"
@@ -59,7 +60,7 @@ class Station {
 
 void BM_Timer1Tick(benchmark::State& state) {
   Station station;
-  dp::app::StartProgram();
+  dp::station::StartStation();
   dp::app::QXADWb& w = dp::app::MainWindow();
   w.Timer1().SetInterval(0);  // ticks are run here, one at a time
   dp::BalanceFormat[5] = "######0.00";
@@ -102,7 +103,7 @@ BENCHMARK(BM_Timer1Tick)->Unit(benchmark::kMicrosecond);
 // The same tick with nothing changing: the common case between readings.
 void BM_Timer1TickSteady(benchmark::State& state) {
   Station station;
-  dp::app::StartProgram();
+  dp::station::StartStation();
   dp::app::QXADWb& w = dp::app::MainWindow();
   w.Timer1().SetInterval(0);
   dp::BalanceTable[50] = 812.5f;
@@ -115,7 +116,7 @@ BENCHMARK(BM_Timer1TickSteady)->Unit(benchmark::kMicrosecond);
 void BM_StartProgram(benchmark::State& state) {
   Station station;
   for (auto _ : state) {
-    dp::app::StartProgram();
+    dp::station::StartStation();
     state.PauseTiming();
     dp::ui::Desktop::Get().EndProgram();
     state.ResumeTiming();

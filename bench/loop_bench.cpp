@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/program.h"
+#include "station/station.h"
 #include "core/clock.h"
 #include "core/paths.h"
 #include "plc/trace.h"
@@ -70,7 +71,7 @@ struct RunningProgram {
     std::filesystem::create_directories(root / "c");
     dp::SetRoots({root / "c", root / "network"});
     machine = dp::sim::CreateVirtualMachine();
-    dp::app::StartProgram();
+    dp::station::StartStation();
   }
 };
 

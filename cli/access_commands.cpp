@@ -20,8 +20,8 @@
 
 #include <toml++/toml.h>
 
-#include "app/access_code.h"
-#include "app/app_settings.h"
+#include "store/access_code.h"
+#include "store/app_settings.h"
 #include "cli/commands.h"
 #include "core/paths.h"
 #include "store/data_folders.h"
@@ -33,19 +33,19 @@ namespace {
 
 struct CodeName {
   const char* name;  // the key in [access] and the command's word
-  app::AccessCode which;
+  store::AccessCode which;
 };
 
 constexpr CodeName kCodes[] = {
-    {"settings", app::AccessCode::Settings},
-    {"balance_calibration", app::AccessCode::BalanceCalibration},
-    {"balance_coefficients", app::AccessCode::BalanceCoefficients},
+    {"settings", store::AccessCode::Settings},
+    {"balance_calibration", store::AccessCode::BalanceCalibration},
+    {"balance_coefficients", store::AccessCode::BalanceCoefficients},
 };
 
-app::AccessCode CodeOf(const std::string& name) {
+store::AccessCode CodeOf(const std::string& name) {
   for (const CodeName& c : kCodes)
     if (name == c.name) return c.which;
-  return app::AccessCode::Settings;
+  return store::AccessCode::Settings;
 }
 
 // A code in memory is wiped when it is no longer needed.
@@ -106,9 +106,9 @@ struct SettingsFile {
 // Reads the file; false with error set when it cannot be read or parsed (a
 // damaged file is never overwritten: the engineer's texts would be lost).
 bool ReadSettingsFile(SettingsFile& f, std::string& error) {
-  auto p = MapPath(app::kAppSettingsPath);
+  auto p = MapPath(store::kAppSettingsPath);
   if (!p) {
-    error = std::string("the settings file ") + app::kAppSettingsPath + " does not map below the root";
+    error = std::string("the settings file ") + store::kAppSettingsPath + " does not map below the root";
     return false;
   }
   f.path = *p;
@@ -215,7 +215,7 @@ void Begin(const Context& ctx) {
 }
 
 int SetCode(const Context& ctx, const std::string& name) {
-  const app::AccessCode which = CodeOf(name);
+  const store::AccessCode which = CodeOf(name);
   Secret code, again;
   if (!ReadCode(("New " + name + " code: ").c_str(), code)) return Refuse("no code on standard input");
   if (auto problem = CodeProblem(code.text)) return Refuse(*problem + "; nothing was changed");
@@ -223,15 +223,15 @@ int SetCode(const Context& ctx, const std::string& name) {
     if (!ReadCode("The same code again: ", again) || again.text != code.text)
       return Refuse("the two codes differ; nothing was changed");
   }
-  const std::string hash = app::HashAccessCode(code.text);
-  if (!app::LooksLikeCodeHash(hash)) return Refuse("the code could not be hashed; nothing was changed", 1);
+  const std::string hash = store::HashAccessCode(code.text);
+  if (!store::LooksLikeCodeHash(hash)) return Refuse("the code could not be hashed; nothing was changed", 1);
   Begin(ctx);
   if (int rc = StoreAccessKey(name, hash, "\"" + hash + "\"")) return rc;
   // What the program will read back must accept the new code.
-  app::LoadAppSettings();
-  if (!app::IsAccessCode(which, code.text))
+  store::LoadAppSettings();
+  if (!store::IsAccessCode(which, code.text))
     return Refuse("the settings file was written, but the program does not take the new code from it", 1);
-  app::ForgetAccessChecks();
+  store::ForgetAccessChecks();
   std::printf("the %s code is changed\n", name.c_str());
   return 0;
 }
@@ -240,9 +240,9 @@ int CheckCode(const Context& ctx, const std::string& name) {
   Secret code;
   if (!ReadCode(("Code for " + name + ": ").c_str(), code)) return Refuse("no code on standard input");
   ctx.ApplyRoots();
-  app::LoadAppSettings();
-  const bool ok = app::IsAccessCode(CodeOf(name), code.text);
-  app::ForgetAccessChecks();
+  store::LoadAppSettings();
+  const bool ok = store::IsAccessCode(CodeOf(name), code.text);
+  store::ForgetAccessChecks();
   std::printf(ok ? "the code is accepted\n" : "the code is not accepted\n");
   return ok ? 0 : 1;
 }
@@ -259,7 +259,7 @@ int SetShortcuts(const Context& ctx, const std::string& state) {
 
 void AddAccessCommands(CLI::App& app, Context& ctx) {
   auto* access = app.add_subcommand(
-      "access", std::string("access codes and code shortcuts in ") + app::kAppSettingsPath +
+      "access", std::string("access codes and code shortcuts in ") + store::kAppSettingsPath +
                     " (codes are read from standard input and stored as salted hashes)");
   access->require_subcommand(1);
   auto name = std::make_shared<std::string>();

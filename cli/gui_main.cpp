@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "station/station.h"
 #include "cli/commands.h"
 #include "cli/simulated_link.h"
 #include "gui/gui.h"
@@ -52,7 +53,7 @@ int RunWithWindows(const Context& ctx, const RunOptions& opts) {
   if (!StartRealTimeLink(ctx, opts, machine)) return 2;
 
   gui::WindowsRun run;
-  run.start = [] { app::StartProgram(); };
+  run.start = [] { station::StartStation(); };
   run.machine = machine.get();
   run.seconds = opts.seconds;
   if (!opts.shotsDir.empty()) run.timeUp = [&opts] { WriteShots(opts.shotsDir); };

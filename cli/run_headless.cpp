@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/program.h"
+#include "station/station.h"
 #include "cli/commands.h"
 #include "cli/simulated_link.h"
 #include "core/clock.h"
@@ -90,7 +91,7 @@ int RunProgram(const Context& ctx, const RunOptions& opts) {
   // --seconds counts from here: the start-up (the port scan among it) is
   // part of the run.
   const double began = TheClock().Monotonic();
-  app::StartProgram();
+  station::StartStation();
   auto timeUp = [&] { return opts.seconds > 0 && TheClock().Monotonic() - began >= opts.seconds; };
   ui::EventLoop::Get().Run([&] { return gInterrupted || ui::Desktop::Get().Ended() || timeUp(); });
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "station/station.h"
 #include "cli/commands.h"
 #include "plc/trace.h"
 #include "script/isolated.h"
@@ -34,7 +35,7 @@ int RunScripts(const Context& ctx, const ScriptOptions& o) {
   hooks.start = [trace = ctx.trace] {
     std::string err;
     if (!trace.empty() && !plc::OpenTraceFile(trace, err)) throw std::runtime_error(err);
-    app::StartProgram();
+    station::StartStation();
   };
   hooks.machine = [] { return sim::CreateVirtualMachine(); };
   hooks.running = [] { return app::ProgramRunning(); };

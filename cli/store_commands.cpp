@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/demo_captions.h"
+#include "store/demo_captions.h"
 #include "cli/commands.h"
 #include "core/format.h"
 #include "core/val.h"
@@ -348,7 +348,7 @@ void AddStoreCommands(CLI::App& app, Context& ctx) {
   demo->callback([&ctx] {
     Begin(ctx);
     CreateDemoInstallation();
-    app::WriteDemoCaptionFiles();
+    store::WriteDemoCaptionFiles();
   });
 }
 

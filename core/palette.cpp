@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "core/text.h"
+
 namespace dp {
 
 namespace {
@@ -13,12 +15,6 @@ constexpr uint32_t kPalette[16] = {
     0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
     0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
 };
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 }  // namespace
 
@@ -34,7 +30,7 @@ std::string Color::ToText() const {
 }
 
 std::optional<Color> Color::Parse(std::string_view text) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   if (text.empty()) return std::nullopt;
   if (text.front() == '#') {
     std::string_view hex = text.substr(1);

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -59,6 +60,13 @@ class Registry {
   template <class T, size_t N>
   void Array(const std::string& name, T (&a)[N], int lo = 0) {
     Array(name, &a[0], lo, lo + static_cast<int>(N) - 1);
+  }
+
+  // A scalar or a fixed array, whichever the variable is (member lists).
+  template <class T>
+  void Add(const std::string& name, T& v) {
+    if constexpr (std::is_array_v<T>) Array(name, v);
+    else Scalar(name, v);
   }
 
   void Remove(const std::string& name) { vars_.erase(name); }

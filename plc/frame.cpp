@@ -1,6 +1,8 @@
 // The PLC frame codec (see frame.h for the layout).
 #include "plc/frame.h"
 
+#include "core/text.h"
+
 #include <cstdio>
 
 namespace dp::plc {
@@ -119,12 +121,7 @@ int ExpectedReplyLength(std::string_view command, int count) {
   return command == "51" ? 10 + count * 8 : 10;
 }
 
-std::string TrimSpaces(std::string_view text) {
-  size_t a = text.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = text.find_last_not_of(' ');
-  return std::string(text.substr(a, b - a + 1));
-}
+std::string TrimSpaces(std::string_view text) { return Trimmed(text); }
 
 bool ValidReply(std::string_view reply, std::string_view command, int expected) {
   if (expected < 10 || reply.size() != static_cast<size_t>(expected)) return false;

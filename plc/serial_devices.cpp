@@ -5,15 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/text.h"
+
 namespace dp::plc {
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 SerialDeviceMap FromEnvironment() {
   SerialDeviceMap map;
@@ -49,7 +45,7 @@ bool ParseSerialDeviceList(std::string_view text, SerialDeviceMap& out, std::str
   map.explicitList = true;
   while (!text.empty()) {
     size_t comma = text.find(',');
-    std::string_view entry = Trim(text.substr(0, comma));
+    std::string_view entry = TrimBlanks(text.substr(0, comma));
     text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
     if (entry.empty()) continue;
     size_t eq = entry.find('=');
@@ -57,8 +53,8 @@ bool ParseSerialDeviceList(std::string_view text, SerialDeviceMap& out, std::str
       error = "entry \"" + std::string(entry) + "\" is not of the form N=PATH";
       return false;
     }
-    std::string_view num = Trim(entry.substr(0, eq));
-    std::string_view path = Trim(entry.substr(eq + 1));
+    std::string_view num = TrimBlanks(entry.substr(0, eq));
+    std::string_view path = TrimBlanks(entry.substr(eq + 1));
     int k = 0;
     auto r = std::from_chars(num.data(), num.data() + num.size(), k);
     if (r.ec != std::errc() || r.ptr != num.data() + num.size() || k < 1 || k > 99) {

@@ -5,7 +5,7 @@
 #include "app/qxadwb.h"
 #include "core/format.h"
 #include "recipe/catalogue_pairs.h"
-#include "recipe/display_text.h"
+#include "core/text.h"
 #include "recipe/recipe.h"
 #include "recipe/weights.h"
 #include "store/settings.h"

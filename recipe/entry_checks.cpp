@@ -2,9 +2,9 @@
 // auto-water limit stored with the access code, the edit lock of the recipe
 // boxes, the ranges, the strength and match displays, and the unlocking of
 // the valve calibration.
-#include "app/access_code.h"
+#include "store/access_code.h"
 #include "app/qxadwb.h"
-#include "recipe/display_text.h"
+#include "core/text.h"
 #include "recipe/entry_rules.h"
 #include "recipe/recipe.h"
 #include "store/captions.h"
@@ -18,7 +18,7 @@ namespace dp::recipe {
 namespace {
 
 bool CodeBoxHoldsCode(const app::QXADWb& w) {
-  return app::IsAccessCode(app::AccessCode::Settings, w.Text1(5).Text());
+  return store::IsAccessCode(store::AccessCode::Settings, w.Text1(5).Text());
 }
 
 // The message of an edit refused by the lock, from the caption file.
@@ -70,7 +70,7 @@ void Text1_LostFocus(app::QXADWb& w, int index) {
   if (index == 2 && !CheckPreparationPercent(w)) return;
 
   // 6. The access code unlocks the recipe boxes and arms the valve calibration.
-  if (index == 5 && app::IsAccessCode(app::AccessCode::Settings, s)) {
+  if (index == 5 && store::IsAccessCode(store::AccessCode::Settings, s)) {
     w.UnlockText = "ok";
     for (int i : {12, 39, 41}) w.Label4(i).SetForeColor(12);
   }
@@ -80,11 +80,5 @@ void Text1_LostFocus(app::QXADWb& w, int index) {
   w.Command1(1).SetEnabled(true);
   w.Command1(1).SetFocus();
 }
-
-void OnEntryGotFocus(app::QXADWb&, ui::Control&) {
-  // The window itself remembers the text and sets the box up for editing.
-}
-
-void OnEntryLostFocus(app::QXADWb& w, ui::Control& box) { Text1_LostFocus(w, box.Index()); }
 
 }  // namespace dp::recipe

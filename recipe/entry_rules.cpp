@@ -1,7 +1,7 @@
 // The ranges of the recipe entry boxes.
 #include "recipe/entry_rules.h"
 
-#include "recipe/display_text.h"
+#include "core/text.h"
 
 namespace dp::recipe {
 

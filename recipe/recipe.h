@@ -15,14 +15,10 @@ class QXADWb;
 
 namespace dp::recipe {
 
-// ---- Entry points of the main window ----------------------------------------
-// A click on any Label* control of the main window (Label1..Label18).
-void OnMainLabelClick(app::QXADWb& w, ui::Control& label);
-// Text1(i) took the focus. The window has already remembered FocusText, made
-// the length unlimited and put the cursor at the start.
-void OnEntryGotFocus(app::QXADWb& w, ui::Control& box);
-// Text1(i) lost the focus: the entry checks.
-void OnEntryLostFocus(app::QXADWb& w, ui::Control& box);
+// ---- Installation --------------------------------------------------------------
+// Adds the recipe entry's handlers to the main window's table and gives the
+// window its weight calculation.
+void Install(app::QXADWb& w);
 
 // ---- Selection --------------------------------------------------------------
 // Station i + 1 (i = 0..3): page 1, its first bottle, the grid recoloured.
@@ -60,11 +56,8 @@ void FindMatchedPair(app::QXADWb& w);
 bool CheckConcentrationMatch(app::QXADWb& w);
 
 // ---- Label actions ----------------------------------------------------------------
-void Label2_Click(app::QXADWb& w, int index);   // zero keys of balances 5 and 6
-void Label4_Click(app::QXADWb& w, int index);   // the Label4 buttons
-void Label7_Click(app::QXADWb& w, int index);   // batch-list row (also Label5, 8, 9, 10, 11)
-void Label12_Click(app::QXADWb& w, int index);  // shot-time grid
-void Label14_Click(app::QXADWb& w, int index);  // metering output
+void Label4_Click(app::QXADWb& w, int index);   // switches, delete mode, copy window
+void Label7_Click(app::QXADWb& w, int index);   // batch-list row: delete mode
 void Label16_Click(app::QXADWb& w, int index);  // copy target
 
 }  // namespace dp::recipe

@@ -2,7 +2,7 @@
 // Label18 and the bottle grid Label1.
 #include "app/qxadwb.h"
 #include "core/format.h"
-#include "recipe/display_text.h"
+#include "core/text.h"
 #include "recipe/recipe.h"
 #include "store/solution_record.h"
 #include "store/station_files.h"

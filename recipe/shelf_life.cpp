@@ -2,7 +2,7 @@
 #include "recipe/shelf_life.h"
 
 #include "core/format.h"
-#include "recipe/display_text.h"
+#include "core/text.h"
 
 namespace dp::recipe {
 

@@ -3,7 +3,7 @@
 
 #include "core/format.h"
 #include "core/val.h"
-#include "recipe/display_text.h"
+#include "core/text.h"
 
 namespace dp::recipe {
 

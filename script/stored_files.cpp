@@ -16,7 +16,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/demo_captions.h"
+#include "store/demo_captions.h"
 #include "core/format.h"
 #include "core/paths.h"
 #include "core/val.h"
@@ -245,7 +245,7 @@ bool InstallDemo(std::string& error) {
     int rc = 0;
     try {
       CreateDemoInstallation();
-      app::WriteDemoCaptionFiles();
+      store::WriteDemoCaptionFiles();
     } catch (...) {
       rc = 1;
     }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "core/text.h"
 #include <string_view>
 
 namespace dp::store {
@@ -31,13 +33,6 @@ inline float GetSingle(std::string_view rec, size_t at) {
 inline void PutSingle(std::string& rec, size_t at, float v) {
   auto u = std::bit_cast<uint32_t>(v);
   for (size_t i = 0; i < 4; ++i) rec[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
-}
-
-// Text without the spaces around it.
-inline std::string_view TrimSpaces(std::string_view s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
 // Text of a fixed width: cut or padded with spaces.

@@ -41,7 +41,7 @@ void Unpack(std::string_view rec) {
   CaptionRecord.Text.resize(kCaptionTextLength, ' ');
   CaptionRecord.Number = store::GetInt16(rec, kCaptionTextLength);
   CaptionText = std::string(
-      store::TrimSpaces(DecodeCaptionText(std::string_view(CaptionRecord.Text).substr(0, kCaptionUsedLength))));
+      TrimSpaces(DecodeCaptionText(std::string_view(CaptionRecord.Text).substr(0, kCaptionUsedLength))));
 }
 
 }  // namespace
@@ -136,6 +136,21 @@ bool ReadLanguageUnchecked() {
 std::string Caption(int16_t record) {
   if (!AccessCaptionRecord(kCaptionGet, record, 0)) return {};
   return CaptionText;
+}
+
+std::string ShowStoredText(std::string_view bytes) {
+  bool plain = true;
+  for (char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\0') {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) return std::string(bytes);
+  std::string text = DecodeCaptionText(bytes);
+  for (char& c : text)
+    if (c == '\0') c = ' ';
+  return text;
 }
 
 }  // namespace dp

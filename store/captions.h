@@ -54,6 +54,9 @@ void SetCaptionCodePage(std::string codePage);
 // Bytes in the caption code page -> UTF-8. An incomplete character at the end
 // is dropped; an invalid byte shows as U+FFFD.
 std::string DecodeCaptionText(std::string_view bytes);
+// A stored text field (the station's code page) as the windows show it:
+// plain ASCII as it stands, anything else decoded, NULs as spaces.
+std::string ShowStoredText(std::string_view bytes);
 // UTF-8 -> bytes in the caption code page; a character it cannot hold becomes
 // "?".
 std::string EncodeCaptionText(std::string_view utf8);

@@ -23,7 +23,7 @@ size_t ConcentrationAt(int slot) { return slot <= 4 ? 12 + 4 * (slot - 1) : 218 
 size_t BottleAt(int slot) { return slot <= 4 ? 28 + 2 * (slot - 1) : 226 + 2 * (slot - 5); }
 
 std::string TrimUpper(std::string_view s) {
-  std::string r(store::TrimSpaces(s));
+  std::string r(TrimSpaces(s));
   for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return r;
 }

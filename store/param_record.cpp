@@ -93,7 +93,7 @@ double ParamNumber(int n) { return Val(ParamChars(n)); }
 int16_t ParamInt(int n) { return CInt(ParamNumber(n)); }
 
 void SetParamText(std::string_view text) {
-  ParamRecord = Padded(store::TrimSpaces(text));
+  ParamRecord = Padded(TrimSpaces(text));
 }
 
 std::string GetParamRecord(int16_t fileNumber, int16_t record) {
@@ -113,7 +113,7 @@ int16_t ReadParamInt(int16_t fileNumber, int16_t record, int n) {
 
 std::string ReadParamText(int16_t fileNumber, int16_t record, int n) {
   AccessParamRecord(kParamGet, record, fileNumber);
-  return std::string(store::TrimSpaces(ParamChars(n)));
+  return std::string(TrimSpaces(ParamChars(n)));
 }
 
 void WriteParamText(int16_t fileNumber, int16_t record, std::string_view text) {

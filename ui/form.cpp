@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/log.h"
 #include "ui/event_loop.h"
 #include "ui/form_desc.h"
 
@@ -287,6 +288,37 @@ void Desktop::Register(Form* f) { forms_.push_back(f); }
 void Desktop::Unregister(Form* f) {
   forms_.erase(std::remove(forms_.begin(), forms_.end(), f), forms_.end());
   if (active_ == f) active_ = nullptr;
+}
+
+void Desktop::Install(std::string name, FormMaker make) { makers_[std::move(name)] = std::move(make); }
+
+bool Desktop::IsInstalled(std::string_view name) const { return makers_.find(name) != makers_.end(); }
+
+Form* Desktop::Open(std::string_view name) {
+  if (Form* f = FindForm(name)) return f;
+  auto m = makers_.find(name);
+  if (m == makers_.end()) {
+    Log().error("window {} was asked for but is not part of this program", name);
+    return nullptr;
+  }
+  std::unique_ptr<Form> f = m->second();
+  Form* raw = f.get();
+  made_[std::string(name)] = std::move(f);
+  return raw;
+}
+
+bool Desktop::Show(std::string_view name, bool modal, std::function<void()> onClosed) {
+  Form* f = Open(name);
+  if (!f) return false;
+  f->Show(modal, std::move(onClosed));
+  return true;
+}
+
+void Desktop::DestroyInstalled() {
+  // Each form unregisters itself as it goes.
+  auto made = std::move(made_);
+  made_.clear();
+  made.clear();
 }
 
 Form* Desktop::FindForm(std::string_view name) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/control.h"
+#include "ui/events.h"
 
 namespace dp::ui {
 
@@ -85,6 +86,10 @@ class Form {
 
   Control* FocusedControl() const { return focus_; }
 
+  // The form's handler table; the default handlers below dispatch through it.
+  EventTable& Events() { return events_; }
+  const EventTable& Events() const { return events_; }
+
   // Input from the user (front-end or scenario runner). Each reaches the
   // handlers below the way the platform would deliver it.
   void Click(Control& c);
@@ -101,13 +106,13 @@ class Form {
   virtual void OnActivate() {}
   virtual void OnQueryUnload(bool& cancel, bool fromUser) { (void)cancel; (void)fromUser; }
   virtual void OnUnload() {}
-  virtual void OnClick(Control&) {}
-  virtual void OnGotFocus(Control&) {}
-  virtual void OnLostFocus(Control&) {}
-  virtual void OnKeyDown(Control&, int& keyCode) { (void)keyCode; }
-  virtual void OnKeyPress(Control&, int& keyAscii) { (void)keyAscii; }
-  virtual void OnChange(Control&) {}
-  virtual void OnTimer(Control&) {}
+  virtual void OnClick(Control& c) { events_.Dispatch(*this, c, Event::Click, nullptr); }
+  virtual void OnGotFocus(Control& c) { events_.Dispatch(*this, c, Event::GotFocus, nullptr); }
+  virtual void OnLostFocus(Control& c) { events_.Dispatch(*this, c, Event::LostFocus, nullptr); }
+  virtual void OnKeyDown(Control& c, int& keyCode) { events_.Dispatch(*this, c, Event::KeyDown, &keyCode); }
+  virtual void OnKeyPress(Control& c, int& keyAscii) { events_.Dispatch(*this, c, Event::KeyPress, &keyAscii); }
+  virtual void OnChange(Control& c) { events_.Dispatch(*this, c, Event::Change, nullptr); }
+  virtual void OnTimer(Control& c) { events_.Dispatch(*this, c, Event::Timer, nullptr); }
 
  private:
   friend class Control;
@@ -134,6 +139,7 @@ class Form {
   std::map<std::pair<std::string, int>, Control*, std::less<>> byId_;
   Control* focus_ = nullptr;
   Control* focusPending_ = nullptr;  // has the focus, GotFocus not yet run
+  EventTable events_;
 };
 
 // The screen and the set of forms.
@@ -144,6 +150,21 @@ class Desktop {
   void Register(Form* f);
   void Unregister(Form* f);
   Form* FindForm(std::string_view name) const;
+
+  // Windows that subsystems install by name: the form is made on first use
+  // and lives until DestroyInstalled. Installing a name twice replaces the
+  // maker (a new start of the program in one process).
+  using FormMaker = std::function<std::unique_ptr<Form>()>;
+  void Install(std::string name, FormMaker make);
+  bool IsInstalled(std::string_view name) const;
+  // The window of that name (made now if it was installed and not made
+  // yet). A name that was never installed is a programming error of the
+  // wiring: logged, and nullptr.
+  Form* Open(std::string_view name);
+  // Open, then Show. False (logged) when there is no such window.
+  bool Show(std::string_view name, bool modal = false, std::function<void()> onClosed = {});
+  // Destroys the windows made from installed makers (their makers stay).
+  void DestroyInstalled();
   const std::vector<Form*>& Forms() const { return forms_; }
 
   void AddObserver(FormObserver* o);
@@ -169,6 +190,8 @@ class Desktop {
 
  private:
   std::vector<Form*> forms_;
+  std::map<std::string, FormMaker, std::less<>> makers_;
+  std::map<std::string, std::unique_ptr<Form>, std::less<>> made_;
   std::vector<FormObserver*> observers_;
   Form* active_ = nullptr;
   int screenW_ = 1920 * 15, screenH_ = 1080 * 15;

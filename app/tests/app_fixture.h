@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "station/station.h"
 #include "app/qxadwb.h"
 #include "core/clock.h"
 #include "core/paths.h"
@@ -96,7 +97,7 @@ class MainWindowTest : public ::testing::Test {
   // Starts the program without a machine (no serial port).
   QXADWb& Start() {
     Setting(1, "-1");
-    StartProgram();
+    station::StartStation();
     return MainWindow();
   }
 

@@ -202,11 +202,12 @@ TEST_F(Buttons, RecipeProgramStartsWithItsCommandLine) {
   ASSERT_EQ(launcher_.started.size(), 1u);
   EXPECT_EQ(ui::LastStartedCommandLine(), "c:\\kortexe\\qxkort.exe P");
   EXPECT_EQ(launcher_.lastArgs, std::vector<std::string>{"P"});
-  // A failing start does nothing else.
+  // A failing start is told to the operator, with the command line.
   launcher_.succeed = false;
   w.Command1_Click(10);
   EXPECT_TRUE(w.IsLoaded());
-  EXPECT_TRUE(boxes_.shown.empty());
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_NE(boxes_.shown[0].text.find("qxkort.exe"), std::string::npos) << boxes_.shown[0].text;
   // The command line is a setting of the installation.
   ui::Desktop::Get().EndProgram();
   std::ofstream(*MapPath("C:\\KORTEXE\\QXDAT\\dyeprep.toml"))

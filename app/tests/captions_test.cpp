@@ -3,7 +3,7 @@
 // label.
 #include <filesystem>
 
-#include "app/demo_captions.h"
+#include "store/demo_captions.h"
 #include "app/tests/app_fixture.h"
 #include "store/captions.h"
 
@@ -25,7 +25,7 @@ TEST_F(Captions, WithoutCaptionFilesTheListedCaptionsAreBlank) {
 }
 
 TEST_F(Captions, DemoFilesCarryTheBuiltInAndTheEnglishCaptions) {
-  WriteDemoCaptionFiles();
+  store::WriteDemoCaptionFiles();
   QXADWb& w = Start();
   EXPECT_EQ(LanguageNumber, 2);
   EXPECT_EQ(w.Command1(0).Caption(), "END");
@@ -52,11 +52,11 @@ TEST_F(Captions, DemoFilesCarryTheBuiltInAndTheEnglishCaptions) {
 }
 
 TEST_F(Captions, DemoFilesKeepWhatIsThere) {
-  WriteDemoCaptionFiles();
+  store::WriteDemoCaptionFiles();
   SetCaptionRecordText("Stop");
   CaptionRecord.Number = 0;
   AccessCaptionRecord(kCaptionPut, 80, 1);
-  WriteDemoCaptionFiles();
+  store::WriteDemoCaptionFiles();
   AccessCaptionRecord(kCaptionGet, 80, 1);
   EXPECT_EQ(CaptionText, "Stop");
   auto blank = MapPath("c:\\kortexe\\vbpp\\adccm3.qx");

@@ -12,8 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/demo_captions.h"
+#include "store/demo_captions.h"
 #include "app/program.h"
+#include "station/station.h"
 #include "core/clock.h"
 #include "core/paths.h"
 #include "gui/gui.h"
@@ -56,9 +57,9 @@ TEST(MainWindowSmoke, ScreenshotShowsTheStation) {
   dp::VirtualClock clock(dp::DateTime{2026, 1, 5, 8, 0, 0, 0});
   dp::InstallClock(&clock);
   dp::CreateDemoInstallation();
-  dp::app::WriteDemoCaptionFiles();
+  dp::store::WriteDemoCaptionFiles();
   auto machine = dp::sim::CreateVirtualMachine();
-  dp::app::StartProgram();
+  dp::station::StartStation();
   dp::ui::EventLoop::Get().RunFor(2.0);
 
   dp::ui::Form* main = dp::ui::Desktop::Get().FindForm("QXADWb");

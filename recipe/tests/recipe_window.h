@@ -12,8 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_settings.h"
+#include "store/app_settings.h"
 #include "app/qxadwb.h"
+#include "recipe/recipe.h"
+#include "run/run.h"
 #include "core/clock.h"
 #include "core/paths.h"
 #include "core/scratch_root.h"
@@ -92,18 +94,23 @@ class RecipeWindowTest : public ::testing::Test {
     CreateDataFolders();
     clock_.SetStart(DateTime{2026, 1, 5, 8, 0, 0, 0});
     InstallClock(&clock_);
-    app::LoadAppSettings();
+    store::LoadAppSettings();
     plc::ResetPlcTables();
     for (int16_t& d : DispenseOptions) d = 0;
     StationNumber = 1;
     LanguageNumber = 2;
+    // The handlers the wiring place gives the main window.
+    if (!w_.Events().Has("Label1", ui::Event::Click)) {
+      recipe::Install(w_);
+      run::Install(w_);
+    }
     w_.Load();
   }
   void TearDown() override {
     w_.Unload();
     InstallClock(nullptr);
     scratch_.reset();
-    app::LoadAppSettings();
+    store::LoadAppSettings();
   }
 
   std::filesystem::path Host(std::string_view windowsPath) const { return *MapPath(windowsPath); }
@@ -139,8 +146,8 @@ class RecipeWindowTest : public ::testing::Test {
   }
   // Writes the program's settings file (access section).
   void WriteAppSettings(std::string_view toml) const {
-    SetBytes(app::kAppSettingsPath, toml);
-    app::LoadAppSettings();
+    SetBytes(store::kAppSettingsPath, toml);
+    store::LoadAppSettings();
   }
   // Types text into a box as an operator does: focus, new text, leave.
   void Enter(int box, std::string_view text) {

@@ -1,17 +1,17 @@
 // Access codes: a new installation accepts exactly the built-in codes, the
 // settings file can replace them by other hashes, nothing is kept in the
 // clear, and the label shortcuts stay off unless the setting allows them.
-#include "app/access_code.h"
+#include "store/access_code.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "app/app_settings.h"
+#include "store/app_settings.h"
 #include "core/paths.h"
 
-namespace dp::app::test {
+namespace dp::store::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -121,4 +121,4 @@ TEST_F(AccessCodeTest, RecipeProgramCommandLineIsASetting) {
 }
 
 }  // namespace
-}  // namespace dp::app::test
+}  // namespace dp::store::test

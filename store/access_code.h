@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace dp::app {
+namespace dp::store {
 
 enum class AccessCode { Settings, BalanceCalibration, BalanceCoefficients };
 
@@ -40,4 +40,4 @@ long AccessCodeHashChecks();
 // Drops the kept results (after the settings were reloaded).
 void ForgetAccessChecks();
 
-}  // namespace dp::app
+}  // namespace dp::store

@@ -1,15 +1,15 @@
 // Loading the program's own settings file; every key falls back to its
 // default on its own, so a damaged file never locks the station out.
-#include "app/app_settings.h"
+#include "store/app_settings.h"
 
 #include <fstream>
 #include <sstream>
 #include <toml++/toml.h>
 
-#include "app/access_code.h"
+#include "store/access_code.h"
 #include "core/paths.h"
 
-namespace dp::app {
+namespace dp::store {
 
 namespace {
 
@@ -67,4 +67,4 @@ void LoadAppSettings() {
   ForgetAccessChecks();
 }
 
-}  // namespace dp::app
+}  // namespace dp::store

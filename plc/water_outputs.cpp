@@ -1,9 +1,9 @@
 // Start times of the timed outputs, as the PLC link keeps them.
-#include "app/water_outputs.h"
+#include "plc/water_outputs.h"
 
 #include "plc/tables.h"
 
-namespace dp::app {
+namespace dp::plc {
 
 namespace {
 
@@ -35,4 +35,4 @@ bool WaterOutputRunning() {
   return false;
 }
 
-}  // namespace dp::app
+}  // namespace dp::plc

@@ -1,7 +1,7 @@
 // Checking typed text against the stored access code hashes (libsodium's
 // Argon2id password hashing, with limits that keep one check to a few
 // milliseconds on the station's PC).
-#include "app/access_code.h"
+#include "store/access_code.h"
 
 #include <sodium.h>
 
@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/app_settings.h"
+#include "store/app_settings.h"
 
-namespace dp::app {
+namespace dp::store {
 
 namespace {
 
@@ -143,4 +143,4 @@ void ForgetAccessChecks() {
     for (std::string& t : ShortcutTexts()) Wipe(t);
 }
 
-}  // namespace dp::app
+}  // namespace dp::store

@@ -4,10 +4,10 @@
 // the station in language 2.
 #pragma once
 
-namespace dp::app {
+namespace dp::store {
 
 // Writes "c:\kortexe\vbpp\adccm1.qx" .. "adccm3.qx" on the installed roots,
 // each only when it does not exist yet, so an operator's own texts survive.
 void WriteDemoCaptionFiles();
 
-}  // namespace dp::app
+}  // namespace dp::store

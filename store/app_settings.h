@@ -16,7 +16,7 @@
 
 #include <string>
 
-namespace dp::app {
+namespace dp::store {
 
 struct AppSettings {
   std::string settingsCodeHash;
@@ -38,4 +38,4 @@ void LoadAppSettings();
 // The defaults, as a new installation has them.
 AppSettings DefaultAppSettings();
 
-}  // namespace dp::app
+}  // namespace dp::store

@@ -1,6 +1,6 @@
 // The texts of the demonstration caption files, by caption record: what the
 // caption routines of the station's windows put on their controls.
-#include "app/demo_captions.h"
+#include "store/demo_captions.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include "core/paths.h"
 #include "store/captions.h"
 
-namespace dp::app {
+namespace dp::store {
 
 namespace {
 
@@ -137,4 +137,4 @@ void WriteDemoCaptionFiles() {
   }
 }
 
-}  // namespace dp::app
+}  // namespace dp::store

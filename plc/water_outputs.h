@@ -5,7 +5,7 @@
 // stop request is never taken for a running output.
 #pragma once
 
-namespace dp::app {
+namespace dp::plc {
 
 // Start time of output ch (1..13) while it runs, 0 when it does not.
 float OutputStartTime(int ch);
@@ -14,4 +14,4 @@ void ClearOutputStartTime(int ch);
 // True while any of the water outputs 11, 12, 13 runs.
 bool WaterOutputRunning();
 
-}  // namespace dp::app
+}  // namespace dp::plc

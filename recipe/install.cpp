@@ -1,0 +1,25 @@
+// The recipe entry's rows of the main window's handler table: the station,
+// page and bottle selection, its labels and the checks of the entry boxes.
+#include "app/qxadwb.h"
+#include "recipe/recipe.h"
+
+namespace dp::recipe {
+
+void Install(app::QXADWb& w) {
+  using ui::Event;
+  using ui::Function;
+  w.Events().Add({
+      {"Label1", Event::Click, Function(&Label1_Click)},
+      {"Label3", Event::Click, Function(&Label3_Click)},
+      {"Label4", Event::Click, Function(&Label4_Click)},
+      {"Label18", Event::Click, Function(&Label18_Click)},
+      {"Label16", Event::Click, Function(&Label16_Click)},
+      {"Text1", Event::LostFocus, Function(&Text1_LostFocus)},
+  });
+  // The whole batch-list row answers a click like its code label.
+  for (const char* column : {"Label5", "Label7", "Label8", "Label9", "Label10", "Label11"})
+    w.Events().Add(column, Event::Click, Function(&Label7_Click));
+  w.WeightCalculation = &gggttt;
+}
+
+}  // namespace dp::recipe

@@ -1,0 +1,44 @@
+// The main window's labels that act on a run: the forced acceptance of the
+// 300 g pour and the start of stage 2 from the batch list.
+#include "app/qxadwb.h"
+#include "core/text.h"
+#include "run/run.h"
+#include "ui/msgbox.h"
+
+namespace dp::run {
+
+namespace {
+
+constexpr int kBatchRows = 10;
+
+// Marks the clicked label of a selection group.
+void SelectInGroup(app::ControlArray& group, int first, int last, int index, int colour) {
+  for (int i = first; i <= last; ++i) group(i).SetBackColor(0);
+  group(index).SetBackColor(colour);
+}
+
+}  // namespace
+
+void Label4_Click(app::QXADWb& w, int index) {
+  if (index != 8) return;
+  if (w.RunState == 7 && w.PourOverride == 0) {
+    w.Label4(8).SetBackColor(9);
+    w.PourOverride = 1;
+  }
+}
+
+void Label7_Click(app::QXADWb& w, int index) {
+  if (index < 0 || index >= kBatchRows || w.DeleteMode > 0) return;
+  const int r = index + 1;
+  if (w.RunState >= 1 || Trimmed(w.Label7(index).Caption()).empty() ||
+      Trimmed(w.Label15(index).Caption()) != "2")
+    return;
+  if (w.BatchTable[r * 20] != static_cast<float>(r)) {
+    ui::MsgBox("<<<  k <> k   >>>", ui::MsgButtons::Ok);
+    return;
+  }
+  SelectInGroup(w.Label11, 0, kBatchRows - 1, index, 12);
+  w.BeginRun(15, static_cast<int16_t>(r));
+}
+
+}  // namespace dp::run
