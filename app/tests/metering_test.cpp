@@ -68,12 +68,13 @@ TEST_F(Metering, RepeatedShotsAreColouredByRepeatability) {
   w.Command1_Click(4);
   EXPECT_EQ(w.MeterOutput, 13);
   float gross = 300;
-  // Each shot pours 2.00 g, but the sixth pours 2.05 g.
+  // Each shot pours 2.00 g, but the sixth pours 2.05 g (0.05 g off: not
+  // repeatable) and the eleventh 2.042 g (0.042 g off: still repeatable).
   for (int shot = 0; shot < 38; ++shot) {
     ASSERT_TRUE(RunUntilState(w, 4)) << shot;
     EXPECT_EQ(TimedOutputTable[13], 2) << shot;
     TimedOutputTable[13] = 0;
-    gross += shot == 5 ? 2.05f : 2.0f;
+    gross += shot == 5 ? 2.05f : shot == 10 ? 2.042f : 2.0f;
     Weigh(5, gross);
     ASSERT_TRUE(RunUntilState(w, shot == 37 ? 0.0f : 1.0f)) << shot;
     Weigh(5, gross);  // stable again after the reset of the readings
@@ -83,10 +84,80 @@ TEST_F(Metering, RepeatedShotsAreColouredByRepeatability) {
   EXPECT_TRUE(w.Command1(4).Enabled());
   EXPECT_EQ(w.Label13(0).Caption(), "2.00");
   EXPECT_EQ(w.Label13(5).Caption(), "2.05");
+  EXPECT_EQ(w.Label13(10).Caption(), "2.04");
   for (int i = 0; i < 38; ++i) {
     bool odd = i == 5 || i == 6;  // 2.05 after 2.00, then 2.00 after 2.05
     EXPECT_EQ(w.Label13(i).ForeColor(), Color::Palette(odd ? 15 : 11)) << i;
   }
+}
+
+TEST_F(Metering, CalibrationShotIsWeighedFiveSecondsAfterItStarted) {
+  QXADWb& w = StartWithVessel(300);
+  w.UnlockText = "ok";
+  w.ManualOutputJob[2] = 4;
+  w.ManualOutputJob[3] = 2;  // a 2 s shot
+  w.ManualOutputJob[10] = 1;
+  w.ManualOutputJob[0] = 1;
+  w.Timer3().SetInterval(30);
+  ASSERT_TRUE(RunUntilState(w, 3));
+  Weigh(5, 358.3f);  // poured and settled at once
+  Run(3);
+  EXPECT_EQ(w.ManualOutputJob[0], 3);
+  EXPECT_EQ(ReadParamText(33, 32, 20), "");
+  Run(2.5);
+  EXPECT_EQ(w.ManualOutputJob[0], 0);
+  EXPECT_EQ(ReadParamText(33, 32, 20), "58.30");
+}
+
+TEST_F(Metering, ShotStartsOnlyOnceTheVesselIsTared) {
+  QXADWb& w = StartWithVessel(300);
+  // The status refresh is ticked by hand here, so the tare stays pending
+  // until the test lets it look at the balance.
+  w.Timer1().SetInterval(0);
+  TimedOutputTable[13] = 0;  // the link has served the stop of the load
+  w.Text1(6).SetText("2");
+  w.Command1_Click(4);
+  ASSERT_TRUE(RunUntilState(w, 2));
+  EXPECT_EQ(w.ZeroPending3k, 5);
+  // The balance is still settling: no tare, and no shot after 2 s.
+  Weigh(5, 300.4f, false);
+  w.Timer1_Timer();
+  Run(3);
+  w.Timer1_Timer();
+  EXPECT_EQ(w.ZeroPending3k, 5);
+  EXPECT_EQ(w.ManualOutputJob[0], 2);
+  EXPECT_EQ(TimedOutputTable[13], 0);
+  // Settled: tared on the settled weight, then the shot.
+  Weigh(5, 300.5f, true);
+  w.Timer1_Timer();
+  EXPECT_EQ(w.ZeroPending3k, 0);
+  EXPECT_EQ(w.ZeroWeight[5], 300.5f);
+  Run(0.1);
+  EXPECT_EQ(w.ManualOutputJob[0], 4);
+  EXPECT_EQ(TimedOutputTable[13], 2);
+}
+
+TEST_F(Metering, NextShotWaitsForFreshStableReadings) {
+  QXADWb& w = StartWithVessel(300);
+  w.Text1(6).SetText("2");
+  w.Command1_Click(4);
+  ASSERT_TRUE(RunUntilState(w, 4));
+  TimedOutputTable[13] = 0;  // the shot has run
+  Weigh(5, 302);
+  ASSERT_TRUE(RunUntilState(w, 1));
+  EXPECT_EQ(w.MeterCount, 1);
+  // The PLC link has not yet reported three fresh readings that agree: the
+  // cycle neither tares nor shoots.
+  Run(3);
+  EXPECT_EQ(w.ManualOutputJob[0], 1);
+  EXPECT_EQ(w.ZeroWeight[5], 300);
+  EXPECT_EQ(TimedOutputTable[13], 0);
+  EXPECT_EQ(w.Label2(0).BackColor(), Color::Palette(12));
+  // Fresh stable readings: the vessel is tared again and the next shot runs.
+  Weigh(5, 302);
+  ASSERT_TRUE(RunUntilState(w, 4));
+  EXPECT_EQ(w.ZeroWeight[5], 302);
+  EXPECT_EQ(TimedOutputTable[13], 2);
 }
 
 TEST_F(Metering, NoVesselSoundsTheAlarmAndCancels) {

@@ -42,8 +42,13 @@ TEST_F(StatusRefresh, OverloadShowsTheLimitAndCancels) {
     int16_t limit;
     const char* text;
   };
-  const Case cases[] = {{6, 310, 300, " (   >300.000    )"}, {5, 2600, 2500, " (   >2500.000    )"}};
+  // A reading exactly at the limit is still usable: no message, the run goes on.
+  const Case cases[] = {{6, 310, 300, " (   >300.000    )"},
+                        {5, 2600, 2500, " (   >2500.000    )"},
+                        {6, 300, 300, nullptr},
+                        {5, 2500, 2500, nullptr}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.weight);
     QXADWb& w = StartStill();
     BalanceMaxWeight[c.balance] = c.limit;
     w.RunState = 9;
@@ -51,11 +56,17 @@ TEST_F(StatusRefresh, OverloadShowsTheLimitAndCancels) {
     Weigh(c.balance, c.weight);
     boxes_.shown.clear();
     w.Timer1_Timer();
-    ASSERT_EQ(boxes_.shown.size(), 1u) << c.text;
-    EXPECT_EQ(boxes_.shown[0].text, c.text);
-    EXPECT_EQ(boxes_.shown[0].buttons, ui::MsgButtons::Ok);
-    EXPECT_EQ(w.RunState, 0);
-    EXPECT_EQ(w.Timer2().Interval(), 0);
+    if (c.text != nullptr) {
+      ASSERT_EQ(boxes_.shown.size(), 1u) << c.text;
+      EXPECT_EQ(boxes_.shown[0].text, c.text);
+      EXPECT_EQ(boxes_.shown[0].buttons, ui::MsgButtons::Ok);
+      EXPECT_EQ(w.RunState, 0);
+      EXPECT_EQ(w.Timer2().Interval(), 0);
+    } else {
+      EXPECT_TRUE(boxes_.shown.empty());
+      EXPECT_EQ(w.RunState, 9);
+      EXPECT_EQ(w.Timer2().Interval(), 30);
+    }
     Weigh(c.balance, 0);
     ui::Desktop::Get().EndProgram();
   }
@@ -159,6 +170,43 @@ TEST_F(StatusRefresh, VesselRecognitionStartsTheSecondStageOfOneMatchingRow) {
     w.Label10(6).SetCaption("0.00");
     w.Timer1_Timer();
     EXPECT_EQ(w.RunState, 0) << variant;
+  }
+}
+
+TEST_F(StatusRefresh, VesselRecognitionFrom200GramsOnTheGrossReading) {
+  // One stage-1 row standing 5 minutes; the balance tared with something
+  // on it (tare 12 g) in some cases. The vessel must weigh at least 200 g
+  // above the tare, and the gross reading is what matches the row's weight.
+  struct Case {
+    const char* what;
+    float tare, gross;
+    const char* recorded;
+    bool starts;
+  };
+  const Case cases[] = {
+      {"exactly 200 g placed", 0, 200, "202.00", true},
+      {"just under 200 g placed", 0, 199.5f, "202.00", false},
+      {"exactly 200 g above a tare", 12, 212, "210.00", true},
+      {"gross within 5 g, net 10 g off", 12, 812, "810.00", true},
+      {"net matches, gross 12 g off", 12, 812, "800.00", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QXADWb& w = StartStill();
+    DispenseOptions[3] = 1;
+    w.ZeroWeight[5] = c.tare;
+    for (int i = 0; i < 10; ++i) {
+      w.Label11(i).SetCaption("");
+      w.Label10(i).SetCaption("");
+    }
+    w.Label11(2).SetCaption(c.recorded);
+    w.Label10(2).SetCaption("5.00");
+    Weigh(5, c.gross);
+    w.Timer1_Timer();
+    EXPECT_EQ(w.RunState, c.starts ? 18 : 0);
+    EXPECT_EQ(w.BatchTable[0], c.starts ? 3 : 0);
+    EXPECT_EQ(w.Label7(2).BackColor().Index(), c.starts ? 9 : 0);
+    ui::Desktop::Get().EndProgram();
   }
 }
 

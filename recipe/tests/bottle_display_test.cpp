@@ -132,6 +132,45 @@ TEST_F(Display, PreparationPercentOtherThanTheCatalogueBlocksTheStart) {
   EXPECT_FALSE(w_.Command1(1).Enabled());
 }
 
+TEST_F(Display, EntryWithoutTheBottleBlocksTheStartEvenWhenItsLastPairMatches) {
+  // The entry shown lists bottles 21..26; the last pair's 3 % is the very
+  // percent of the recipe, but none of its pairs is the chosen bottle 12.
+  CatalogueEntry e;
+  e.name = "YELLOW";
+  for (int k = 0; k < 6; ++k) {
+    e.concentration[k] = 0.5f * static_cast<float>(k + 1);
+    e.bottle[k] = static_cast<int16_t>(21 + k);
+  }
+  WriteCatalogue(1, {e});
+  WriteSolution(1, 12, Solution(500, 10, 3, 50, 50));
+  Label3_Click(w_, 0);
+  w_.Click(w_.Label1(11));
+  ASSERT_EQ(w_.SelectedBottle, 12);
+  ASSERT_EQ(Caption("Label4", 6), "---");  // the catalogue does not list bottle 12
+
+  bbpcc7(w_, 21);
+
+  EXPECT_EQ(Caption("Label4", 6), "YELLOW      ");
+  EXPECT_EQ(Caption("Label4", 54), "3.0");
+  EXPECT_EQ(w_.Text1(2).Text(), "3.0");
+  EXPECT_EQ(w_.MatchedPair, 0);
+  EXPECT_EQ(Back("Label4", 2), 12);
+  EXPECT_FALSE(w_.Command1(1).Enabled());
+}
+
+TEST_F(Display, StockBelowTheSmallestWeightLeavesNoTargetAndNoWater) {
+  // 320 g at 0.1 % from a 10 % stock: 3.2 g, below the 5 g the 3 kg
+  // balance accepts.
+  DispenseOptions[9] = 5;
+  WriteSolution(1, 1, Solution(320, 10, 0.1f, 50, 50));
+  Label3_Click(w_, 0);
+  EXPECT_FLOAT_EQ(w_.StockWeight, 3.2f);
+  EXPECT_EQ(Caption("Label4", 47), "");
+  EXPECT_EQ(Caption("Label4", 46), "---");
+  EXPECT_EQ(w_.Text1(3).Text(), "");
+  EXPECT_EQ(w_.Text1(4).Text(), "");
+}
+
 TEST_F(Display, MissingFilesShowBlanks) {
   // A fresh installation: no catalogue, no solution records yet.
   w_.Label4(77).SetBackColor(3);

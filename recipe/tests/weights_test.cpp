@@ -85,6 +85,10 @@ TEST(WeightTargets, TableOfRecipes) {
   minimum.minimumStock = 5;  // a stock weight of 3.2 g is below it
   WeightInputs noLimit = minimum;
   noLimit.minimumStock = 0;
+  WeightInputs minimumOne = Recipe(500, 10, 0.01f, 50, 50);
+  minimumOne.minimumStock = 1;  // the smallest limit there is: 0.5 g is below it
+  WeightInputs atMinimum = Recipe(500, 10, 0.1f, 50, 50);
+  atMinimum.minimumStock = 5;  // a stock weight of 5 g is just enough
   WeightInputs correctedIgnored = Recipe(500, 10, 2, 50, 50);
   correctedIgnored.corrected = 4;  // only an undiluted stock is corrected
   const Case cases[] = {
@@ -96,6 +100,8 @@ TEST(WeightTargets, TableOfRecipes) {
       {"capacity 300, stock 3, prep 1", Recipe(300, 3, 1, 50, 50), 100, "---", "100.000", false},
       {"below the 3 kg minimum", minimum, 3.2f, "---", "", true},
       {"no minimum", noLimit, 3.2f, "---", "3.200", false},
+      {"below a minimum of 1 g", minimumOne, 0.5f, "---", "", true},
+      {"exactly at the minimum", atMinimum, 5, "---", "5.000", false},
       {"corrected percent ignored", correctedIgnored, 100, "---", "100.000", false},
       {"no stock", Recipe(500, 0, 2, 50, 50), 0, "---", "---", false},
       {"no preparation", Recipe(500, 10, 0, 50, 50), 0, "---", "---", false},
