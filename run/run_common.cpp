@@ -1,0 +1,35 @@
+// Net weights, stable readings, alarm patterns and the end of a run.
+#include "run/run_common.h"
+
+#include "app/qxadwb.h"
+#include "plc/tables.h"
+#include "store/settings.h"
+
+namespace dp::run {
+
+float Net5(const app::QXADWb& w) { return BalanceTable[50] - w.ZeroWeight[5]; }
+
+float Net6(const app::QXADWb& w) { return BalanceTable[60] - w.ZeroWeight[6]; }
+
+float TakenFromDyeBox(const app::QXADWb& w) {
+  return BalanceSign[6] == 1 ? w.ZeroWeight[6] - BalanceTable[60] : Net6(w);
+}
+
+bool Stable(int b) { return HasStableReading(b); }
+
+void AwaitFreshReading(int b) { ResetBalanceReadings(b); }
+
+void AlarmWhenFree(float duration, float sound, float pause) {
+  if (SignalTable[7] < 0) AlarmNow(duration, sound, pause);
+}
+
+void AlarmNow(float duration, float sound, float pause) {
+  // Parameters first, the request element last.
+  SignalTable[8] = sound;
+  SignalTable[9] = pause;
+  SignalTable[7] = duration;
+}
+
+void EndRun(app::QXADWb& w) { w.Command1_Click(3); }
+
+}  // namespace dp::run
