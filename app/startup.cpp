@@ -1,12 +1,17 @@
 // Start-up and shutdown of the main window: the load sequence that brings the
 // whole system up, the settings refresh PSWDDDN, what each activation does,
 // and the closing question.
+#include <unistd.h>
+
 #include <exception>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "store/app_settings.h"
 #include "app/qxadwb.h"
 #include "core/format.h"
+#include "core/log.h"
 #include "core/paths.h"
 #include "core/val.h"
 #include "app/plc_window.h"
@@ -31,78 +36,120 @@ constexpr const char* kFolders[] = {
     "c:\\kortQX\\NEQC",
 };
 
-// A failing step of the load is skipped and the sequence goes on.
-void Step(const std::function<void()>& step) {
+// The installation's log, below the data root.
+constexpr const char* kLogFile = "C:\\KORTEXE\\DATA\\dyeprep.log";
+// The folder the station's settings and records are written to.
+constexpr const char* kSettingsFolder = "C:\\KORTEXE\\QXDAT";
+
+// A failing step of the load is logged and skipped; the sequence goes on.
+// What failed is collected for the operator's message at the end.
+void Step(const char* what, const std::function<void()>& step, std::vector<std::string>& failed) {
   try {
     step();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    Log().error("start-up: {} failed: {}", what, e.what());
+    failed.push_back(std::string(what) + ": " + e.what());
   }
+}
+
+// Empty when the folder of the station's files can be written; else what
+// is wrong with it.
+std::string SettingsFolderProblem() {
+  auto path = MapPath(kSettingsFolder);
+  if (!path) return std::string(kSettingsFolder) + " cannot be mapped to a folder";
+  if (::access(path->c_str(), F_OK) != 0) return path->string() + " could not be created";
+  if (::access(path->c_str(), W_OK) != 0) return path->string() + " cannot be written";
+  return {};
+}
+
+void OpenInstallationLog() {
+  auto path = MapPath(kLogFile);
+  std::string error;
+  if (!path || !OpenLogFile(path->string(), &error))
+    Log().warn("the installation's log {} cannot be opened: {}", kLogFile, error);
 }
 
 constexpr int kWindowHeight = 11300;
 
+// An installation that cannot keep its files, or a start-up step that
+// failed, is logged and told to the operator once, with where it failed.
+void TellStartupProblems(const std::vector<std::string>& failed) {
+  std::string text;
+  if (std::string problem = SettingsFolderProblem(); !problem.empty()) {
+    Log().error("the station's files cannot be written: {}", problem);
+    text += "The station's files cannot be written: " + problem +
+            ".\nSettings and results will not be kept.\n";
+  }
+  for (const std::string& f : failed) text += "Start-up step failed: " + f + "\n";
+  if (!text.empty()) ui::MsgBox(text, ui::MsgButtons::Ok, "dyeprep", ui::MsgIcon::Critical);
+}
+
 }  // namespace
 
 void QXADWb::Form_Load() {
-  // 1. Height and centre.
-  Step([&] {
+  std::vector<std::string> failed;
+  auto step = [&failed](const char* what, const std::function<void()>& fn) { Step(what, fn, failed); };
+  // Height and centre.
+  step("window size", [&] {
     Resize(Width(), kWindowHeight);
     CenterOnScreen();
   });
-  // 2. The folder tree (an existing folder is not an error).
-  Step([&] {
+  // The folder tree (an existing folder is not an error).
+  step("folder tree", [&] {
     for (const char* folder : kFolders) MakeDir(folder);
   });
-  // 3. Settings refresh.
-  Step([&] { PSWDDDN(); });
-  // 4. Empty access code box.
-  Step([&] { Text1(5).SetText(""); });
-  // 5. Station 1.
-  Step([&] { Click(Label3(0)); });
-  // 6. The hidden PLC window; its own start runs to completion here.
-  Step([&] {
+  OpenInstallationLog();
+  Log().info("start-up of the station program");
+  // Settings refresh.
+  step("settings", [&] { PSWDDDN(); });
+  // Empty access code box.
+  step("access code box", [&] { Text1(5).SetText(""); });
+  // Station 1.
+  step("station 1", [&] { Click(Label3(0)); });
+  // The hidden PLC window; its own start runs to completion here.
+  step("PLC window", [&] {
     if (ui::Form* plc = CreatePlcWindow()) plc->Load();
   });
-  // 7. Shot time of Label12(17).
-  Step([&] { Click(Label12(17)); });
-  // 8. Caption language.
-  Step([&] { pvbvb(); });
-  // 9. Headings of the metering results.
-  Step([&] {
+  // Shot time of Label12(17).
+  step("shot time", [&] { Click(Label12(17)); });
+  // Caption language.
+  step("caption language", [&] { pvbvb(); });
+  // Headings of the metering results.
+  step("metering headings", [&] {
     for (int i = 0; i <= 37; ++i) Label6(i).SetCaption(Format(i + 1, "##0"));
   });
-  // 10. Output 13 for metering and the first bottle of the grid.
-  Step([&] {
+  // Output 13 for metering and the first bottle of the grid.
+  step("metering output and first bottle", [&] {
     Click(Label14(2));
     Click(Label1(0));
   });
-  // 11. Lowest overload limits of the two balances.
-  Step([&] { RaiseBalanceLimits(); });
-  // 12. Status refresh every 30 ms.
-  Step([&] { Timer1().SetInterval(30); });
-  // 13. Serial port in use; light red when there is none.
-  Step([&] {
+  // Lowest overload limits of the two balances.
+  step("balance limits", [&] { RaiseBalanceLimits(); });
+  // Status refresh every 30 ms.
+  step("status refresh", [&] { Timer1().SetInterval(30); });
+  // Serial port in use; light red when there is none.
+  step("serial port display", [&] {
     Label4(55).SetCaption(Format(static_cast<double>(PlcData[0]), "#0"));
     if (PlcData[0] == 0) {
       Label4(44).SetBackColor(12);
       Label4(55).SetBackColor(12);
     }
   });
-  // 14.
-  Step([&] {
+  step("run defaults", [&] {
     PourOverride = 0;
     BalancePollRange[0] = 5;
     BalancePollRange[1] = 6;
   });
-  // 15. Auto-water limit from file 44 record 51.
-  Step([&] {
+  // Auto-water limit from file 44 record 51.
+  step("auto-water limit", [&] {
     float x = static_cast<float>(ReadParamNumber(file44::kFile, file44::kLastEntry, 4));
     if (x > 100 || x < 10) x = 100;
     Text1(8).SetText(Format(x, "##0.0"));
     if (x < 50) Text1(7).SetText("");
   });
-  // 16. The first activation refreshes the settings once more.
+  // The first activation refreshes the settings once more.
   ActivateRefresh = 1;
+  TellStartupProblems(failed);
 }
 
 void QXADWb::RaiseBalanceLimits() {
@@ -112,6 +159,7 @@ void QXADWb::RaiseBalanceLimits() {
 
 void QXADWb::PSWDDDN() {
   LoadSettings();
+  Log().info("settings loaded");
   // The settings load takes the limits from the coefficient file again; the
   // raise of the start-up must hold, or an empty file (limit 0) would stop
   // every run with an overload message.

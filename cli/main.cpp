@@ -1,5 +1,6 @@
 // The dyeprep executable: the operator program (with windows, or headless),
 // the scenario runner, the simulated machine and the service commands.
+#include "core/log.h"
 #include <cstdio>
 #include <string>
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
   app.add_option("--network-root", ctx.networkRoot, "folder below which network shares live")
       ->type_name("DIR");
   app.add_option("--trace", ctx.trace, "log every PLC frame sent and received")->type_name("FILE");
+  app.add_flag_callback("--verbose", [] { dp::SetVerboseLog(true); },
+                        "copy the installation's log to standard error");
   app.add_flag("--headless", run.headless, "run without windows, in real time");
   app.add_flag("--simulate", run.simulate, "attach the simulated machine on a pseudo-terminal");
   app.add_option("--seconds", run.seconds, "headless: end after N seconds")->type_name("N");

@@ -58,11 +58,20 @@ std::shared_ptr<spdlog::logger>& Current() {
   return logger;
 }
 
+bool& Verbose() {
+  static bool on = false;
+  return on;
+}
+
 }  // namespace
 
 spdlog::logger& Log() { return *Current(); }
 
-bool OpenLogFile(const std::string& file, bool verbose, std::string* error) {
+void SetVerboseLog(bool on) { Verbose() = on; }
+bool VerboseLog() { return Verbose(); }
+
+bool OpenLogFile(const std::string& file, std::string* error) {
+  const bool verbose = Verbose();
   try {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
     auto rotating = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file, 1 << 20, 3);

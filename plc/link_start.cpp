@@ -2,6 +2,7 @@
 // the dose jobs, the serial port (the configured one, else the first of 20
 // down to 1 that opens), the poll timer, the stop-input switch, and the
 // first write of register 310.
+#include "core/log.h"
 #include "core/val.h"
 #include "plc/qx09plc.h"
 #include "plc/tables.h"
@@ -23,7 +24,6 @@ bool QX09PLC::OpenPort(int k) {
 }
 
 void QX09PLC::Form_Load() {
-  // 1, 2.
   PlcItemWidth = 32;
   LoadSettings();
   MSComm1 = CreateSerialPort();  // the control is new with every load of the window
@@ -31,14 +31,14 @@ void QX09PLC::Form_Load() {
   Register300Request = 0;
   Register302Request = 0;
 
-  // 4. Pulse increment: 0 means the default 0.005, then 0.003..0.015.
+  // Pulse increment: 0 means the default 0.005, then 0.003..0.015.
   float step = static_cast<float>(ReadParamNumber(file44::kFile, file44::kRecord34, 6));
   if (step == 0) step = 0.005f;
   if (step < 0.003f) step = 0.003f;
   if (step > 0.015f) step = 0.015f;
   PulseIncrementSeconds = step;
 
-  // 5..8. The port: the configured one, else the scan.
+  // The port: the configured one, else the scan.
   const int16_t configured = ReadParamInt(file44::kFile, file44::kComPort, 2);
   if (configured >= 0) {
     if (configured > 0) {
@@ -53,11 +53,18 @@ void QX09PLC::Form_Load() {
         }
       }
     }
-    // 9. The poll cycle runs only with an open port.
-    if (PlcData[0] > 0) Timer1().SetInterval(10);
+    // The poll cycle runs only with an open port.
+    if (PlcData[0] > 0) {
+      Log().info("PLC link on serial port {}", PlcData[0]);
+      Timer1().SetInterval(10);
+    } else {
+      Log().error("no serial port opened for the PLC (configured port {}, ports {} down to 1 tried)",
+                  configured, kHighestScannedPort);
+    }
+  } else {
+    Log().info("PLC link off: file 44 sets no serial port");
   }
 
-  // 10..12.
   StopWatchSetting = ReadParamInt(file44::kFile, file44::kStopInput, 3);
   Plc310Status = -9;
   PlcData[1] = 1;

@@ -1,6 +1,8 @@
 // Frame trace, link counters and the ring of the last frames.
 #include "plc/trace.h"
 
+#include "plc/link_watch.h"
+
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -136,6 +138,7 @@ std::string FaultDump() {
 
 void ResetLinkRecord() {
   counters = LinkCounters{};
+  ResetLinkWatch();
   for (auto& line : ring) line.clear();
 }
 

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "core/clock.h"
+#include "plc/link_watch.h"
 #include "plc/frame.h"
 #include "plc/qx09plc.h"
 #include "plc/tables.h"
@@ -176,6 +177,7 @@ void QX09PLC::PLCPPPb2(const std::string& command, int reg, int count, std::stri
   }
   if (errorFlag) counters.PortErrors++;
   last_ = report;
+  WatchLink(report.frameOk);
 }
 
 }  // namespace dp::plc
