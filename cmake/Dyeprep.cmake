@@ -20,6 +20,15 @@ function(dp_library name)
     target_include_directories(dp_${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(dp_${name} PUBLIC ${ARG_DEPS})
   endif()
+  # Every object of the library linked with only what it declares: a call
+  # into a library it does not declare (a higher one) fails to link here,
+  # even where the whole program would happen to resolve it.
+  set(main ${PROJECT_BINARY_DIR}/linkcheck_main.cpp)
+  if(NOT EXISTS ${main})
+    file(WRITE ${main} "int main() { return 0; }\n")
+  endif()
+  add_executable(dp_${name}_linkcheck ${main})
+  target_link_libraries(dp_${name}_linkcheck PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,dp_${name}>")
 endfunction()
 
 # dp_tests(NAME [DEPS targets...])
