@@ -148,7 +148,7 @@ void QXADWb::CancelRun() {
   RunState = 0;
   WaterPhase = 0;
   StopWaterOutputs();
-  // 3. Displays back to idle.
+  // Displays back to idle.
   SetBackColor(Color::Palette(8));
   for (int i : {2, 3}) {
     Label2(i).SetForeColor(7);
@@ -160,23 +160,21 @@ void QXADWb::CancelRun() {
   Label2(3).SetCaption("---");
   Label4(48).SetCaption("---");
   Label4(49).SetCaption("---");
-  // 4.
   Command1(1).SetEnabled(true);
   Command1(4).SetEnabled(true);
   RunState = 0;
   ConfirmRequest = 0;
   StopWaterOutputs();
-  // 5. Tare balance 5 when next stable; the run timer stops.
+  // Tare balance 5 when next stable; the run timer stops.
   ZeroPending3k = 5;
   Timer2().SetInterval(0);
   Label4(38).SetBackColor(8);
   Label4(8).SetBackColor(8);
-  // 6. The metering cycle ends.
+  // The metering cycle ends.
   ManualOutputJob[0] = 0;
   ManualOutputJob[10] = 0;
   MeterSeconds = 0;
   Timer3().SetInterval(0);
-  // 7.
   Command1(1).SetFocus();
 }
 

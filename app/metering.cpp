@@ -32,13 +32,13 @@ void QXADWb::Timer3_Timer() {
   float& since = ManualOutputJob[1];
   const float waited = std::fabs(now - since);
 
-  // 1. Net weight on the large display and beside the valve being shot.
+  // Net weight on the large display and beside the valve being shot.
   Label2(3).SetCaption(Format(net, "##0.00"));
   const bool valveLabel = v >= 11 && v <= 13;  // Label4(62..64)
   if (valveLabel) Label4(51 + v).SetCaption(Format(net, BalanceFormat[5]));
 
   if (state == 1) {
-    // 2. Waiting for the vessel.
+    // Waiting for the vessel.
     if (!HasStableReading(5)) return;
     if (BalanceTable[50] < 20) {
       Alarm(5, 1, 1);
@@ -49,7 +49,7 @@ void QXADWb::Timer3_Timer() {
     state = 2;
     since = now;
   } else if (state == 2) {
-    // 3. Tare done: the shot.
+    // Tare done: the shot.
     if (!(waited > 2) || !(ZeroPending3k < 1)) return;
     if (MeterSeconds > 0) {
       if (IsOutput(MeterOutput)) TimedOutputTable[MeterOutput] = MeterSeconds;
@@ -60,7 +60,7 @@ void QXADWb::Timer3_Timer() {
     }
     since = now;
   } else if (state == 3) {
-    // 4. Single calibration shot weighed.
+    // Single calibration shot weighed.
     if (!(waited > 5)) return;
     if (plc::WaterOutputRunning() || !HasStableReading(5)) return;
     if (valveLabel) Label4(51 + v).SetBackColor(0);
@@ -73,7 +73,7 @@ void QXADWb::Timer3_Timer() {
     Timer3().SetInterval(0);
     state = 0;
   } else if (state == 4) {
-    // 5. Repeated shots: one result per shot.
+    // Repeated shots: one result per shot.
     if (!(waited > 2)) return;
     if (MeterCount < 0 || MeterCount >= kResults) {
       Command1_Click(3);

@@ -215,6 +215,13 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   // Status refresh, run and metering timers.
   void Timer1_Timer();
   void Timer3_Timer();
+  // The steps of the status refresh. ShowBalances is false when an
+  // overload ended the program.
+  bool ShowBalances();
+  void ShowWaterOutputs(float now);
+  void ShowBatchStandTimes(float now);
+  void RecogniseStageOneVessel();
+  void TakePendingTares();
   // Tare of balance b from its latest weight.
   void n5600(int16_t b);
   // Alarm pattern on signal channel 3: duration, sound and pause seconds.

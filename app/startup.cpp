@@ -1,7 +1,12 @@
 // Start-up and shutdown of the main window: the load sequence that brings the
 // whole system up, the settings refresh PSWDDDN, what each activation does,
 // and the closing question.
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include <exception>
 #include <functional>
@@ -54,11 +59,18 @@ void Step(const char* what, const std::function<void()>& step, std::vector<std::
 
 // Empty when the folder of the station's files can be written; else what
 // is wrong with it.
+// A file is made and removed there: that also finds a read-only mount,
+// which the permission bits do not show to root.
 std::string SettingsFolderProblem() {
   auto path = MapPath(kSettingsFolder);
   if (!path) return std::string(kSettingsFolder) + " cannot be mapped to a folder";
-  if (::access(path->c_str(), F_OK) != 0) return path->string() + " could not be created";
-  if (::access(path->c_str(), W_OK) != 0) return path->string() + " cannot be written";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(*path, ec)) return path->string() + " could not be created";
+  const std::string probe = (*path / ".dyeprep-write-check").string();
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return path->string() + " cannot be written (" + std::strerror(errno) + ")";
+  ::close(fd);
+  ::unlink(probe.c_str());
   return {};
 }
 

@@ -24,29 +24,37 @@ void QXADWb::n5600(int16_t b) {
 }
 
 void QXADWb::Timer1_Timer() {
-  // 1.
+  // Other timers and input run first; the program may end meanwhile.
   ui::EventLoop::Get().DoEvents();
-  if (!IsLoaded()) return;  // the program ended meanwhile
+  if (!IsLoaded()) return;
   const float now = TimeOfDay();
-
-  // 2.
   Label4(10).SetCaption(Format(static_cast<int>(RunState), "##0"));
+  if (!ShowBalances()) return;
+  ShowWaterOutputs(now);
+  ShowBatchStandTimes(now);
+  RecogniseStageOneVessel();
+  TakePendingTares();
+}
 
-  // 3. The two balances.
+bool QXADWb::ShowBalances() {
   for (int b = 5; b <= 6; ++b) {
     ui::Control& shown = Label2(b - 5);
     shown.SetCaption(Format(BalanceTable[b * 10], BalanceFormat[b]));
     shown.SetBackColor(CInt(BalanceTable[b * 10 - 2]));
     if (BalanceTable[b * 10] > BalanceMaxWeight[b]) {
+      // Overload: the limit is shown and the run or metering is cancelled.
       ui::MsgBox(" (   >" + Format(static_cast<int>(BalanceMaxWeight[b]), "##0.000") + "    )");
       Command1_Click(3);
-      if (!IsLoaded()) return;
+      if (!IsLoaded()) return false;
     }
     if (BalanceReadErrors[b] > 0)
       Label4(b + 37).SetCaption(Format(static_cast<double>(BalanceReadErrors[b]), "#####0"));
   }
+  return true;
+}
 
-  // 4. Water outputs 11, 12, 13.
+void QXADWb::ShowWaterOutputs(float now) {
+  // Seconds left of outputs 11, 12, 13 while they run.
   for (int ch = 11; ch <= 13; ++ch) {
     ui::Control& left = Label4(ch + 21);
     float start = plc::OutputStartTime(ch);
@@ -58,8 +66,10 @@ void QXADWb::Timer1_Timer() {
       left.SetBackColor(1);
     }
   }
+}
 
-  // 5. Batch rows: minutes standing and the stand-time alarm.
+void QXADWb::ShowBatchStandTimes(float now) {
+  // Minutes each batch row has stood, and the alarm once it stood too long.
   for (int r = 1; r <= 10; ++r) {
     if (!(BatchTable[r * 20] > 0) || !(Val(Label8(r - 1).Caption()) > 0)) continue;
     float elapsed = SecondsSince(now, BatchTable[(r - 1) * 20 + 12]);
@@ -74,28 +84,32 @@ void QXADWb::Timer1_Timer() {
       Label10(r - 1).SetBackColor(t < 1.5f ? 12 : 9);
     }
   }
+}
 
-  // 6. A stage-1 vessel put back on the 3 kg balance continues its batch.
-  if (DispenseOptions[3] == 1 && ManualOutputJob[0] == 0 && RunState == 0 && HasStableReading(5)) {
-    float placed = BalanceTable[50] - ZeroWeight[5];
-    if (placed >= 200) {
-      int matches = 0, matched = 0;
-      for (int i = 0; i <= 9; ++i) {
-        Label7(i).SetBackColor(0);
-        double w = Val(Label11(i).Caption());
-        double m = Val(Label10(i).Caption());
-        if (w > 0 && m > 1 && std::fabs(BalanceTable[50] - w) < 5) {
-          Label7(i).SetBackColor(9);
-          ++matches;
-          matched = i;
-        }
-      }
-      if (matches == 1 && BeginRun(18, static_cast<int16_t>(matched + 1))) ConfirmRequest = 1;
+void QXADWb::RecogniseStageOneVessel() {
+  // A stage-1 vessel put back on the 3 kg balance continues its batch: the
+  // one row whose recorded weight is within 5 g of the gross reading.
+  if (DispenseOptions[3] != 1 || ManualOutputJob[0] != 0 || RunState != 0 || !HasStableReading(5))
+    return;
+  float placed = BalanceTable[50] - ZeroWeight[5];
+  if (placed < 200) return;
+  int matches = 0, matched = 0;
+  for (int i = 0; i <= 9; ++i) {
+    Label7(i).SetBackColor(0);
+    double w = Val(Label11(i).Caption());
+    double m = Val(Label10(i).Caption());
+    if (w > 0 && m > 1 && std::fabs(BalanceTable[50] - w) < 5) {
+      Label7(i).SetBackColor(9);
+      ++matches;
+      matched = i;
     }
   }
+  if (matches == 1 && BeginRun(18, static_cast<int16_t>(matched + 1))) ConfirmRequest = 1;
+}
 
-  // 7. Pending tares, taken once the balance is stable.
-  auto takePendingTare = [this](int16_t& pending, int label) {
+void QXADWb::TakePendingTares() {
+  // A pending tare is taken once its balance is stable.
+  auto take = [this](int16_t& pending, int label) {
     if (pending <= 0) return;
     Label4(label).SetBackColor(14);
     if (pending > 6 || HasStableReading(pending)) {
@@ -104,8 +118,8 @@ void QXADWb::Timer1_Timer() {
       Label4(label).SetBackColor(8);
     }
   };
-  takePendingTare(ZeroPending300, 48);
-  takePendingTare(ZeroPending3k, 49);
+  take(ZeroPending300, 48);
+  take(ZeroPending3k, 49);
 }
 
 }  // namespace dp::app

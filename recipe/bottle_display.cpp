@@ -65,11 +65,11 @@ ui::Control& PairConcentrationLabel(app::QXADWb& w, int k) {
 }
 
 void bbpcc7(app::QXADWb& w, int16_t b) {
-  // 1. Nothing shown yet.
+  // Nothing shown yet.
   for (int i : kEntryLabels) w.Label4(i).SetCaption("---");
   if (b <= 0) return;
 
-  // 3, 4. The catalogue entry and what is left of its shelf life.
+  // The catalogue entry and what is left of its shelf life.
   std::string code;
   float concentration = 0;
   ShelfLifeShown life;
@@ -80,13 +80,12 @@ void bbpcc7(app::QXADWb& w, int16_t b) {
     life = ShelfLifeDisplay(hours, elapsed);
     w.Label4(77).SetBackColor(life.colour);
   }
-  // 5.
   w.Label4(76).SetCaption(life.lifeText);
   w.Label4(77).SetCaption(life.leftText);
   w.Label4(46).SetCaption("");
   w.Label4(47).SetCaption("");
 
-  // 6..8. The recipe entries of the last preparation.
+  // The recipe entries of the last preparation.
   const SolutionRecordData& rec = SolutionRecord;
   w.Text1(0).SetText(Format(rec.CupCapacity, "###"));
   w.Text1(1).SetText(ShowSingle(rec.StockPercent, "#0.0###"));
@@ -95,10 +94,9 @@ void bbpcc7(app::QXADWb& w, int16_t b) {
   w.Text1(3).SetText(Format(rec.ColdWaterPercent, "##0"));
   w.Text1(4).SetText(ShowSingle(rec.HotWaterPercent, "##0"));
 
-  // 9, 10. Its switches and results.
+  // Its switches and results.
   ShowLastPreparation(w, rec);
 
-  // 11..13.
   gggttt(w);
   FindMatchedPair(w);
   CheckConcentrationMatch(w);

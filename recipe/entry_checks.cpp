@@ -46,13 +46,13 @@ void Text1_LostFocus(app::QXADWb& w, int index) {
   ui::Control& box = w.Text1(index);
   const std::string s = Trimmed(box.Text());
 
-  // 1. The auto-water limit is stored only with the access code.
+  // The auto-water limit is stored only with the access code.
   if (index == 8 && CodeBoxHoldsCode(w)) {
     WriteParamText(file44::kFile, file44::kLastEntry, s);
     return;
   }
 
-  // 2. Without the code the recipe boxes keep what they held.
+  // Without the code the recipe boxes keep what they held.
   if (index <= 4 && s != w.FocusText && !CodeBoxHoldsCode(w)) {
     const std::string message = EditLockMessage();
     box.SetText(w.FocusText);
@@ -61,7 +61,7 @@ void Text1_LostFocus(app::QXADWb& w, int index) {
     return;
   }
 
-  // 3..5. Ranges, and what an accepted value brings.
+  // Ranges, and what an accepted value brings.
   if (EntryOutOfRange(index, s)) {
     box.SetText("");
     return;
@@ -69,14 +69,12 @@ void Text1_LostFocus(app::QXADWb& w, int index) {
   if (index == 1) ShowStrengthForEntry(w);
   if (index == 2 && !CheckPreparationPercent(w)) return;
 
-  // 6. The access code unlocks the recipe boxes and arms the valve calibration.
+  // The access code unlocks the recipe boxes and arms the valve calibration.
   if (index == 5 && store::IsAccessCode(store::AccessCode::Settings, s)) {
     w.UnlockText = "ok";
     for (int i : {12, 39, 41}) w.Label4(i).SetForeColor(12);
   }
-  // 7.
   if (index == 9) ShowCorrectedPercent(w);
-  // 8.
   w.Command1(1).SetEnabled(true);
   w.Command1(1).SetFocus();
 }

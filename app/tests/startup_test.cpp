@@ -3,6 +3,8 @@
 
 #include "app/tests/app_fixture.h"
 #include "plc/qx09plc.h"
+#include "core/log.h"
+#include <fstream>
 
 namespace dp::app::test {
 namespace {
@@ -186,6 +188,37 @@ TEST_F(StartUp, ClosingAsksFirst) {
   EXPECT_TRUE(w.UserClose());
   EXPECT_FALSE(ProgramRunning());
   EXPECT_FALSE(plc::PlcWindow().IsLoaded());
+}
+
+}  // namespace
+}  // namespace dp::app::test
+
+namespace dp::app::test {
+namespace {
+
+TEST_F(StartUp, InstallationThatCannotKeepItsFilesIsTold) {
+  // A file where the settings folder belongs: nothing can be stored there.
+  MakeDir("c:\\kortexe");
+  std::ofstream(*MapPath("c:\\kortexe") / "QXDAT") << "not a folder";
+  // No settings can say "no port" here: let no serial port exist.
+  setenv("DYEPREP_SERIAL_DEVICES", "9=/nonexistent/tty", 1);
+  station::StartStation();
+  unsetenv("DYEPREP_SERIAL_DEVICES");
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_NE(boxes_.shown[0].text.find("cannot be written"), std::string::npos) << boxes_.shown[0].text;
+  EXPECT_NE(boxes_.shown[0].text.find("QXDAT"), std::string::npos) << boxes_.shown[0].text;
+  bool logged = false;
+  for (const std::string& line : RecentLogLines())
+    if (line.find("station's files cannot be written") != std::string::npos) logged = true;
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(StartUp, AWindowThatIsNotPartOfTheProgramIsALoggedError) {
+  Start();
+  EXPECT_FALSE(ui::Desktop::Get().Show("NOSUCHWINDOW"));
+  const auto lines = RecentLogLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("NOSUCHWINDOW"), std::string::npos) << lines.back();
 }
 
 }  // namespace
