@@ -23,7 +23,7 @@ bool QX09PLC::OpenPort(int k) {
 }
 
 void QX09PLC::Form_Load() {
-  // 1, 2.
+  // The item width and the installation's settings.
   PlcItemWidth = 32;
   LoadSettings();
   MSComm1 = CreateSerialPort();  // the control is new with every load of the window
@@ -31,14 +31,14 @@ void QX09PLC::Form_Load() {
   Register300Request = 0;
   Register302Request = 0;
 
-  // 4. Pulse increment: 0 means the default 0.005, then 0.003..0.015.
+  // Pulse increment: 0 means the default 0.005, then 0.003..0.015.
   float step = static_cast<float>(ReadParamNumber(file44::kFile, file44::kRecord34, 6));
   if (step == 0) step = 0.005f;
   if (step < 0.003f) step = 0.003f;
   if (step > 0.015f) step = 0.015f;
   PulseIncrementSeconds = step;
 
-  // 5..8. The port: the configured one, else the scan.
+  // The port: the configured one, else the scan.
   const int16_t configured = ReadParamInt(file44::kFile, file44::kComPort, 2);
   if (configured >= 0) {
     if (configured > 0) {
@@ -53,11 +53,11 @@ void QX09PLC::Form_Load() {
         }
       }
     }
-    // 9. The poll cycle runs only with an open port.
+    // The poll cycle runs only with an open port.
     if (PlcData[0] > 0) Timer1().SetInterval(10);
   }
 
-  // 10..12.
+  // The stop input watch, and register 310 written 1 until it is read.
   StopWatchSetting = ReadParamInt(file44::kFile, file44::kStopInput, 3);
   Plc310Status = -9;
   PlcData[1] = 1;
