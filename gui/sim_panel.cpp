@@ -203,17 +203,19 @@ QWidget* SimPanel::BuildFaults() {
   auto* box = new QGroupBox(QStringLiteral("Line faults"), this);
   auto* h = new QHBoxLayout(box);
   fault_ = new QComboBox(box);
-  for (const char* f : {"none", "silent", "late", "short", "corrupt", "badsum", "noise", "vanish"})
+  for (const char* f : {"none", "silent", "late", "short", "corrupt", "badsum", "nothex", "noise", "vanish"})
     fault_->addItem(QString::fromUtf8(f));
   faultValue_ = new QSpinBox(box);
   faultValue_->setRange(1, 100000);
   faultValue_->setValue(200);
-  faultValue_->setToolTip(QStringLiteral("late: milliseconds; short: characters; noise: characters"));
+  faultValue_->setToolTip(
+      QStringLiteral("late: milliseconds; short: characters; nothex: data character; noise: characters"));
   auto* apply = new QPushButton(QStringLiteral("Apply"), box);
   connect(apply, &QPushButton::clicked, this, [this] {
     const std::string kind = fault_->currentText().toStdString();
     std::vector<std::string> w{"fault", kind};
-    if (kind == "late" || kind == "short" || kind == "noise") w.push_back(std::to_string(faultValue_->value()));
+    if (kind == "late" || kind == "short" || kind == "nothex" || kind == "noise")
+      w.push_back(std::to_string(faultValue_->value()));
     Send(w);
   });
   faultNow_ = new QLabel(box);

@@ -59,7 +59,7 @@ void Sample(int b) {
 }  // namespace
 
 bool QX09PLC::get888() {
-  // 1. Key requests of one balance; [0] is cleared after both were sent.
+  // Key requests of one balance; [0] is cleared after both were sent.
   if (BalanceZeroRequest[0] > 0) {
     const int b = IndexOf(BalanceZeroRequest[0]);
     if (b < 1 || b > 6) {  // no such balance: nothing to press
@@ -86,19 +86,19 @@ bool QX09PLC::get888() {
     BalanceZeroRequest[0] = 0;
   }
 
-  // 2. The weight block, copied out at once.
+  // The weight block, copied out at once.
   opokaaa(51, kWeightBlockItems, kWeightBlockRegister);
   int32_t item[kWeightBlockItems + 1];
   for (int i = 1; i <= kWeightBlockItems; ++i) item[i] = PlcData[i];
 
-  // 3. Balance 6 from items 1, 2 (0.001 g); balance 5 from items 3, 4 (0.01 g).
+  // Balance 6 from items 1, 2 (0.001 g); balance 5 from items 3, 4 (0.01 g).
   Reading reading[7];
   reading[6] = Decode(item[1], item[2], 1000.0);
   if (!reading[6].readable) BalanceReadErrors[6]++;
   reading[5] = Decode(item[3], item[4], 100.0);
   if (!reading[5].readable) BalanceReadErrors[5]++;
 
-  // 4. Latest weight and stability of the balances polled.
+  // Latest weight and stability of the balances polled.
   for (int b = BalancePollRange[0]; b <= BalancePollRange[1]; ++b) {
     if (b < 5 || b > 6 || !reading[b].readable) continue;
     BalanceTable[(b - 1) * 10 + 10] = reading[b].grams;

@@ -4,6 +4,8 @@
 // A post the job cannot run (zero target, a calibration without flow, or a
 // channel, balance or bottle that does not exist) ends at once with
 // kDoseRejected instead of dividing by zero or reaching past a table.
+#include <optional>
+
 #include "core/clock.h"
 #include "plc/post_math.h"
 #include "plc/qx09plc.h"
@@ -12,181 +14,265 @@
 
 namespace dp::plc {
 
-void QX09PLC::z9bbb(int s) {
-  if (s < 1 || s > 5) return;
-  float* J = &DoseJobTable[(s - 1) * 20];  // J[k] is element (s - 1) * 20 + k
-  const float now = TimeOfDay();
-  // 1.
-  const float e = SecondsSince(now, J[2]);
-  // 2. Nothing requested; then the job's balance, valve and flow.
-  if (J[1] == 0 || J[7] == 0) return;
-  const bool acting = J[1] == 1;
-  auto reject = [&] {
-    J[10] = kDoseRejected;
-    J[1] = 0;
-    DoseUnstableSince[s] = 0;
-  };
-  const int c = IndexOf(J[7]);
-  const int o = IndexOf((J[16] - 1) * 10);
-  const int v = IndexOf((J[7] - 1) * 6);
+namespace {
+
+// One slot as a decision sees it: its elements J[1..20] of DoseJobTable, its
+// working values in the PLC window, and what this tick reads for it.
+struct DoseSlot {
+  int s;
+  float* J;  // J[k] is element (s - 1) * 20 + k
+  float& pulseAdd;
+  float& minPulse;
+  float& unstableSince;
+  float& weakCount;
+  float& slowSince;
+  float now;  // time of day
+  float e;    // seconds since the last pulse
+  int c = 0;  // output channel
+  int o = 0;  // base of the balance in BalanceTable
+  int v = 0;  // base of the valve in ValveTable
+  float flow = 0;  // g/s
+  float W = 0;     // latest weight of the balance
+  float m = 0;     // near limit, g
+};
+
+// A pulse of T seconds planned for a grams.
+struct Pulse {
+  float T, a;
+};
+
+// Ends the job with a status.
+void End(DoseSlot& j, float status) {
+  j.J[10] = status;
+  j.J[1] = 0;
+  j.unstableSince = 0;
+}
+
+bool Requested(const DoseSlot& j) { return j.J[1] != 0 && j.J[7] != 0; }
+bool Acting(const DoseSlot& j) { return j.J[1] == 1; }
+
+// The job's channel, balance, valve and flow; slots 1..4 first take the
+// valve calibration of their bottle. False for a post the job cannot run,
+// which ends it as rejected once it is acting.
+bool TakeInputs(DoseSlot& j) {
+  float* J = j.J;
+  j.c = IndexOf(J[7]);
+  j.o = IndexOf((J[16] - 1) * 10);
+  j.v = IndexOf((J[7] - 1) * 6);
   const int bottle = IndexOf(J[15]);
-  if (c < 1 || c > 13 || v < 0 || v > 72 || o < 0 || o > 50 ||
-      (s <= 4 && (bottle < 1 || bottle > 190))) {
-    if (acting) reject();
+  const bool takesBottle = j.s <= 4;
+  if (j.c < 1 || j.c > 13 || j.v < 0 || j.v > 72 || j.o < 0 || j.o > 50 ||
+      (takesBottle && (bottle < 1 || bottle > 190))) {
+    if (Acting(j)) End(j, kDoseRejected);
+    return false;
+  }
+  if (takesBottle) {
+    ValveTable[j.v + 2] = BottleCalAmount[bottle];
+    ValveTable[j.v + 1] = BottleCalSeconds[bottle];
+  }
+  if (ValveTable[j.v + 1] == 0 || ValveTable[j.v + 2] == 0 || J[11] == 0 || (J[14] != 0 && J[17] == 0)) {
+    if (Acting(j)) End(j, kDoseRejected);
+    return false;
+  }
+  j.flow = ValveTable[j.v + 2] / ValveTable[j.v + 1];
+  j.W = BalanceTable[j.o + 10];
+  j.m = takesBottle ? 0.03f : 0.05f;
+  return true;
+}
+
+bool Unsettled(const DoseSlot& j) { return BalanceTable[j.o + 8] == 12; }
+
+// The first decision: the reference weight, then the first pulse for 85 % of
+// the target by the flow once the balance has settled (waited for without
+// limit).
+std::optional<Pulse> FirstDecision(DoseSlot& j) {
+  float* J = j.J;
+  j.pulseAdd = 0;
+  J[19] = j.W;
+  j.weakCount = 0;
+  if (Unsettled(j)) {
+    if (j.unstableSince == 0) j.unstableSince = j.now;
+    return std::nullopt;
+  }
+  j.unstableSince = 0;
+  J[3] = 0;
+  J[4] = 0;
+  J[6] = 0;
+  J[18] = 0;
+  J[13] = j.now;
+  const float a = static_cast<float>(J[11] * 0.85);
+  return Pulse{a / j.flow, a};
+}
+
+// What the last pulse delivered (d), and the amount since the reference into
+// J[20], counted the way the balance's reading moves.
+float TakeDelivered(DoseSlot& j) {
+  float* J = j.J;
+  if (BalanceSign[j.s] == 1) {
+    J[20] = J[19] - j.W;
+    return J[3] - j.W;
+  }
+  J[20] = j.W - J[19];
+  return j.W - J[3];
+}
+
+// The time limit (997, told first) or more than 15 pulses (998) ends the job.
+bool LimitEnds(DoseSlot& j) {
+  const float t = SecondsSince(j.now, j.J[13]);
+  if (!(j.J[14] > 15 || t > j.J[8])) return false;
+  End(j, t > j.J[8] ? 997 : 998);
+  return true;
+}
+
+// The balance has not settled after the pulse: waited for at most 12 s,
+// then the job ends with 995.
+void WaitForSettling(DoseSlot& j) {
+  if (j.unstableSince == 0) {
+    j.unstableSince = j.now;
     return;
   }
-  if (s <= 4) {
-    ValveTable[v + 2] = BottleCalAmount[bottle];
-    ValveTable[v + 1] = BottleCalSeconds[bottle];
+  if (SecondsSince(j.now, j.unstableSince) > 12) {
+    if (j.J[20] < 0) j.J[20] = 0;
+    End(j, 995);
   }
-  if (ValveTable[v + 1] == 0 || ValveTable[v + 2] == 0 || J[11] == 0 || (J[14] != 0 && J[17] == 0)) {
-    if (acting) reject();
-    return;
+}
+
+// The rest r is small enough: within the tolerance (0 or less, or exactly
+// 0.02, means 0.025), or within the near limit and 0.1 % of the target.
+bool Done(const DoseSlot& j, float r) {
+  const float* J = j.J;
+  const float tol = (J[12] > 0 && J[12] != 0.02f) ? J[12] : 0.025f;
+  const float p = r / J[11] * 100;
+  return (p <= 0.1 && r <= j.m) || r <= tol;
+}
+
+// A weak response (planned over 0.8 g, less than a tenth came): the same
+// pulse shortened by what came; the third in a row ends the job with 996.
+std::optional<Pulse> WeakResponse(DoseSlot& j, float f, float r) {
+  j.weakCount += 1;
+  if (j.weakCount > 2) {
+    End(j, 996);
+    return std::nullopt;
   }
-  const float flow = ValveTable[v + 2] / ValveTable[v + 1];
-  const float W = BalanceTable[o + 10];
-  const float m = s <= 4 ? 0.03f : 0.05f;
+  return Pulse{(1 - f) * j.J[18], r};
+}
 
-  // 3.
-  if (!(acting && e > 1)) return;
-
-  float T = 0, a = 0;
-  if (J[14] == 0) {
-    // 4. First decision: reference, then the first pulse once the balance
-    //    has settled (waited for without limit).
-    DosePulseAdd[s] = 0;
-    J[19] = W;
-    DoseWeakCount[s] = 0;
-    if (BalanceTable[o + 8] == 12) {
-      if (DoseUnstableSince[s] == 0) DoseUnstableSince[s] = now;
-      return;
-    }
-    DoseUnstableSince[s] = 0;
-    J[3] = 0;
-    J[4] = 0;
-    J[6] = 0;
-    J[18] = 0;
-    J[13] = now;
-    a = static_cast<float>(J[11] * 0.85);
-    T = a / flow;
-  } else {
-    // 5. Later decisions. d: what the last pulse delivered.
-    float d;
-    if (BalanceSign[s] == 1) {
-      d = J[3] - W;
-      J[20] = J[19] - W;
-    } else {
-      d = W - J[3];
-      J[20] = W - J[19];
-    }
-    // 5.2 The valve is still open.
-    if (TimedOutputTable[13 + c] > 0) {
-      DoseUnstableSince[s] = 0;
-      return;
-    }
-    // 5.3 Time limit or pulse limit.
-    const float t = SecondsSince(now, J[13]);
-    if (J[14] > 15 || t > J[8]) {
-      J[10] = t > J[8] ? 997 : 998;
-      J[1] = 0;
-      DoseUnstableSince[s] = 0;
-      return;
-    }
-    // 5.4 Not settled: at most 12 s.
-    if (BalanceTable[o + 8] == 12) {
-      if (DoseUnstableSince[s] == 0) {
-        DoseUnstableSince[s] = now;
-        return;
-      }
-      if (SecondsSince(now, DoseUnstableSince[s]) > 12) {
-        if (J[20] < 0) J[20] = 0;
-        J[10] = 995;
-        DoseUnstableSince[s] = 0;
-        J[1] = 0;
-      }
-      return;
-    }
-    // 5.5 Settled.
-    if (J[20] < 0) J[20] = 0;
-    const float r = J[11] - J[20];
-    if (e < 4) return;
-    DoseUnstableSince[s] = 0;
-    // 5.6, 5.7 Done?
-    const float tol = (J[12] > 0 && J[12] != 0.02f) ? J[12] : 0.025f;
-    const float p = r / J[11] * 100;
-    if ((p <= 0.1 && r <= m) || r <= tol) {
-      J[10] = 10;
-      J[1] = 0;
-      DoseUnstableSince[s] = 0;
-      return;
-    }
-    // 5.8 Fraction of the planned amount the last pulse delivered.
-    const float f = d / J[17];
-    if (J[17] > 0.8 && f < 0.1) {
-      // 5.9 Weak response: the third in a row ends the job.
-      DoseWeakCount[s] += 1;
-      if (DoseWeakCount[s] > 2) {
-        J[10] = 996;
-        J[1] = 0;
-        DoseUnstableSince[s] = 0;
-        return;
-      }
-      T = (1 - f) * J[18];
-      a = r;
-    } else {
-      DoseWeakCount[s] = 0;
-      if (f < 0.3 && r > 2) {
-        // 5.10 Sluggish response: 3 s more before a fresh pulse by flow.
-        if (DoseSlowSince[s] == 0) {
-          DoseSlowSince[s] = now;
-          return;
-        }
-        if (SecondsSince(now, DoseSlowSince[s]) < 3) return;
-        a = static_cast<float>(r * 0.9);
-        T = a / flow;
-      } else {
-        // 5.11 Shortest useful pulse from the response.
-        if (J[14] == 1 || d > 1.5) {
-          const float g = static_cast<float>((f - 0.4) / 0.6);
-          DoseMinPulse[s] = ValveTable[v + 4] - (ValveTable[v + 4] - ValveTable[v + 3]) * g;
-        }
-        if (d <= 0.01) {
-          // 5.12 Nothing came: a little longer each time.
-          DosePulseAdd[s] += PulseIncrementSeconds;
-          T = J[18] + DosePulseAdd[s];
-        } else if (d < 0.1 && J[4] != 0) {
-          // 5.13 Scale by the last usable pulse ...
-          T = (J[6] - DoseMinPulse[s]) * (r / J[4]) + DoseMinPulse[s];
-        } else {
-          // ... or by this one.
-          T = (J[18] - DoseMinPulse[s]) * (r / d) + DoseMinPulse[s];
-          J[4] = d;
-          J[6] = J[18];
-        }
-        a = r;
-      }
-    }
+// A sluggish response (under 30 % came, over 2 g still to come): 3 s more
+// before a fresh pulse for 90 % of the rest by the flow.
+std::optional<Pulse> SluggishResponse(DoseSlot& j, float r) {
+  if (j.slowSince == 0) {
+    j.slowSince = j.now;
+    return std::nullopt;
   }
+  if (SecondsSince(j.now, j.slowSince) < 3) return std::nullopt;
+  const float a = static_cast<float>(r * 0.9);
+  return Pulse{a / j.flow, a};
+}
 
-  // 6. Send a pulse of T seconds meant for a grams.
-  DoseSlowSince[s] = 0;
+// The shortest useful pulse from the response f, between the valve's
+// minimum at full response and at 40 % response.
+void EstimateMinPulse(DoseSlot& j, float f) {
+  const float g = static_cast<float>((f - 0.4) / 0.6);
+  j.minPulse = ValveTable[j.v + 4] - (ValveTable[j.v + 4] - ValveTable[j.v + 3]) * g;
+}
+
+// A usable response: the next pulse in proportion to the rest, after a fresh
+// estimate of the shortest pulse on the first response and whenever more than
+// 1.5 g came.
+Pulse ProportionalPulse(DoseSlot& j, float d, float f, float r) {
+  float* J = j.J;
+  if (J[14] == 1 || d > 1.5) EstimateMinPulse(j, f);
+  if (d <= 0.01) {
+    // Nothing came: a little longer each time.
+    j.pulseAdd += PulseIncrementSeconds;
+    return {J[18] + j.pulseAdd, r};
+  }
+  if (d < 0.1 && J[4] != 0) {
+    // Too little to go by: scaled by the last usable pulse.
+    return {(J[6] - j.minPulse) * (r / J[4]) + j.minPulse, r};
+  }
+  const float T = (J[18] - j.minPulse) * (r / d) + j.minPulse;
+  J[4] = d;
+  J[6] = J[18];
+  return {T, r};
+}
+
+// A later decision: wait while the valve runs and the balance settles, end
+// the job at a limit or when the target is reached, otherwise the next pulse
+// from what the last one delivered.
+std::optional<Pulse> LaterDecision(DoseSlot& j) {
+  float* J = j.J;
+  const float d = TakeDelivered(j);
+  if (TimedOutputTable[13 + j.c] > 0) {  // the valve is still open
+    j.unstableSince = 0;
+    return std::nullopt;
+  }
+  if (LimitEnds(j)) return std::nullopt;
+  if (Unsettled(j)) {
+    WaitForSettling(j);
+    return std::nullopt;
+  }
+  if (J[20] < 0) J[20] = 0;
+  const float r = J[11] - J[20];
+  if (j.e < 4) return std::nullopt;
+  j.unstableSince = 0;
+  if (Done(j, r)) {
+    End(j, 10);
+    return std::nullopt;
+  }
+  const float f = d / J[17];  // the fraction of its plan the last pulse delivered
+  if (J[17] > 0.8 && f < 0.1) return WeakResponse(j, f, r);
+  j.weakCount = 0;
+  if (f < 0.3 && r > 2) return SluggishResponse(j, r);
+  return ProportionalPulse(j, d, f, r);
+}
+
+// Sends the pulse: later pulses corrected by the balance's coefficient, at
+// least the shortest useful pulse, at most three times the flow time of its
+// amount (above 0.1 s) and 30 s; then the balance counts as unsettled until
+// three new samples agree.
+void SendPulse(DoseSlot& j, Pulse p) {
+  float* J = j.J;
+  float T = p.T, a = p.a;
+  j.slowSince = 0;
   if (J[14] >= 1) {
-    T = T * BalanceTable[o + 4];
-    a = a * BalanceTable[o + 4];
+    T = T * BalanceTable[j.o + 4];
+    a = a * BalanceTable[j.o + 4];
   }
-  if (T < DoseMinPulse[s]) T = DoseMinPulse[s];
+  if (T < j.minPulse) T = j.minPulse;
   J[17] = a;
-  J[3] = W;
-  if (T > 0.1 && T > 3 * (a / flow)) T = 3 * (a / flow);
+  J[3] = j.W;
+  if (T > 0.1 && T > 3 * (a / j.flow)) T = 3 * (a / j.flow);
   if (T > 30) T = 30;
-  TimedOutputTable[c] = T;
+  TimedOutputTable[j.c] = T;
   J[18] = T;
   J[14] += 1;
-  BalanceTable[o + 1] = -999999;
-  BalanceTable[o + 2] = -99998;
-  BalanceTable[o + 3] = -99997;
-  BalanceTable[o + 8] = 12;
-  J[2] = now;
+  BalanceTable[j.o + 1] = -999999;
+  BalanceTable[j.o + 2] = -99998;
+  BalanceTable[j.o + 3] = -99997;
+  BalanceTable[j.o + 8] = 12;
+  J[2] = j.now;
+}
+
+}  // namespace
+
+void QX09PLC::z9bbb(int s) {
+  if (s < 1 || s > 5) return;
+  float* J = &DoseJobTable[(s - 1) * 20];
+  const float now = TimeOfDay();
+  DoseSlot j{s,
+             J,
+             DosePulseAdd[s],
+             DoseMinPulse[s],
+             DoseUnstableSince[s],
+             DoseWeakCount[s],
+             DoseSlowSince[s],
+             now,
+             SecondsSince(now, J[2])};
+  if (!Requested(j) || !TakeInputs(j)) return;
+  if (!(Acting(j) && j.e > 1)) return;
+  const std::optional<Pulse> pulse = J[14] == 0 ? FirstDecision(j) : LaterDecision(j);
+  if (pulse) SendPulse(j, *pulse);
 }
 
 }  // namespace dp::plc

@@ -18,6 +18,14 @@ int HexValue(char c) {
   return -1;
 }
 
+// Whether every character is a hexadecimal digit as the PLC writes them
+// (0-9, A-F: capitals only).
+bool AllHexDigits(std::string_view text) {
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  return true;
+}
+
 // Characters start..start+len-1 of text, positions counting from 1; what
 // lies past the end is empty.
 std::string_view Mid(std::string_view text, size_t start, size_t len) {
@@ -127,6 +135,8 @@ bool ValidReply(std::string_view reply, std::string_view command, int expected) 
   if (expected < 10 || reply.size() != static_cast<size_t>(expected)) return false;
   const auto n = static_cast<size_t>(expected);
   if (reply[0] != kSTX || reply.substr(3, 2) != command || reply[n - 3] != kETX) return false;
+  // Status and items, between the echoed command and ETX.
+  if (!AllHexDigits(reply.substr(5, n - 8))) return false;
   return Checksum(reply.substr(1, n - 4)) == reply.substr(n - 2, 2);
 }
 

@@ -52,9 +52,12 @@ int ExpectedReplyLength(std::string_view command, int count);
 std::string TrimSpaces(std::string_view text);
 
 // Whether a reply (spaces trimmed) is exactly one well-formed reply frame to
-// `command`: `expected` characters, STX first, the echoed command, ETX and
-// the checksum in their places. Every reply that passes decodes to the same
-// numbers as before; one that fails carries numbers nobody can trust.
+// `command`: `expected` characters, STX first, the echoed command, a status
+// and items of hexadecimal digits only (0-9, A-F), ETX and the checksum in
+// their places. Every reply that passes decodes to the same numbers as
+// before; one that fails carries numbers nobody can trust (a character that
+// is not a digit would cut its item short into a large negative number, and
+// the additive checksum lets about one such corruption in 256 through).
 bool ValidReply(std::string_view reply, std::string_view command, int expected);
 
 }  // namespace dp::plc

@@ -24,6 +24,7 @@ bool QX09PLC::OpenPort(int k) {
 }
 
 void QX09PLC::Form_Load() {
+  // The item width and the installation's settings.
   PlcItemWidth = 32;
   LoadSettings();
   MSComm1 = CreateSerialPort();  // the control is new with every load of the window
@@ -65,6 +66,7 @@ void QX09PLC::Form_Load() {
     Log().info("PLC link off: file 44 sets no serial port");
   }
 
+  // The stop input watch, and register 310 written 1 until it is read.
   StopWatchSetting = ReadParamInt(file44::kFile, file44::kStopInput, 3);
   Plc310Status = -9;
   PlcData[1] = 1;

@@ -31,38 +31,48 @@ void ResetCoupled(int c) {
   if (int b = CoupledBalance(c)) ResetBalanceReadings(b);
 }
 
-}  // namespace
+// An output's time goes to the PLC in thousandths of a second (outputs 1, 2,
+// 5, 6) or hundredths (the others).
+int UnitsPerSecond(int c) { return (c == 1 || c == 2 || c == 5 || c == 6) ? 1000 : 100; }
 
-bool QX09PLC::adlc7d() {
-  // 1. Stop input.
-  if (MachineHalt == 0 && StopWatchSetting == 999) {
-    opokaaa(51, 1, 1646);
+// The stop input, while it is watched: a 1 halts the machine (only a restart
+// clears it).
+void WatchStopInput(QX09PLC& w) {
+  if (MachineHalt == 0 && w.StopWatchSetting == 999) {
+    w.opokaaa(51, 1, 1646);
     if (PlcData[1] == 1) MachineHalt = 1;
   }
-  // 2. Registers 300 and 302, once.
-  if (Register300Request >= 0) {
-    PlcData[1] = Register300Request;
-    opokaaa(61, 1, 300);
-    Register300Request = -1;
-  }
-  if (Register302Request >= 0) {
-    PlcData[1] = Register302Request;
-    opokaaa(61, 1, 302);
-    Register302Request = -1;
-  }
-  // 3. Mirror of register 1000.
+}
+
+// Registers 300 and 302, written once each after the window loaded.
+void WriteOnce(QX09PLC& w, int16_t& request, int reg) {
+  if (request < 0) return;
+  PlcData[1] = request;
+  w.opokaaa(61, 1, reg);
+  request = -1;
+}
+
+// While the special code is in use, it mirrors register 1000.
+void MirrorRegister1000(QX09PLC& w) {
   if (PlcSpecialCode == -9999 || PlcSpecialCode == -8888) {
-    opokaaa(51, 1, 1000);
+    w.opokaaa(51, 1, 1000);
     PlcSpecialCode = PlcData[1] == 1 ? -9999 : -8888;
   }
-  // 4, 5. Register 310: written 1 until read once, then mirrored.
+}
+
+// Register 310: written 1 until a read succeeded once, then mirrored.
+void MirrorRegister310(QX09PLC& w) {
   if (Plc310Status == -9) {
     PlcData[1] = 1;
-    opokaaa(61, 1, 310);
+    w.opokaaa(61, 1, 310);
   }
-  opokaaa(51, 1, 310);
+  w.opokaaa(51, 1, 310);
   Plc310Status = PlcData[1];
-  // 6. Signal channels, in tenths of a second.
+}
+
+// A posted signal channel: duration, sound and pause in tenths of a second.
+// False (the post dropped) when a value does not fit the register.
+bool SendSignals(QX09PLC& w) {
   for (int ch = 0; ch < 3; ++ch) {
     const int first = 1 + 3 * ch;
     if (!(SignalTable[first] >= 0)) continue;
@@ -74,18 +84,25 @@ bool QX09PLC::adlc7d() {
       }
     }
     for (int k = 0; k < 3; ++k) PlcData[1 + k] = tenths[k];
-    opokaaa(61, 3, kSignalRegister[ch]);
+    w.opokaaa(61, 3, kSignalRegister[ch]);
     SignalTable[first] = -1;
   }
-  // 7. Stirrer registers 1604, 1606, 1608.
+  return true;
+}
+
+// The three stirrer settings, registers 1604, 1606, 1608.
+void SendStirrerSettings(QX09PLC& w) {
   for (int i = 1; i <= 3; ++i) {
     if (StirTable[i] >= 0) {
       PlcData[1] = StirTable[i];
-      opokaaa(61, 1, 1604 + 2 * (i - 1));
+      w.opokaaa(61, 1, 1604 + 2 * (i - 1));
       StirTable[i] = -1;
     }
   }
-  // 8. Fast stir ends when its minutes have passed.
+}
+
+// Fast stir is switched off once its minutes have passed.
+void EndFastStirWhenDue() {
   if (FastStirTimer[3] > 0) {
     const float elapsed = SecondsSince(TimeOfDay(), FastStirTimer[3]);
     if (elapsed / 60 > FastStirTimer[0]) {
@@ -93,45 +110,71 @@ bool QX09PLC::adlc7d() {
       FastStirTimer[3] = 0;
     }
   }
-  // 9. Fast-stir switch.
+}
+
+// The fast-stir switch, register 1602.
+void SendFastStirSwitch(QX09PLC& w) {
   if (StirTable[21] >= 0) {
     PlcData[1] = StirTable[21];
-    opokaaa(61, 1, 1602);
+    w.opokaaa(61, 1, 1602);
     StirTable[21] = -1;
   }
-  // 10. Stir time and stop time, in tenths.
-  if (StirTable[22] >= 0) {
-    int16_t stir, stop;
-    if (!Product16(StirTable[22], 10, stir) || !Product16(StirTable[23], 10, stop)) {
-      StirTable[22] = -1;
-      return false;
-    }
-    PlcData[1] = stir;
-    PlcData[2] = stop;
-    opokaaa(61, 2, 7000);
+}
+
+// Stir time and stop time in tenths, registers 7000 and 7002. False (the
+// post dropped) when a value does not fit.
+bool SendStirTimes(QX09PLC& w) {
+  if (StirTable[22] < 0) return true;
+  int16_t stir, stop;
+  if (!Product16(StirTable[22], 10, stir) || !Product16(StirTable[23], 10, stop)) {
     StirTable[22] = -1;
+    return false;
   }
-  // 11. Rate, fast rate and acceleration (x 100).
-  if (StirTable[26] > 0) {
-    int16_t accel;
-    if (!Product16(StirTable[28], 100, accel)) {
-      StirTable[26] = -1;
-      return false;
-    }
-    PlcData[1] = StirTable[26];
-    PlcData[2] = StirTable[27];
-    PlcData[3] = accel;
-    opokaaa(61, 3, 7004);
-    StirTable[26] = -1;
-  }
+  PlcData[1] = stir;
+  PlcData[2] = stop;
+  w.opokaaa(61, 2, 7000);
+  StirTable[22] = -1;
   return true;
+}
+
+// Rate, fast rate and acceleration (x 100), registers 7004..7008. False
+// (the post dropped) when the acceleration does not fit.
+bool SendStirRates(QX09PLC& w) {
+  if (!(StirTable[26] > 0)) return true;
+  int16_t accel;
+  if (!Product16(StirTable[28], 100, accel)) {
+    StirTable[26] = -1;
+    return false;
+  }
+  PlcData[1] = StirTable[26];
+  PlcData[2] = StirTable[27];
+  PlcData[3] = accel;
+  w.opokaaa(61, 3, 7004);
+  StirTable[26] = -1;
+  return true;
+}
+
+}  // namespace
+
+bool QX09PLC::adlc7d() {
+  WatchStopInput(*this);
+  WriteOnce(*this, Register300Request, 300);
+  WriteOnce(*this, Register302Request, 302);
+  MirrorRegister1000(*this);
+  MirrorRegister310(*this);
+  if (!SendSignals(*this)) return false;
+  SendStirrerSettings(*this);
+  EndFastStirWhenDue();
+  SendFastStirSwitch(*this);
+  if (!SendStirTimes(*this)) return false;
+  return SendStirRates(*this);
 }
 
 bool QX09PLC::adlc7b() {
   TimedOutputStampBase = 13;
   for (int c = 1; c <= 13; ++c) {
     const int t = TimedOutputStampBase + c;
-    // 2. Finished 0.3 s after its time.
+    // Finished 0.3 s after its time.
     if (TimedOutputTable[t] > 0) {
       const float elapsed = SecondsSince(TimeOfDay(), TimedOutputTable[t]);
       if (TimedOutputTable[c] < 0) {
@@ -145,12 +188,11 @@ bool QX09PLC::adlc7b() {
         ResetCoupled(c);
       }
     }
-    // 3. Start (or stop: -1 sends 0) an output that is not running.
+    // Start (or stop: -1 sends 0) an output that is not running.
     if (TimedOutputTable[c] != 0 && TimedOutputTable[t] == 0) {
       if (TimedOutputTable[c] < 0) TimedOutputTable[c] = 0;
-      const int scale = (c == 1 || c == 2 || c == 5 || c == 6) ? 1000 : 100;
       int32_t v;
-      if (!WholeNumber(TimedOutputTable[c] * static_cast<float>(scale), v)) {
+      if (!WholeNumber(TimedOutputTable[c] * static_cast<float>(UnitsPerSecond(c)), v)) {
         TimedOutputTable[c] = 0;
         return false;
       }

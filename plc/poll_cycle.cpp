@@ -17,21 +17,22 @@ void QX09PLC::Timer1_Timer() {
     ~Done() { flag = false; }
   } done{tickRunning_};
 
-  // 1. Axis report and the idle command register, unless the machine halted.
+  // Axis report and the idle command register, unless the machine halted.
   if (MachineHalt == 0) {
     int16_t flag = 0;
     adlc7a(flag);
     if (flag == 0) to5555as(1);
   }
-  // 2.
+  // Other handlers run once.
   ui::EventLoop::Get().DoEvents();
-  // 3. The tick's own mailbox: a value for the command register.
+  // The tick's own mailbox: a value for the command register.
   if (StirTable[0] >= 0) {
     PlcData[1] = StirTable[0];
     opokaaa(61, 1, 1600);
     StirTable[0] = -1;
   }
-  // 4..7.
+  // Status registers, signals and stirrer; balances; dose jobs; timed
+  // outputs. A post that could not be served ends the tick.
   if (!adlc7d()) return;
   if (!get888()) return;
   for (int s = 1; s <= 5; ++s)

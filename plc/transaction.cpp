@@ -53,18 +53,18 @@ void QX09PLC::opokaaa(int command, int count, int reg) {
 
 void QX09PLC::opokaaa(int command, int count, int reg, std::string& text, int16_t& errorFlag) {
   if (command != 61 && command != 51) return;
-  // 1. After a reply wait ran out, the full guard time passes (from now)
-  //    before the next frame; other handlers run meanwhile.
+  // After a reply wait ran out, the full guard time passes (from now)
+  // before the next frame; other handlers run meanwhile.
   if (Within(TimeOfDay(), PlcLastTimeout, kGuardAfterTimeout)) {
     const float t = TimeOfDay();
     while (Within(TimeOfDay(), t, kGuardAfterTimeout)) ui::EventLoop::Get().DoEvents();
   }
   if (command == 61) {
-    // 2. Encode PlcData[1..count] and write.
+    // Encode PlcData[1..count] and write.
     KPLCss(0, count, PlcData, text);
     PLCPPPb2("61", reg, count, text, errorFlag);
   } else {
-    // 3. Read, then decode the reply into PlcData[1..count].
+    // Read, then decode the reply into PlcData[1..count].
     PLCPPPb2("51", reg, count, text, errorFlag);
     KPLCss(1, count, PlcData, text);
   }
@@ -87,7 +87,7 @@ void QX09PLC::PLCPPPb2(const std::string& command, int reg, int count, std::stri
     last_ = report;
     return;
   }
-  // 1, 2. Frame and expected reply length.
+  // Frame and expected reply length.
   const std::string frame = RequestFrame(command, reg, count, command == "61" ? text : "");
   const int expected = ExpectedReplyLength(command, count);
   report.expected = expected;
@@ -105,7 +105,7 @@ void QX09PLC::PLCPPPb2(const std::string& command, int reg, int count, std::stri
     errorFlag = 1;
     if (report.error.empty()) report.error = port->LastError();
   };
-  // 3..5. Take everything waiting; send.
+  // Take everything waiting; send.
   if (!port->SetInputLen(0)) failed();
   if (lineSuspect_ || port->InBufferCount() > 0) {
     LetLineFallQuiet(*port);
@@ -123,9 +123,9 @@ void QX09PLC::PLCPPPb2(const std::string& command, int reg, int count, std::stri
   } else {
     failed();
   }
-  // 6. Reply wait. The decision is the station's: time of day in single
-  //    precision, absolute difference over 0.35 s; between the checks the
-  //    port blocks until the reply is complete or the limit is near.
+  // Reply wait. The decision is the station's: time of day in single
+  // precision, absolute difference over 0.35 s; between the checks the
+  // port blocks until the reply is complete or the limit is near.
   const float t0 = TimeOfDay();
   // The port blocks until the limit, or until midnight, where the absolute
   // difference of the times of day ends the wait at once.
@@ -150,8 +150,8 @@ void QX09PLC::PLCPPPb2(const std::string& command, int reg, int count, std::stri
     // deadline, wait on in short steps until it, too, has run out.
     if (TheClock().Monotonic() >= deadline) deadline = TheClock().Monotonic() + 0.001;
   }
-  // 7. Take what is waiting, trimmed of spaces; only a well-formed reply
-  //    is kept for decoding.
+  // Take what is waiting, trimmed of spaces; only a well-formed reply
+  // is kept for decoding.
   bool ok = true;
   std::string raw = port->Input(ok);
   if (!ok) failed();

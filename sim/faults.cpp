@@ -18,6 +18,23 @@ bool WholeNumber(const std::string& s, int& out) {
 // A character as line noise would change it: one data bit flipped.
 char Corrupted(char c) { return static_cast<char>(c ^ 0x08); }
 
+// A hexadecimal digit with one bit flipped so that it is a digit no more:
+// "0".."9" become "p".."y", "A".."F" become "Q".."V".
+char NoLongerHex(char c) { return static_cast<char>(c >= 'A' ? c ^ 0x10 : c ^ 0x40); }
+
+// Data character n (1 = the first after the status) of a reply, or the
+// status's first character when the reply has fewer, replaced by one that is
+// no hexadecimal digit; the checksum then made to match, as it does for about
+// one corruption in 256.
+void ReplaceKeepingTheSum(std::string& reply, int n) {
+  if (reply.size() < 10) return;
+  const size_t dataEnd = reply.size() - 3;  // ETX
+  size_t at = 7 + static_cast<size_t>(n - 1);
+  if (n < 1 || at >= dataEnd) at = 5;
+  reply[at] = NoLongerHex(reply[at]);
+  reply.replace(dataEnd + 1, 2, SumText(std::string_view(reply).substr(1, dataEnd - 1)));
+}
+
 }  // namespace
 
 std::string Fault::Text() const {
@@ -28,6 +45,7 @@ std::string Fault::Text() const {
     case Kind::Short: return "short " + std::to_string(value);
     case Kind::Corrupt: return "corrupt";
     case Kind::BadSum: return "badsum";
+    case Kind::NotHex: return "nothex " + std::to_string(value);
     case Kind::Noise: return "noise " + std::to_string(value);
     case Kind::Vanish: return "vanish";
   }
@@ -35,7 +53,7 @@ std::string Fault::Text() const {
 }
 
 bool ParseFault(const std::vector<std::string>& args, Fault& out, std::string& error) {
-  static const char* kUsage = "fault none|silent|late MS|short N|corrupt|badsum|noise [N]|vanish";
+  static const char* kUsage = "fault none|silent|late MS|short N|corrupt|badsum|nothex [N]|noise [N]|vanish";
   if (args.empty()) {
     error = std::string("fault: which fault? (") + kUsage + ")";
     return false;
@@ -67,6 +85,16 @@ bool ParseFault(const std::vector<std::string>& args, Fault& out, std::string& e
       want = 2;
       if (!WholeNumber(args[1], f.value) || f.value < 1) {
         error = "fault noise: '" + args[1] + "' is not a number of characters (1 or more)";
+        return false;
+      }
+    }
+  } else if (k == "nothex") {
+    f.kind = Fault::Kind::NotHex;
+    f.value = 1;
+    if (args.size() >= 2) {
+      want = 2;
+      if (!WholeNumber(args[1], f.value) || f.value < 1) {
+        error = "fault nothex: '" + args[1] + "' is not a data character's number (1 or more)";
         return false;
       }
     }
@@ -102,6 +130,9 @@ Transmission PlanReply(const Fault& fault, std::string reply) {
         auto v = HexValue(std::string_view(&c, 1));
         c = HexText(v ? (*v + 1) & 0xF : 0, 1)[0];
       }
+      break;
+    case Fault::Kind::NotHex:
+      ReplaceKeepingTheSum(reply, fault.value);
       break;
     case Fault::Kind::Noise: {
       static constexpr char kJunk[] = "%~?#";

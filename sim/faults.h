@@ -1,9 +1,11 @@
 // Line and controller faults the machine can be given, and how a fault
 // changes one reply on its way to the PC: no reply at all (the controller
 // does not take the request either), a reply that starts late, one cut
-// short, one with a corrupted character or a wrong checksum, noise
-// characters after every reply, or the port vanishing altogether (every
-// operation on it fails until the fault ends).
+// short, one with a corrupted character or a wrong checksum, one whose
+// character is no hexadecimal digit but whose checksum still matches (the
+// corruption the additive checksum lets through), noise characters after
+// every reply, or the port vanishing altogether (every operation on it fails
+// until the fault ends).
 #pragma once
 
 #include <string>
@@ -12,9 +14,11 @@
 namespace dp::sim {
 
 struct Fault {
-  enum class Kind { None, Silent, Late, Short, Corrupt, BadSum, Noise, Vanish };
+  enum class Kind { None, Silent, Late, Short, Corrupt, BadSum, NotHex, Noise, Vanish };
   Kind kind = Kind::None;
-  int value = 0;  // Late: milliseconds; Short: characters kept; Noise: characters
+  // Late: milliseconds; Short: characters kept; NotHex: which data character
+  // (1 = the first); Noise: characters
+  int value = 0;
   std::string Text() const;
 };
 

@@ -102,6 +102,7 @@ class Machine {
 
  private:
   friend class MachineCommands;
+  struct StateWriter;  // the state as JSON, part by part (machine_state.cpp)
   struct SignalPattern {
     double at = 0;
     double duration = 0, sound = 0, pause = 0;  // s

@@ -181,22 +181,49 @@ TEST(FrameCodec, RequestsThePlcCannotTakeAreRejected) {
   EXPECT_EQ(CheckRequest("71", 176, 1), RequestError::UnknownCommand);
 }
 
+// A reply frame around any body, its checksum made to match.
+std::string Framed(const std::string& body) { return STX + body + ETX + Checksum(body); }
+
 TEST(FrameCodec, ValidReplyIsExactlyOneFrame) {
   const std::string good = Reply({"02010000"});
-  EXPECT_TRUE(ValidReply(good, "51", 18));
-  EXPECT_FALSE(ValidReply(good, "61", 18));  // not the command asked
   std::string badSum = good;
   badSum.back() = badSum.back() == '0' ? '1' : '0';
-  EXPECT_FALSE(ValidReply(badSum, "51", 18));
   std::string badDigit = good;
-  badDigit[9] = '7';  // a corrupted data character
-  EXPECT_FALSE(ValidReply(badDigit, "51", 18));
-  EXPECT_FALSE(ValidReply(good.substr(0, 17), "51", 18));
-  EXPECT_FALSE(ValidReply("X" + good, "51", 18));
-  EXPECT_FALSE(ValidReply(good + "X", "51", 18));
-  EXPECT_FALSE(ValidReply(good, "51", 26));
-  const std::string write = STX + "006100" + ETX + Checksum("006100");
-  EXPECT_TRUE(ValidReply(write, "61", 10));
+  badDigit[9] = '7';  // a corrupted data character, the checksum as it was
+  struct Case {
+    const char* what;
+    std::string reply;
+    const char* command;
+    int expected;
+    bool valid;
+  } cases[] = {
+      {"one item read", good, "51", 18, true},
+      {"write", Framed("006100"), "61", 10, true},
+      {"write refused with a status", Framed("006103"), "61", 10, true},
+      {"every hexadecimal digit", Framed("0051000123456789ABCDEF"), "51", 26, true},
+      {"not the command asked", good, "61", 18, false},
+      {"wrong checksum", badSum, "51", 18, false},
+      {"corrupted digit", badDigit, "51", 18, false},
+      {"one character short", good.substr(0, 17), "51", 18, false},
+      {"a character before", "X" + good, "51", 18, false},
+      {"a character after", good + "X", "51", 18, false},
+      {"fewer items than asked", good, "51", 26, false},
+      // Corruptions that keep the checksum: characters that are no digits.
+      // Found by fuzzing: STX "005100", the item "02" D0 00 00 AE 00 00,
+      // ETX "09" - length, echo and checksum all match.
+      {"item of bytes that are no digits",
+       STX + "005100" + std::string("02\xD0\x00\x00\xAE\x00\x00", 8) + ETX + "09", "51", 18,
+       false},
+      {"a letter past F in an item", Framed("00510002G10000"), "51", 18, false},
+      {"lower-case digits", Framed("0051000a0b0c0d"), "51", 18, false},
+      {"a blank inside an item", Framed("00510002 10000"), "51", 18, false},
+      {"status that is no digits", Framed("0051X002010000"), "51", 18, false},
+      {"write status that is no digits", Framed("00610x"), "61", 10, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ValidReply(c.reply, c.command, c.expected), c.valid) << c.what;
+  // The fuzzed frame is what it says: its checksum matches its body.
+  EXPECT_EQ(Checksum(cases[11].reply.substr(1, 14)), "09");
 }
 
 TEST(FrameCodec, TrimOnlySpaces) {

@@ -52,6 +52,27 @@ TEST_F(OutputsTest, OutputOneInThousandthsResetsBalanceOneAtStartAndEnd) {
   EXPECT_TRUE(Reset1());
 }
 
+TEST_F(OutputsTest, OutputTimesInThousandthsOrHundredths) {
+  // Outputs 1, 2, 5 and 6 take their time in thousandths of a second, the
+  // others in hundredths; output c is register 500 + 2 (c - 1).
+  struct Case {
+    int output;
+    float seconds;
+    int reg;
+    int32_t written;
+  } cases[] = {
+      {1, 1.5f, 500, 1500}, {2, 0.5f, 502, 500},  {5, 1.5f, 508, 1500}, {6, 1.5f, 510, 1500},
+      {3, 1.5f, 504, 150},  {4, 0.25f, 506, 25},  {7, 2, 512, 200},     {11, 0.5f, 520, 50},
+      {13, 0.25f, 524, 25},
+  };
+  for (const auto& c : cases) {
+    TimedOutputTable[c.output] = c.seconds;
+    w->adlc7b();
+    EXPECT_EQ(line->WritesTo(c.reg), (std::vector<int32_t>{c.written})) << "output " << c.output;
+    EXPECT_GT(TimedOutputTable[13 + c.output], 0) << "output " << c.output;
+  }
+}
+
 TEST_F(OutputsTest, CoupledBalances) {
   struct Case {
     int output, balance;

@@ -96,7 +96,7 @@ TEST_F(PollCycleTest, TwoDoseSlotsRunInSlotOrderWithinOneTick) {
   EXPECT_EQ(DoseJobTable[14], 1);
   EXPECT_EQ(DoseJobTable[34], 0);
   EXPECT_NE(w->DoseUnstableSince[2], 0.0f);
-  EXPECT_EQ(line->WritesTo(520).size(), 1u);  // the pulse went out in step 7
+  EXPECT_EQ(line->WritesTo(520).size(), 1u);  // the pulse went out with the timed outputs
 }
 
 TEST_F(PollCycleTest, ATickNeverRunsInsideAnother) {
@@ -107,7 +107,7 @@ TEST_F(PollCycleTest, ATickNeverRunsInsideAnother) {
     w->Timer1_Timer();
   });
   intruder.SetInterval(1);
-  w->Timer1_Timer();  // step 2 yields: the intruder runs and is refused
+  w->Timer1_Timer();  // it yields after the axis report: the intruder runs and is refused
   EXPECT_GE(nested, 1);
   const std::vector<Step> once = {{"51", 208}, {"61", 1600}, {"51", 310}, {"51", 176}};
   EXPECT_EQ(Steps(), once);

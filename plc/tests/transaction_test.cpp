@@ -107,6 +107,11 @@ TEST_F(TransactionTest, MalformedRepliesGiveNoNumbers) {
       {"corrupted digit", [](std::string& s) { s.replace(10, 1, "9"); }},  // item "D2040000"
       {"other command", [](std::string& s) { s.replace(4, 1, "6"); }},
       {"noise before", [](std::string& s) { s.insert(0, "\x15"); }},
+      {"no digit, checksum matching",
+       [](std::string& s) {
+         s[7] = 'G';
+         s.replace(s.size() - 2, 2, Checksum(s.substr(1, s.size() - 4)));
+       }},
   };
   for (const auto& c : cases) {
     line->responder = [&](const Request& r) -> std::optional<std::string> {
@@ -125,7 +130,7 @@ TEST_F(TransactionTest, MalformedRepliesGiveNoNumbers) {
     w->opokaaa(51, 1, 310);
     EXPECT_EQ(PlcData[1], 5) << c.what;
   }
-  EXPECT_EQ(Counters().BadChecksums, 4);
+  EXPECT_EQ(Counters().BadChecksums, 5);
 }
 
 TEST_F(TransactionTest, FailingPortReturnsAtOnceWithoutTheGuard) {

@@ -102,6 +102,26 @@ TEST_F(Faults, CorruptedCharacterAndWrongChecksum) {
   EXPECT_NE(w.substr(5, 2), "00");
 }
 
+TEST_F(Faults, CharacterThatIsNoDigitWithAMatchingChecksum) {
+  Do({"load", "5", "1500"});
+  Pass(1);
+  const std::string good = ReadWeights();
+  ASSERT_EQ(good.size(), 106u);
+  // Data character 17: the first of item 3, balance 5's weight.
+  Do({"fault", "nothex", "17"});
+  const std::string bad = ReadWeights();
+  ASSERT_EQ(bad.size(), 106u);
+  std::string body;
+  EXPECT_EQ(SplitFrame(bad, body), FrameCheck::Ok);
+  EXPECT_EQ(bad.substr(0, 23), good.substr(0, 23));
+  EXPECT_FALSE(HexValue(bad.substr(23, 1)));
+  EXPECT_EQ(bad.substr(24, 80), good.substr(24, 80));
+  // A write reply has no data character 17: its status is hit.
+  const std::string w = Transact(*port, test::kWrite310, 10);
+  EXPECT_EQ(SplitFrame(w, body), FrameCheck::Ok);
+  EXPECT_EQ(body, "0061p0");
+}
+
 TEST_F(Faults, NoiseFollowsEveryReply) {
   Do({"fault", "noise"});
   EXPECT_EQ(Transact(*port, test::kWrite310, 10), kWriteReply);
@@ -147,6 +167,9 @@ TEST(FaultPlan, EachFaultChangesOneReply) {
       {{Fault::Kind::Short, 99}, 0, reply, ""},
       {{Fault::Kind::Corrupt, 0}, 0, STX + "005100" + "81000000" + ETX + "AA", ""},
       {{Fault::Kind::BadSum, 0}, 0, STX + "00510001000000" + ETX + "AB", ""},
+      // 682 + 64 = 746 = 0x2EA.
+      {{Fault::Kind::NotHex, 1}, 0, STX + "005100p1000000" + ETX + "EA", ""},
+      {{Fault::Kind::NotHex, 9}, 0, STX + "0051p001000000" + ETX + "EA", ""},
       {{Fault::Kind::Noise, 2}, 0, reply, "%~"},
   };
   for (const auto& c : cases) {
@@ -155,6 +178,21 @@ TEST(FaultPlan, EachFaultChangesOneReply) {
     EXPECT_EQ(t.text, c.text) << c.fault.Text();
     EXPECT_EQ(t.noise, c.noise) << c.fault.Text();
   }
+}
+
+TEST(FaultPlan, NotHexTurnsLettersAndDigitsIntoNeither) {
+  // Item 10 is "0A000000": its letter becomes "Q" (65 + 16), the sum
+  // 698 = 0x2BA becomes 714 = 0x2CA.
+  const Transmission t = PlanReply({Fault::Kind::NotHex, 2}, ReplyFrame("51", "00", ItemText(10)));
+  EXPECT_EQ(t.text, STX + "0051000Q000000" + ETX + "CA");
+  Fault f;
+  std::string error;
+  ASSERT_TRUE(ParseFault({"nothex"}, f, error));
+  EXPECT_EQ(f.Text(), "nothex 1");
+  ASSERT_TRUE(ParseFault({"nothex", "17"}, f, error));
+  EXPECT_EQ(f.Text(), "nothex 17");
+  EXPECT_FALSE(ParseFault({"nothex", "0"}, f, error));
+  EXPECT_NE(error.find("nothex"), std::string::npos);
 }
 
 }  // namespace
