@@ -27,8 +27,9 @@ std::shared_ptr<BatchHistory> StationHistory() {
   Shared& s = State();
   if (s.history && !s.history->Damaged() && s.drive == Roots().drive) return s.history;
   s.history.reset();
-  MakeDir("C:\\KORTEXE");
-  MakeDir("C:\\KORTEXE\\DATA");
+  // Spelt as the program's folder tree spells them.
+  MakeDir("c:\\kortexe");
+  MakeDir("c:\\kortexe\\data");
   HistoryOpenReport report;
   auto file = BatchHistoryHostPath();
   std::unique_ptr<BatchHistory> opened;
