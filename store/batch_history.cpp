@@ -27,9 +27,11 @@ namespace {
 
 // How long a write waits for another program's transaction on the file.
 constexpr int kBusyTimeoutMs = 1000;
-// The check a file passes before the program writes into it: the full one
-// (b-trees, free list and every index against its table).
-constexpr const char* kIntegrityCheck = "PRAGMA integrity_check(1)";
+// The check a file passes before the program writes into it: every page of
+// every b-tree and the free list are read and checked. (The full check also
+// compares each index with its table and takes twice as long: 0.9 s instead
+// of 0.4 s at program start for 2000 ten-minute batches.)
+constexpr const char* kIntegrityCheck = "PRAGMA quick_check(1)";
 
 constexpr const char* kMarkInterrupted = R"sql(
 UPDATE batches SET
@@ -37,7 +39,7 @@ UPDATE batches SET
   ended_at = (SELECT CASE WHEN max(t) IS NULL THEN NULL
                      ELSE strftime('%Y-%m-%dT%H:%M:%S', batches.started_at, printf('%+.3f seconds', max(t))) END
               FROM batch_samples WHERE batch_id = batches.id),
-  end_state = (SELECT state FROM batch_samples WHERE batch_id = batches.id ORDER BY t DESC, rowid DESC LIMIT 1)
+  end_state = (SELECT state FROM batch_samples WHERE batch_id = batches.id ORDER BY t DESC LIMIT 1)
 WHERE ended IS NULL
 )sql";
 

@@ -68,7 +68,7 @@ const std::string& SelectBatchSql() {
 
 const std::string& InsertSampleSql() {
   static const std::string s =
-      "INSERT INTO batch_samples (batch_id, t, net5, gross5, net6, gross6, state, outputs) "
+      "INSERT OR REPLACE INTO batch_samples (batch_id, t, net5, gross5, net6, gross6, state, outputs) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
   return s;
 }
@@ -76,7 +76,7 @@ const std::string& InsertSampleSql() {
 const std::string& SelectSamplesSql() {
   static const std::string s =
       "SELECT t, net5, gross5, net6, gross6, state, outputs FROM batch_samples WHERE batch_id = ?1 "
-      "ORDER BY t, rowid";
+      "ORDER BY t";
   return s;
 }
 

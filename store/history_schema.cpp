@@ -58,9 +58,9 @@ CREATE TABLE batch_samples (
   net6 REAL,
   gross6 REAL,
   state INTEGER NOT NULL,
-  outputs INTEGER NOT NULL
-);
-CREATE INDEX batch_samples_by_batch ON batch_samples(batch_id, t);
+  outputs INTEGER NOT NULL,
+  PRIMARY KEY (batch_id, t)
+) WITHOUT ROWID;
 )sql";
 
 // Version 2: the receipts of the station data copies.

@@ -361,18 +361,17 @@ TEST_F(BatchHistoryTest, ADamagedFileIsSetAsideUntouchedAndANewOneStarted) {
       {"not a database",
        [&] { SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", std::string(5000, 'x')); },
        "not a database"},
-      {"an index that disagrees with its table",
+      {"a page of the weight curve overwritten",
        [&] {
          {
            auto h = Open();
-           WriteBatch(*h, 3, 5);
-           WriteBatch(*h, 3, 6);
+           WriteBatch(*h, 400, 5);
+           WriteBatch(*h, 400, 6);
          }
-         RawDb raw(File());
-         raw.Exec("PRAGMA writable_schema = ON");
-         raw.Exec(
-             "UPDATE sqlite_master SET sql = 'CREATE INDEX batches_by_start ON batches(code)' "
-             "WHERE name = 'batches_by_start'");
+         std::string bytes = Bytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE");
+         ASSERT_GT(bytes.size(), 6u * 4096);
+         bytes.replace(5 * 4096 + 16, 300, std::string(300, '\xa5'));
+         SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", bytes);
        },
        "integrity check"},
   };
