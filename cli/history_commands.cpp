@@ -54,6 +54,13 @@ std::string Fixed(float x, int decimals) {
   return b;
 }
 
+// At most n bytes of a text, never cutting a UTF-8 character in two.
+std::string Cut(const std::string& s, size_t n) {
+  if (s.size() <= n) return s;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return s.substr(0, n);
+}
+
 std::string Shortest(float x) { return std::isfinite(x) ? ShortestText(x) : ""; }
 
 // "completed", "cancelled in state 20", "running".
@@ -163,7 +170,7 @@ void PrintTable(const std::vector<BatchRecord>& rows) {
               "stage", "made g", "conc %", "error %", "ended");
   for (const BatchRecord& b : rows) {
     std::printf("%5lld  %-19s  %2d  %6d  %-14s  %5d  %9s  %8s  %8s  %s\n", static_cast<long long>(b.id),
-                b.startedAt.c_str(), b.station, b.bottle, b.code.substr(0, 14).c_str(), b.stage,
+                b.startedAt.c_str(), b.station, b.bottle, Cut(b.code, 14).c_str(), b.stage,
                 Fixed(b.made, 2).c_str(), Fixed(b.concentration, 4).c_str(), Fixed(b.errorPercent, 3).c_str(),
                 HowEnded(b).c_str());
   }
@@ -193,7 +200,7 @@ void AddList(CLI::App& history, Context& ctx) {
     if (args->json) {
       json out = json::array();
       for (const auto& b : rows) out.push_back(BatchJson(b));
-      std::cout << out.dump(2) << '\n';
+      std::cout << out.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
       return;
     }
     if (rows.empty()) std::cout << "no batches\n";
@@ -288,7 +295,7 @@ void AddShow(CLI::App& history, Context& ctx) {
                         {"state", s.state},
                         {"outputs", s.outputs}});
     j["samples"] = points;
-    std::cout << j.dump(2) << '\n';
+    std::cout << j.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
   });
 
   auto* plot = history.add_subcommand("plot", "draw the weight curve of a batch into a PNG");
@@ -401,7 +408,7 @@ void AddCopies(CLI::App& app, Context& ctx) {
     if (*asJson) {
       json out = json::array();
       for (const auto& c : rows) out.push_back(ReceiptJson(c));
-      std::cout << out.dump(2) << '\n';
+      std::cout << out.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
       return;
     }
     if (rows.empty()) {
