@@ -27,6 +27,8 @@ void AddSimCommands(CLI::App& app, Context& ctx);
 void AddScriptCommands(CLI::App& app, Context& ctx);
 // Access codes and code shortcuts (access set|check|shortcuts).
 void AddAccessCommands(CLI::App& app, Context& ctx);
+// The batch history and the copy receipts (history list|show|export|plot, copies).
+void AddHistoryCommands(CLI::App& app, Context& ctx);
 
 // The operator program itself: with windows (Qt) or headless in real time.
 struct RunOptions {

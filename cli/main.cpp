@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   AddSimCommands(app, ctx);
   AddScriptCommands(app, ctx);
   AddAccessCommands(app, ctx);
+  AddHistoryCommands(app, ctx);
 
   try {
     app.parse(argc, argv);
