@@ -60,9 +60,10 @@ bool State6(app::QXADWb& w, Tick& t);
 bool State7(app::QXADWb& w, Tick& t);
 // Tick step 4, states 6 and 7: redraws the progress bar in Picture1.
 void DrawPourProgress(app::QXADWb& w, const Tick& t);
-// The choice after an accepted pour (states 6 and 7): the state that fills
-// the water next. True when the tick ends.
-bool ChooseWaterAfterPour(app::QXADWb& w, Tick& t, bool fromDyeBox);
+// The choice after an accepted pour (states 6 and 7) of `poured` grams that
+// support a batch of `total` grams: the batch's water need, and the state
+// that fills it next. True when the tick ends.
+bool ChooseWaterAfterPour(app::QXADWb& w, Tick& t, bool fromDyeBox, float poured, float total);
 
 // ---- Water filling and top-up (water_*.cpp) ---------------------------------
 // Tick step 2: while 1 <= WaterPhase <= 2 and more than 3 s since StateTime.
