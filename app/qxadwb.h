@@ -176,6 +176,9 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   // ---- What other subsystems give the window when they are installed ------
   // The weight calculation of the recipe entry (the start button runs it).
   void (*WeightCalculation)(QXADWb&) = nullptr;
+  // The bottle grid's colours redrawn (the run calls it after a result is
+  // stored).
+  void (*BottleGridRefresh)(QXADWb&) = nullptr;
 
   // ---- The window's own operations ----------------------------------------
   // Start-up (16 steps), activation, closing question.

@@ -20,6 +20,7 @@ void Install(app::QXADWb& w) {
   for (const char* column : {"Label5", "Label7", "Label8", "Label9", "Label10", "Label11"})
     w.Events().Add(column, Event::Click, Function(&Label7_Click));
   w.WeightCalculation = &gggttt;
+  w.BottleGridRefresh = &p999ap;
 }
 
 }  // namespace dp::recipe

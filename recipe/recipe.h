@@ -17,7 +17,7 @@ namespace dp::recipe {
 
 // ---- Installation --------------------------------------------------------------
 // Adds the recipe entry's handlers to the main window's table and gives the
-// window its weight calculation.
+// window its weight calculation and its bottle grid refresh.
 void Install(app::QXADWb& w);
 
 // ---- Selection --------------------------------------------------------------

@@ -1,12 +1,102 @@
-// Completion and batch records (not yet built).
+// Completion: the end of stage 1 (state 10), the result of a finished batch
+// shown and stored (state 30), and the wait until the vessel is taken away
+// (state 31).
+#include <cmath>
+
 #include "app/qxadwb.h"
+#include "core/format.h"
+#include "core/log.h"
+#include "run/batch_records.h"
 #include "run/run_common.h"
+#include "run/run_steps.h"
 #include "run/states.h"
+#include "store/settings.h"
+#include "ui/msgbox.h"
 
 namespace dp::run {
 
-bool State10(app::QXADWb&, Tick&) { return false; }
-bool State30(app::QXADWb&, Tick&) { return false; }
-bool State31(app::QXADWb&, Tick&) { return false; }
+namespace {
+
+// Below this net weight the vessel counts as taken off the balance.
+constexpr float kVesselRemoved = -50;
+constexpr float kGoodMarker = 1;
+constexpr float kBadMarker = 3;
+
+bool VesselOn(const app::QXADWb& w) { return Net5(w) >= kVesselRemoved; }
+
+void ShowResult(app::QXADWb& w, const BatchResult& r, const std::string& date, float transfer) {
+  w.Label4(58).SetCaption(Format(r.concentration, "#0.000"));
+  w.Label4(59).SetCaption(Format(r.errorPercent, "#0.000") + "%");
+  w.Label4(60).SetCaption(date);
+  w.Label4(65).SetCaption(Format(Finite(transfer), "#0.00%"));
+}
+
+}  // namespace
+
+// Stage 1 done: a 3 s pulse every 10 s until the vessel is lifted, then
+// the batch waits in the batch list for its stage 2.
+bool State10(app::QXADWb& w, Tick& t) {
+  if (VesselOn(w)) {
+    if (SecondsFrom(t, w.ZeroWeight[10]) > 10) {
+      w.ZeroWeight[10] = t.now;
+      AlarmPulse(3);
+    }
+    return Go(w, t, 10);
+  }
+  w.SetBackColor(Color::Palette(8));
+  EnterInBatchList(w, t, kKindStage1);
+  EndRun(w);
+  return true;
+}
+
+bool State30(app::QXADWb& w, Tick& t) {
+  const float* rec = &w.BatchTable[t.base];
+  w.Label2(2).SetCaption("< ok >");
+  const BatchResult r = ResultOf(rec[9], rec[14], rec[3]);
+  // A batch without a positive total counts as out of tolerance: it made
+  // nothing that can be called in tolerance.
+  const bool good = InTolerance(r);
+  w.ZeroWeight[9] = good ? kGoodMarker : kBadMarker;
+  for (int i : {58, 59}) w.Label4(i).SetForeColor(good ? 11 : 12);
+  const std::string date = ResultDateText();
+  ShowResult(w, r, date, rec[15]);
+  if (!StoreSolutionRecord(w, t, r, date))
+    ui::MsgBox("The result could not be stored in the solution record of the bottle.", ui::MsgButtons::Ok);
+  if (ValueOf(w.Text1(1).Text()) == 100 && w.SelectedBottle >= 1) StoreStrengthRecord(w);
+  Log().info("batch row {} bottle {}: made {} g of {} g, {}% reached, error {}%", w.BatchTable[0], rec[6],
+             r.made, rec[9], r.concentration, r.errorPercent);
+  w.ZeroPending3k = 5;
+  if (w.BottleGridRefresh) {
+    w.BottleGridRefresh(w);
+  } else {
+    Log().error("the bottle grid has no refresh: the recipe entry is not installed");
+  }
+  w.SetBackColor(Color::Palette(1));
+  return Go(w, t, 31);
+}
+
+// The result stands: pulses (1 s every 2 s when good, 3 s every 6 s when
+// not) until the vessel is lifted; an undiluted batch then enters the
+// batch list.
+bool State31(app::QXADWb& w, Tick& t) {
+  if (w.ZeroPending3k > 0) return true;
+  const float marker = w.ZeroWeight[9];
+  if (marker == kBadMarker) {
+    const int c = BlinkColour(t, w.ZeroWeight[10], 2.5f, 9, 12);
+    for (int i : {37, 56}) w.Label4(i).SetBackColor(c);
+  }
+  if (VesselOn(w)) {
+    if (SecondsFrom(t, w.ZeroWeight[10]) > 2 * marker) {
+      w.ZeroWeight[10] = t.now;
+      AlarmPulse(marker);
+    }
+    return Go(w, t, 31);
+  }
+  const float* rec = &w.BatchTable[t.base];
+  if (rec[2] == 100 && FullStrengthMode == 0 && rec[4] + rec[5] > 99) EnterInBatchList(w, t, kKindUndiluted);
+  w.ZeroWeight[9] = 0;
+  EndRun(w);
+  return true;
+}
 
 }  // namespace dp::run

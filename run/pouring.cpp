@@ -1,13 +1,206 @@
-// Guided pouring of the stock and the dye box (not yet built).
+// Guided pouring: the stock poured by hand into the vessel (state 6) or the
+// weighed dye tipped from the dye box into it (state 7), with the window's
+// colour and the alarm telling how near the target the pour is, accepted by
+// the confirm button, after a stable spell, or by force; then the choice of
+// how the water goes in.
+#include <cmath>
+
 #include "app/qxadwb.h"
+#include "core/format.h"
+#include "core/text.h"
+#include "run/guidance.h"
 #include "run/run_common.h"
+#include "run/run_steps.h"
 #include "run/states.h"
+#include "plc/tables.h"
+#include "store/settings.h"
 
 namespace dp::run {
 
-bool State6(app::QXADWb&, Tick&) { return false; }
-bool State7(app::QXADWb&, Tick&) { return false; }
-void DrawPourProgress(app::QXADWb&, const Tick&) {}
-bool ChooseWaterAfterPour(app::QXADWb&, Tick&, bool) { return false; }
+namespace {
+
+// Seconds of a stable spell after which state 6 starts counting again.
+constexpr float kAutoConfirmRestart = 30;
+// Seconds both balances must be stable before a reached dye-box pour is
+// accepted by itself.
+constexpr float kDyeBoxHold = 5;
+constexpr float kTransferCheckLimit = 1.2f;
+constexpr float kDyeRatioMax = 1.05f;
+
+bool AlarmFree() { return SignalTable[7] < 0; }
+
+}  // namespace
+
+bool State6(app::QXADWb& w, Tick& t) {
+  if (!(t.target3k > 0)) {
+    EndRunForMissingEntry(w, "the 3 kg target");
+    return true;
+  }
+  if (w.ZeroPending3k > 0) return true;
+  w.Label4(45).SetBackColor(7);
+  w.Command1(1).SetEnabled(true);
+  w.Command1(1).SetFocus();
+  w.Label2(3).SetForeColor(0);
+  w.Label2(3).SetBackColor(11);
+  const PourLimits limits = ReadPourLimits();
+  float* rec = &w.BatchTable[t.base];
+  const float poured = Net5(w);
+  const float ratio = poured / t.target3k;
+  const float total = ratio * rec[1];
+  ShowWeight(w.Label2(3), t.target3k - poured, 5);
+  w.Label4(45).SetCaption(Format(ratio, "##0.0%"));
+
+  float held = 0;
+  Guidance g;  // colour 0, no alarm
+  if (w.AutoConfirm[0] == 1) {
+    if (!Stable(5)) {
+      w.AutoConfirm[2] = 0;
+    } else if (w.AutoConfirm[2] == 0) {
+      w.AutoConfirm[2] = t.now;
+    }
+    w.AutoConfirm[1] = poured;
+    held = SecondsFrom(t, w.AutoConfirm[2]);
+    if (held > kAutoConfirmRestart || ratio < limits.band) {
+      held = 0;
+      w.AutoConfirm[2] = 0;
+    }
+    w.Label2(2).SetCaption(Format(w.AutoConfirmSeconds - held, "#0.0"));
+    if (held > 1) {
+      g.colour = 14;
+      if (AlarmFree()) g = {14, 2, 8};
+    }
+  }
+  if (held < 0.5f) g = GuidanceFor(ratio);
+  SendGuidance(g);
+  w.SetBackColor(Color::Palette(g.colour));
+  ShowWeight(w.Label4(40), total, 5);
+  if (!Stable(5)) return true;
+  if (w.AutoConfirm[0] == 1 && w.AutoConfirm[2] > 0 && held > w.AutoConfirmSeconds) w.ConfirmRequest = 1;
+  if (w.ConfirmRequest != 1) return true;
+
+  w.Command1(1).SetEnabled(false);
+  w.Command1(3).SetEnabled(true);
+  w.SetBackColor(Color::Palette(0));
+  ShowWeight(w.Label4(47), poured, 6);
+  w.Label2(2).SetForeColor(15);
+  w.Label2(2).SetBackColor(0);
+  rec[10] = poured;
+  return ChooseWaterAfterPour(w, t, false, poured, total);
+}
+
+bool State7(app::QXADWb& w, Tick& t) {
+  if (!(t.target300 > 0)) return Go(w, t, 20, Leave::Keep);
+  if (w.ZeroPending300 > 0 || w.ZeroPending3k > 0) return true;
+  w.Command1(1).SetEnabled(true);
+  w.Command1(1).SetFocus();
+  for (int i : {2, 3}) {
+    w.Label2(i).SetForeColor(0);
+    w.Label2(i).SetBackColor(11);
+  }
+  const PourLimits limits = ReadPourLimits();
+  float* rec = &w.BatchTable[t.base];
+  const float taken = TakenFromDyeBox(w);
+  const float received = Net5(w);
+  const float ratio = received / t.target300;
+  const float dyeRatio = taken / t.target300;
+  ShowWeight(w.Label2(3), t.target300 - received, 5);
+
+  // What reached the vessel of what left the box; with far more taken
+  // than the target the box's loss is no measure, and the target is used.
+  float transfer = 0;
+  bool transferValid = false;
+  if (received > 0 && taken > 0) {
+    if (dyeRatio < kTransferCheckLimit) {
+      transferValid = true;
+      transfer = received / taken;
+      rec[15] = transfer;
+    } else {
+      transfer = received / t.target300;
+    }
+  }
+  w.Label4(45).SetCaption(Format(transfer, "##0.0%"));
+  w.Label4(43).SetCaption(Format(ratio, "##0.00%"));
+  w.Label4(42).SetCaption(Format(dyeRatio, "##0.00%"));
+  float total = ratio * rec[1];
+  const float cold = ValueOf(w.Text1(3).Text());
+  const float hot = ValueOf(w.Text1(4).Text());
+  const float water = (cold + hot) / 100 * total - taken - w.BottomWaterWeight;
+  ShowWeight(w.Label4(40), total, 5);
+  w.ZeroWeight[9] = 0;
+  w.Label4(45).SetBackColor(transferValid && transfer < limits.transferMin ? 12 : 7);
+
+  Guidance g{w.PourColour, 0, 0};
+  const bool reached = limits.pass > 0 && limits.pass < dyeRatio && dyeRatio < kDyeRatioMax &&
+                       limits.transferMin <= transfer && transfer <= kDyeRatioMax;
+  if (!reached) {
+    ShowWeight(w.Label2(2), t.target300 - taken, 6);
+    g = GuidanceFor(ratio);
+    w.PourColour = static_cast<int16_t>(g.colour);
+  } else {
+    const float held = SecondsFrom(t, w.ManualOutputJob[6]);
+    if (held > 0.5f && AlarmFree()) {
+      g = {14, 2, 8};
+      w.PourColour = 14;
+    }
+    if (held > kDyeBoxHold) w.ZeroWeight[9] = 99999;
+    w.Label2(2).SetCaption(Format(kDyeBoxHold - held, "#0"));
+  }
+  SendGuidance(g);
+  w.SetBackColor(Color::Palette(w.PourColour));
+  if (!Stable(6) || !Stable(5)) {
+    w.ManualOutputJob[6] = t.now;
+    return true;
+  }
+  if (t.autoWaterLimit < 50) {  // only a forced acceptance ends this pour
+    w.ConfirmRequest = 0;
+    w.ZeroWeight[9] = 0;
+  }
+  const bool accepted = w.ZeroWeight[9] == 99999 ||
+                        (dyeRatio <= kDyeRatioMax && w.ConfirmRequest == 1 && transfer >= limits.transferMin) ||
+                        w.PourOverride == 1;
+  if (!accepted) return true;
+
+  w.PourOverride = 0;
+  w.Command1(1).SetEnabled(false);
+  w.Command1(3).SetEnabled(true);
+  ShowWeight(w.Label4(47), taken, 6);
+  ShowWeight(w.Label2(3), water, 5);
+  w.SetBackColor(Color::Palette(0));
+  w.Label2(2).SetForeColor(15);
+  w.Label2(2).SetBackColor(0);
+  rec[10] = taken;
+  total = dyeRatio * rec[1];
+  ShowWeight(w.Label4(40), total, 5);
+  return ChooseWaterAfterPour(w, t, true, taken, total);
+}
+
+bool ChooseWaterAfterPour(app::QXADWb& w, Tick& t, bool fromDyeBox, float poured, float total) {
+  float* rec = &w.BatchTable[t.base];
+  rec[9] = Finite(total - w.BottomWaterWeight);
+  float cold = ValueOf(w.Text1(3).Text());
+  const float hot = ValueOf(w.Text1(4).Text());
+  const float sum = cold + hot;
+  if (!(sum > 90)) {  // two-stage batch: stage 1 water by valve time
+    if (fromDyeBox) w.Label4(45).SetCaption("< 2 >");
+    rec[9] = Finite(total);
+    rec[16] = Finite(w.PlacementWeights[1] - w.PlacementWeights[0] + total);
+    w.ZeroPending3k = 5;
+    return Go(w, t, 8);
+  }
+  if (sum != 100) {
+    cold = 100 - hot;
+    w.Text1(3).SetText(Format(cold, "#0.0"));
+    rec[4] = ValueOf(w.Text1(3).Text());
+  }
+  rec[14] = Finite(rec[9] - poured);
+  if (fromDyeBox) w.Label4(45).SetBackColor(7);
+  w.ZeroPending3k = 5;  // tare again with the stock in the vessel
+  if (w.WaterStopMargin == 999) return Go(w, t, 111);
+  if (fromDyeBox && t.autoWaterLimit < 50) {
+    w.PourOverride = 2;
+    return Go(w, t, 4);
+  }
+  return Go(w, t, rec[14] > t.autoWaterLimit ? 11 : 21);
+}
 
 }  // namespace dp::run

@@ -7,10 +7,10 @@
 
 #include "app/qxadwb.h"
 #include "core/clock.h"
-#include "core/text.h"
 #include "core/val.h"
 #include "run/run.h"
 #include "run/run_common.h"
+#include "run/run_steps.h"
 #include "run/states.h"
 #include "store/settings.h"
 
@@ -49,11 +49,13 @@ Tick ReadTick(const app::QXADWb& w) {
   Tick t;
   t.now = TimeOfDay();
   t.base = CInt((w.BatchTable[0] - 1) * 20);
-  t.target300 = SingleOf(w.Label4(46).Caption());
-  t.target3k = SingleOf(w.Label4(47).Caption());
+  // A caption or box that holds no finite number reads as 0, so no step
+  // divides by or compares with an infinity.
+  t.target300 = ValueOf(w.Label4(46).Caption());
+  t.target3k = ValueOf(w.Label4(47).Caption());
   t.hotRate = ValveRate(61, 62);
   t.coldRate = ValveRate(67, 68);
-  t.autoWaterLimit = SingleOf(w.Text1(8).Text());
+  t.autoWaterLimit = ValueOf(w.Text1(8).Text());
   return t;
 }
 

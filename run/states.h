@@ -2,7 +2,8 @@
 // of the run timer's tick shares: the inputs read at the start of the tick
 // and the way a step leaves its state. The sequencer (sequencer.cpp) calls
 // the checks in their fixed order; each group of states lives in a file of
-// its own (placing and zeroing, pouring, water, completion).
+// its own (placing and zeroing, bottom water, stage 2, pouring, water,
+// completion).
 #pragma once
 
 #include <cstdint>
@@ -41,7 +42,8 @@ float StateElapsed(const app::QXADWb& w, const Tick& t);
 // True when the tick ends.
 using StateStep = bool (*)(app::QXADWb& w, Tick& t);
 
-// ---- Placing, zeroing and bottom water (placing.cpp) ----------------------
+// ---- Placing and zeroing (placing.cpp), bottom water and manual addition
+//      (bottom_water.cpp), stage 2 (stage2.cpp) --------------------------------
 bool State1(app::QXADWb& w, Tick& t);
 bool State2(app::QXADWb& w, Tick& t);
 bool State3(app::QXADWb& w, Tick& t);
@@ -55,14 +57,15 @@ bool State18(app::QXADWb& w, Tick& t);
 // Tick step 5, states 66 and 67: blinks Text1(7) and Label4(66).
 void BlinkBottomWater(app::QXADWb& w, const Tick& t);
 
-// ---- Guided pouring (pouring.cpp) -------------------------------------------
+// ---- Guided pouring (pouring.cpp; ladder and progress bar: guidance.cpp) ----
 bool State6(app::QXADWb& w, Tick& t);
 bool State7(app::QXADWb& w, Tick& t);
 // Tick step 4, states 6 and 7: redraws the progress bar in Picture1.
 void DrawPourProgress(app::QXADWb& w, const Tick& t);
-// The choice after an accepted pour (states 6 and 7): the state that fills
-// the water next. True when the tick ends.
-bool ChooseWaterAfterPour(app::QXADWb& w, Tick& t, bool fromDyeBox);
+// The choice after an accepted pour (states 6 and 7) of `poured` grams that
+// support a batch of `total` grams: the batch's water need, and the state
+// that fills it next. True when the tick ends.
+bool ChooseWaterAfterPour(app::QXADWb& w, Tick& t, bool fromDyeBox, float poured, float total);
 
 // ---- Water filling and top-up (water_*.cpp) ---------------------------------
 // Tick step 2: while 1 <= WaterPhase <= 2 and more than 3 s since StateTime.
@@ -79,7 +82,7 @@ bool State20(app::QXADWb& w, Tick& t);
 bool State21(app::QXADWb& w, Tick& t);
 bool State23(app::QXADWb& w, Tick& t);
 
-// ---- Completion and batch records (completion.cpp) --------------------------
+// ---- Completion (completion.cpp; records: batch_records.cpp) ----------------
 bool State10(app::QXADWb& w, Tick& t);
 bool State30(app::QXADWb& w, Tick& t);
 bool State31(app::QXADWb& w, Tick& t);

@@ -1,0 +1,72 @@
+// Blink colours, alarm pulses, weight displays, placement limits and the
+// hand-over to pouring.
+#include "run/run_steps.h"
+
+#include <cmath>
+
+#include "app/qxadwb.h"
+#include "core/format.h"
+#include "core/log.h"
+#include "core/val.h"
+#include "run/run_common.h"
+#include "store/settings.h"
+
+namespace dp::run {
+
+float SecondsFrom(const Tick& t, float since) { return std::fabs(t.now - since); }
+
+int BlinkColour(const Tick& t, float since, float threshold, int first, int second) {
+  return SecondsFrom(t, since) < threshold ? first : second;
+}
+
+void AlarmPulse(float seconds) { AlarmNow(seconds, seconds, 0); }
+
+void ShowWeight(ui::Control& c, float grams, int b) { c.SetCaption(Format(grams, BalanceFormat[b])); }
+
+float Finite(float x) { return std::isfinite(x) ? x : 0.0f; }
+
+float ValueOf(std::string_view text) {
+  const double v = Val(text);
+  if (!std::isfinite(v) || std::fabs(v) > 3.0e38) return 0;
+  return static_cast<float>(v);
+}
+
+namespace {
+
+float LimitOf(int option, int16_t fallback) {
+  if (DispenseOptions[option] == 0) DispenseOptions[option] = fallback;
+  return DispenseOptions[option];
+}
+
+}  // namespace
+
+float DyeBoxLimit() { return LimitOf(5, 20); }
+
+float VesselLimit() { return LimitOf(6, 200); }
+
+void EndRunForMissingEntry(app::QXADWb& w, const char* what) {
+  Log().warn("run ended in state {}: {} is not positive", w.RunState, what);
+  EndRun(w);
+  AlarmNow(1, 1, 0);
+}
+
+bool ToPouring(app::QXADWb& w, Tick& t, PourFrom from) {
+  if (t.target300 > 0) {
+    w.ZeroWeight[9] = 0;
+    w.ManualOutputJob[6] = 0;
+    w.ZeroPending3k = 5;
+    w.ZeroPending300 = 6;
+    if (from == PourFrom::ManualAddition) w.PourColour = 8;
+    return Go(w, t, 7, Leave::Keep);
+  }
+  AwaitFreshReading(5);
+  if (from != PourFrom::ManualAddition) w.SetBackColor(Color::Palette(12));
+  w.ZeroWeight[1] = 0;
+  w.ZeroWeight[4] = 0;
+  w.ZeroWeight[9] = 0;
+  w.ZeroPending3k = 5;
+  if (from == PourFrom::ManualAddition) w.Label4(45).SetCaption("< 1 >");
+  return Go(w, t, 6, Leave::Keep);
+}
+
+}  // namespace dp::run

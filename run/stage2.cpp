@@ -1,0 +1,92 @@
+// Stage 2 of a two-stage batch: balance 5 zeroed, the stage-1 vessel put
+// back, and the water that stage 2 must still add worked out (states 15,
+// 17, 18).
+#include "app/qxadwb.h"
+#include "core/format.h"
+#include "core/val.h"
+#include "run/run_common.h"
+#include "run/run_steps.h"
+#include "run/states.h"
+#include "store/settings.h"
+
+namespace dp::run {
+
+namespace {
+
+constexpr int kBatchRows = 10;
+
+// The batch list row the batch occupies, cleared now that stage 2 runs. A
+// batch without a listed row (0) has nothing to clear.
+void ClearListedRow(app::QXADWb& w, const Tick& t) {
+  const int row = CInt(w.BatchTable[t.base + 20]);
+  if (row >= 1 && row <= kBatchRows) {
+    for (app::ControlArray* column : {&w.Label7, &w.Label8, &w.Label9, &w.Label10, &w.Label11, &w.Label15})
+      (*column)(row - 1).SetCaption("");
+  }
+  w.BatchTable[t.base + 20] = 0;
+  for (int i = 0; i < kBatchRows; ++i) w.Label11(i).SetBackColor(8);
+}
+
+}  // namespace
+
+// The empty balance zeroed for the vessel's return.
+bool State15(app::QXADWb& w, Tick& t) {
+  if (!Stable(5)) return true;
+  AwaitFreshReading(5);
+  w.ZeroPending3k = 5;
+  w.ValveIdleTime = t.now;
+  return Go(w, t, 17);
+}
+
+// Waits for the stage-1 vessel to come back (over 50 g).
+bool State17(app::QXADWb& w, Tick& t) {
+  w.SetBackColor(Color::Palette(5));
+  if (w.ZeroPending3k > 0) return true;
+  const int c = BlinkColour(t, w.ZeroWeight[10], 1, 12, 8);
+  w.Label4(38).SetBackColor(c);
+  w.Label2(3).SetBackColor(c);
+  w.PlacementWeights[0] = w.ZeroWeight[5];
+  const float net5 = Net5(w);
+  ShowWeight(w.Label2(3), net5, 5);
+  if (net5 > 50) {
+    w.Command1(1).SetEnabled(true);
+    w.SetBackColor(Color::Palette(8));
+    AwaitFreshReading(5);
+    w.ConfirmRequest = 1;
+    return Go(w, t, 18);
+  }
+  if (net5 < -10) return Go(w, t, 15, Leave::Keep);
+  if (SecondsFrom(t, w.ZeroWeight[10]) > 2) {
+    AlarmPulse(0.3f);
+    w.ZeroWeight[10] = t.now;
+  }
+  return true;
+}
+
+// The vessel is back and stable: the water still missing to the final
+// gross target, and the state that adds it.
+bool State18(app::QXADWb& w, Tick& t) {
+  if (!Stable(5)) return true;
+  float* rec = &w.BatchTable[t.base];
+  const float net5 = Net5(w);
+  ShowWeight(w.Label2(3), net5, 5);
+  ShowWeight(w.Label4(40), rec[8], 5);
+  w.Label2(2).SetCaption(Format(net5 - rec[8], "##0.00"));
+  if (SecondsFrom(t, w.ZeroWeight[10]) > 4) {
+    AlarmPulse(0.1f);
+    w.ZeroWeight[10] = t.now;
+  }
+  if (w.ConfirmRequest != 1) return true;
+  w.Command1(1).SetEnabled(false);
+  w.Command1(3).SetEnabled(true);
+  w.SetBackColor(Color::Palette(0));
+  ClearListedRow(w, t);
+  rec[14] = Finite(rec[16] - (BalanceTable[50] - w.PlacementWeights[0]));
+  w.Label4(40).SetCaption(Format(rec[14], "##0.00"));
+  if (w.WaterStopMargin == 999) return Go(w, t, 19);
+  w.WaterPhase = 0;
+  w.ZeroPending3k = 5;
+  return Go(w, t, rec[14] > t.autoWaterLimit ? 119 : 21);
+}
+
+}  // namespace dp::run

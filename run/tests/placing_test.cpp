@@ -1,0 +1,303 @@
+// Placing and zeroing: the limits of the dye box and the vessel, the
+// 2-second acceptance, the batch record, a balance disturbed while waiting,
+// a missing 3 kg target, bottom water across midnight, manual addition and
+// the stage-2 start.
+#include "run/tests/run_fixture.h"
+
+namespace dp::run::test {
+namespace {
+
+using Placing = RunTest;
+
+TEST_F(Placing, DyeBoxLimitIsStrictlyGreaterAndAZeroSettingBecomes20) {
+  struct Case {
+    int16_t setting;
+    float box;
+    bool accepted;
+    int16_t stored;
+  };
+  const Case cases[] = {{0, 20.0f, false, 20}, {0, 20.5f, true, 20}, {30, 25, false, 30}, {30, 30.5f, true, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    Ready(100, 10);
+    DispenseOptions[5] = c.setting;
+    Begin();
+    ASSERT_TRUE(ReachState(2));
+    Hold(3.5);  // the gate of state 2, and the empty balance zeroed
+    EXPECT_EQ(w().ZeroPending300, 0);
+    Steady(6, c.box);
+    Hold(0.5);
+    EXPECT_EQ(DispenseOptions[5], c.stored);
+    if (c.accepted) {
+      EXPECT_NE(w().RunState, 2);
+      EXPECT_EQ(w().Label4(40).Caption(), "---");
+    } else {
+      EXPECT_EQ(w().RunState, 2);
+      EXPECT_EQ(w().Label4(40).Caption(), "300g");
+      EXPECT_EQ(w().Label2(2).Caption(), Format(c.box, BalanceFormat[6]));
+    }
+    ui::Desktop::Get().EndProgram();
+  }
+}
+
+TEST_F(Placing, VesselExactlyAtTheLimitIsNotAccepted) {
+  struct Case {
+    int16_t setting;
+    float vessel;
+    bool accepted;
+  };
+  const Case cases[] = {{0, 200, false}, {0, 200.01f, true}, {250, 250, false}, {250, 251, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vessel);
+    Ready(100);
+    DispenseOptions[6] = c.setting;
+    Begin();
+    ASSERT_TRUE(ReachState(4));
+    Hold(3.5);
+    Steady(5, c.vessel);
+    Hold(4);
+    EXPECT_EQ(DispenseOptions[6], c.setting == 0 ? 200 : c.setting);
+    EXPECT_EQ(w().RunState, c.accepted ? 6 : 4);
+    ui::Desktop::Get().EndProgram();
+  }
+}
+
+TEST_F(Placing, VesselIsAccepted2SecondsAfterItWasFirstSeenEvenIfLiftedBriefly) {
+  Ready(100);
+  Begin();
+  ASSERT_TRUE(ReachState(4));
+  Hold(3.5);
+  Steady(5, 300);
+  Hold(0.5);
+  const float firstSeen = w().ZeroWeight[1];
+  EXPECT_GT(firstSeen, 0);
+  Steady(5, 150);  // lifted a little, still on the zeroed balance
+  Hold(0.6);
+  Steady(5, 300);
+  Hold(0.5);
+  EXPECT_EQ(w().RunState, 4);
+  EXPECT_EQ(w().ZeroWeight[1], firstSeen);
+  ASSERT_TRUE(ReachState(6, 1));
+  EXPECT_GE(SecondsSince(TimeOfDay(), firstSeen), 2.0f);
+  EXPECT_LT(SecondsSince(TimeOfDay(), firstSeen), 2.1f);
+}
+
+TEST_F(Placing, AcceptedVesselRecordsTheBatchInputsOnItsRow) {
+  struct Case {
+    const char* override;
+    float prep;
+  };
+  const Case cases[] = {{"", 1}, {"0", 1}, {"abc", 1}, {"2.5", 2.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.override);
+    Ready(100);
+    w().Label4(80).SetCaption(c.override);
+    w().SelectedBottle = 7;
+    Begin(1, 3);
+    ASSERT_TRUE(ReachState(4));
+    Hold(3.5);
+    Steady(5, 321.5f);
+    ASSERT_TRUE(ReachState(6, 5));
+    const float* rec = &w().BatchTable[40];  // row 3: elements 41..60
+    EXPECT_EQ(rec[1], 500);
+    EXPECT_EQ(rec[2], 10);
+    EXPECT_EQ(rec[3], c.prep);
+    EXPECT_EQ(rec[4], 60);
+    EXPECT_EQ(rec[5], 40);
+    EXPECT_EQ(rec[6], 7);
+    EXPECT_FLOAT_EQ(rec[7], 321.5f);
+    EXPECT_FLOAT_EQ(w().PlacementWeights[1], 321.5f);
+    EXPECT_EQ(w().Label4(72).Caption(), "-");
+    EXPECT_EQ(w().BackColor(), Color::Palette(12));
+    ui::Desktop::Get().EndProgram();
+  }
+}
+
+TEST_F(Placing, BalanceDisturbedWhileWaitingGoesBackAndZeroesAgain) {
+  Ready(100, 10);
+  Begin();
+  ASSERT_TRUE(ReachState(2));
+  Hold(3.5);
+  Steady(6, -1.5f);
+  Hold(0.3);  // back through state 1, which zeroes it again
+  EXPECT_EQ(w().RunState, 2);
+  EXPECT_FLOAT_EQ(w().ZeroWeight[6], -1.5f);
+  Hold(3.5);
+  Steady(6, 29);
+  ASSERT_TRUE(ReachState(4, 2));
+  Hold(3.5);
+  Steady(5, -2);
+  Hold(0.3);  // back through state 3 with a new zero request
+  EXPECT_EQ(w().RunState, 4);
+  EXPECT_FLOAT_EQ(w().ZeroWeight[5], -2);
+}
+
+TEST_F(Placing, WithoutADyeBoxTargetBalance6IsNeverZeroed) {
+  Ready(100, 0);
+  Begin();
+  Hold(0.2);
+  EXPECT_EQ(w().RunState, 4);
+  EXPECT_EQ(w().ZeroPending300, 0);
+  EXPECT_EQ(w().BatchTable[19], 0);
+}
+
+TEST_F(Placing, NoStockTargetEndsTheRunWithTheMissingEntryAlarm) {
+  Ready(0);
+  Begin();
+  Hold(0.2);
+  EXPECT_EQ(w().RunState, 0);
+  EXPECT_EQ(w().Timer2().Interval(), 0);
+  EXPECT_EQ(sent_[0], 1);
+  EXPECT_EQ(sent_[1], 1);
+  EXPECT_EQ(sent_[2], 0);
+}
+
+TEST_F(Placing, StateThreeGoesOnIntoStateFourInTheSameTick) {
+  Ready(100);
+  w().StateTime = TimeOfDay() - 10;  // the clock restarted long ago
+  w().ZeroPending3k = 0;
+  w().RunState = 3;
+  w().BatchTable[0] = 1;
+  Tick t = TickNow();
+  const Tick before = t;
+  EXPECT_FALSE(State3(w(), t));
+  EXPECT_EQ(w().RunState, 4);
+  EXPECT_EQ(w().StateTime, before.now - 10);
+  EXPECT_EQ(w().ZeroPending3k, 5);
+}
+
+TEST_F(Placing, BottomWaterRunsItsTimeAcrossMidnightAndThenTheAddition) {
+  clock_.SetStart(DateTime{2026, 1, 5, 23, 59, 49, 0});
+  Ready(100);
+  w().Text1(1).SetText("100");
+  w().Text1(7).SetText("3");
+  w().Label4(71).SetCaption("1");
+  Begin();
+  ASSERT_TRUE(ReachState(4));
+  Hold(3.5);
+  Steady(5, 300);
+  ASSERT_TRUE(ReachState(66, 5));
+  EXPECT_EQ(w().BackColor(), Color::Palette(12));
+  ASSERT_TRUE(ReachState(67, 5));
+  const float started = w().StateTime;
+  EXPECT_GT(started, 86396.0f);  // the valve starts just before midnight
+  EXPECT_EQ(TimedOutputTable[12], 3);
+  // The PLC link runs the valve for 3 s and the water comes in.
+  TimedOutputTable[12] = 0;
+  TimedOutputTable[TimedOutputStampBase + 12] = started;
+  Steady(5, 330, false);
+  Hold(3);
+  plc::ClearOutputStartTime(12);
+  Steady(5, 330);
+  ASSERT_TRUE(ReachState(68, 10));
+  const float waited = SecondsSince(TimeOfDay(), started);
+  EXPECT_GE(waited, 5.5f);
+  EXPECT_LT(waited, 5.7f);
+  EXPECT_LT(TimeOfDay(), 100.0f);  // past midnight
+  EXPECT_FLOAT_EQ(w().BottomWaterWeight, 30);
+  EXPECT_EQ(w().Label4(72).Caption(), "30.00");
+  EXPECT_EQ(w().BackColor(), Color::Palette(14));
+  EXPECT_TRUE(w().Command1(11).Enabled());
+  // Manual addition: shown while it is added, taken when confirmed.
+  Steady(5, 342.25f);
+  Hold(0.2);
+  EXPECT_EQ(w().Label4(73).Caption(), "12.25");
+  EXPECT_EQ(w().RunState, 68);
+  w().Command1_Click(11);
+  ASSERT_TRUE(ReachState(6, 1));
+  EXPECT_FLOAT_EQ(w().BottomWaterWeight, 42.25f);
+  EXPECT_EQ(w().Label4(45).Caption(), "< 1 >");
+  EXPECT_FALSE(w().Command1(11).Enabled());
+}
+
+TEST_F(Placing, StockAt100WithoutBottomWaterGoesToTheAdditionOrThePour) {
+  for (const char* manual : {"0", "1"}) {
+    SCOPED_TRACE(manual);
+    Ready(100);
+    w().Text1(1).SetText("100");
+    w().Text1(7).SetText("0");
+    w().Label4(71).SetCaption(manual);
+    Begin();
+    ASSERT_TRUE(ReachState(4));
+    Hold(3.5);
+    Steady(5, 300);
+    ASSERT_TRUE(HoldUntil([&] { return w().RunState != 4; }, 5));
+    EXPECT_EQ(w().RunState, manual[0] == '1' ? 68 : 6);
+    ui::Desktop::Get().EndProgram();
+  }
+}
+
+// Stage 2 chosen in the batch list: zero, the vessel back, the water missing.
+class Stage2 : public RunTest {
+ protected:
+  void ListStage1(int row, float listed) {
+    const int base = (row - 1) * 20;
+    w().BatchTable[base + 16] = 800;  // final gross target over the empty balance
+    w().BatchTable[base + 8] = 600;
+    w().BatchTable[base + 20] = listed;
+    for (app::ControlArray* c : {&w().Label7, &w().Label8, &w().Label9, &w().Label11, &w().Label15, &w().Label17})
+      (*c)(row - 1).SetCaption("x");
+  }
+};
+
+TEST_F(Stage2, VesselBackGivesTheMissingWaterAndClearsItsRow) {
+  struct Case {
+    int16_t margin;
+    const char* autoLimit;
+    int16_t next;
+  };
+  const Case cases[] = {{75, "100", 119}, {75, "250", 21}, {999, "100", 19}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.next);
+    Ready(100);
+    w().WaterStopMargin = c.margin;
+    w().Text1(8).SetText(c.autoLimit);
+    ListStage1(2, 2);
+    Steady(5, 0.5f);
+    Begin(15, 2);
+    ASSERT_TRUE(ReachState(17, 5));
+    Hold(3.5);
+    EXPECT_FLOAT_EQ(w().ZeroWeight[5], 0.5f);
+    Steady(5, 600.5f);
+    ASSERT_TRUE(ReachState(18, 2));
+    EXPECT_EQ(w().ConfirmRequest, 1);
+    ASSERT_TRUE(HoldUntil([&] { return w().RunState != 18; }, 2));
+    EXPECT_EQ(w().RunState, c.next);
+    EXPECT_FLOAT_EQ(w().BatchTable[20 + 14], 200);
+    EXPECT_EQ(w().Label4(40).Caption(), "200.00");
+    EXPECT_EQ(w().BatchTable[20 + 20], 0);
+    EXPECT_EQ(w().Label7(1).Caption(), "");
+    EXPECT_EQ(w().Label15(1).Caption(), "");
+    EXPECT_EQ(w().Label17(1).Caption(), "x");  // not a column stage 2 clears
+    ui::Desktop::Get().EndProgram();
+  }
+}
+
+TEST_F(Stage2, BatchWithoutAListedRowSkipsTheClearing) {
+  Ready(100);
+  ListStage1(1, 0);
+  Steady(5, 600);
+  w().PlacementWeights[0] = 0;
+  Begin(18, 1);  // the vessel recognised on the balance
+  w().ConfirmRequest = 1;
+  ASSERT_TRUE(HoldUntil([&] { return w().RunState != 18; }, 2));
+  EXPECT_EQ(w().Label7(0).Caption(), "x");
+  EXPECT_EQ(w().Label15(0).Caption(), "x");
+  EXPECT_FLOAT_EQ(w().BatchTable[14], 200);
+}
+
+TEST_F(Stage2, VesselLiftedBeforeItIsBackZeroesAgain) {
+  Ready(100);
+  Begin(15, 1);
+  ASSERT_TRUE(ReachState(17, 5));
+  Hold(3.5);
+  const float idleBefore = w().ValveIdleTime;
+  Steady(5, -11);
+  Hold(0.3);  // back through state 15, which zeroes it again
+  EXPECT_EQ(w().RunState, 17);
+  EXPECT_GT(w().ValveIdleTime, idleBefore);
+  EXPECT_FLOAT_EQ(w().ZeroWeight[5], -11);
+}
+
+}  // namespace
+}  // namespace dp::run::test

@@ -1,0 +1,68 @@
+// The tick as a whole: the cancel command ends the run in every state of
+// placing, pouring and completion and nothing acts afterwards; a batch row
+// outside the list and targets that are no finite number end the run
+// instead of reaching a step.
+#include "run/tests/run_fixture.h"
+
+namespace dp::run::test {
+namespace {
+
+using Sequencer = RunTest;
+
+TEST_F(Sequencer, CancelEndsTheRunInEveryStateAndNothingActsAfterwards) {
+  struct Case {
+    int16_t state;
+    float target300;
+  };
+  const Case cases[] = {{1, 10}, {2, 10}, {3, 0}, {4, 0}, {66, 0}, {67, 0}, {68, 0}, {6, 0},
+                        {7, 10}, {15, 0}, {17, 0}, {18, 0}, {10, 0}, {30, 0}, {31, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    Ready(100, c.target300);
+    w().Text1(1).SetText("100");
+    w().Text1(7).SetText("3");
+    w().BatchTable[1] = 500;
+    w().BatchTable[9] = 500;
+    w().BatchTable[6] = 1;
+    Steady(5, 300);
+    Begin(c.state, 1);
+    w().ConfirmRequest = 1;
+    w().ExtraConfirm = 1;
+    Hold(0.1);
+    w().Command1_Click(3);
+    EXPECT_EQ(w().RunState, 0);
+    EXPECT_EQ(w().Timer2().Interval(), 0);
+    for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1) << ch;
+    const int patterns = patterns_;
+    Hold(10);
+    EXPECT_EQ(w().RunState, 0);
+    for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1) << ch;
+    EXPECT_EQ(patterns_, patterns);
+    ui::Desktop::Get().EndProgram();
+  }
+}
+
+TEST_F(Sequencer, RowOutsideTheBatchListEndsTheRun) {
+  for (float row : {0.0f, 11.0f, -3.0f}) {
+    Ready(100);
+    Begin(1, 1);
+    w().BatchTable[0] = row;
+    Hold(0.1);
+    EXPECT_EQ(w().RunState, 0) << row;
+    ui::Desktop::Get().EndProgram();
+  }
+}
+
+TEST_F(Sequencer, TargetsThatAreNoFiniteNumberReadAsZero) {
+  Ready(100);
+  w().Label4(47).SetCaption("1e39");  // beyond single precision
+  w().Label4(46).SetCaption("3e40");
+  Begin(1, 1);
+  Hold(0.1);
+  EXPECT_EQ(w().RunState, 0);  // no stock target: the run ends
+  EXPECT_EQ(w().ZeroPending300, 0);
+  EXPECT_EQ(sent_[0], 1);
+}
+
+}  // namespace
+}  // namespace dp::run::test
