@@ -140,13 +140,20 @@ void WriteValveCalibration() {
 // interval, stability difference and highest usable weight.
 void WriteBalanceCoefficients() {
   if (!Absent(ParamFileName(kBalanceFile))) return;
-  struct Coefficients { int balance; const char* decimals; const char* difference; const char* highest; } bal[] = {
-      {5, "2", "0.02", "3000"}, {6, "3", "0.003", "300"}};
+  // Balance 6 carries the dye box and weighs by loss ("-"): what is taken
+  // from the box counts positive.
+  struct Coefficients {
+    int balance;
+    const char* sign;
+    const char* decimals;
+    const char* difference;
+    const char* highest;
+  } bal[] = {{5, "+", "2", "0.02", "3000"}, {6, "-", "3", "0.003", "300"}};
   for (const Coefficients& b : bal) {
     const int s = (b.balance - 1) * 10;
     WriteParamText(kBalanceFile, static_cast<int16_t>(s + 1), "0.75");
     WriteParamText(kBalanceFile, static_cast<int16_t>(s + 2), "1");
-    WriteParamText(kBalanceFile, static_cast<int16_t>(s + 3), "+");
+    WriteParamText(kBalanceFile, static_cast<int16_t>(s + 3), b.sign);
     WriteParamText(kBalanceFile, static_cast<int16_t>(s + 4), b.decimals);
     WriteParamText(kBalanceFile, static_cast<int16_t>(s + 5), b.difference);
     WriteParamText(kBalanceFile, static_cast<int16_t>(s + 6), b.highest);

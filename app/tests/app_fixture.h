@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -60,7 +62,7 @@ class MainWindowTest : public ::testing::Test {
     namespace fs = std::filesystem;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     root_ = fs::temp_directory_path() /
-            (std::string("dp_app_") + info->test_suite_name() + "_" + info->name());
+            (std::string("dp_app_") + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_);
     saved_ = Roots();
