@@ -122,6 +122,7 @@ bool QXADWb::BeginRun(int16_t state, int16_t row) {
   Timer2().SetInterval(kRunTimerInterval);
   Log().info("run started in state {} on batch row {} (station {}, bottle {})", state, row,
              StationNumber, SelectedBottle);
+  if (RunBegun) RunBegun(*this, state, row);
   return true;
 }
 
@@ -144,7 +145,10 @@ int16_t QXADWb::te1010() {
 }
 
 void QXADWb::CancelRun() {
-  if (RunState != 0) Log().info("run ended through cancel in state {}", RunState);
+  if (RunState != 0) {
+    Log().info("run ended through cancel in state {}", RunState);
+    if (RunEnded) RunEnded(*this, RunState);
+  }
   RunState = 0;
   WaterPhase = 0;
   StopWaterOutputs();

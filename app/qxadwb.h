@@ -176,6 +176,10 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   // ---- What other subsystems give the window when they are installed ------
   // The weight calculation of the recipe entry (the start button runs it).
   void (*WeightCalculation)(QXADWb&) = nullptr;
+  // Told when a run begins (its state and batch row) and when it ends (the
+  // state it ended in, before the cancel command resets the run).
+  void (*RunBegun)(QXADWb&, int16_t state, int16_t row) = nullptr;
+  void (*RunEnded)(QXADWb&, int16_t state) = nullptr;
   // The bottle grid's colours redrawn (the run calls it after a result is
   // stored).
   void (*BottleGridRefresh)(QXADWb&) = nullptr;

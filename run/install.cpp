@@ -1,5 +1,6 @@
 // The run's rows of the main window's handler table.
 #include "app/qxadwb.h"
+#include "run/history_feed.h"
 #include "run/run.h"
 
 namespace dp::run {
@@ -11,6 +12,8 @@ void Install(app::QXADWb& w) {
       {"Timer2", Event::Timer, Function(&Timer2_Timer)},
       {"Label4", Event::Click, Function(&Label4_Click)},
   });
+  w.RunBegun = &HistoryRunBegun;
+  w.RunEnded = &HistoryRunEnded;
   for (const char* column : {"Label5", "Label7", "Label8", "Label9", "Label10", "Label11"})
     w.Events().Add(column, Event::Click, Function(&Label7_Click));
 }

@@ -8,6 +8,7 @@
 #include "app/qxadwb.h"
 #include "core/clock.h"
 #include "core/val.h"
+#include "run/history_feed.h"
 #include "run/run.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
@@ -77,6 +78,7 @@ void Timer2_Timer(app::QXADWb& w) {
     EndRun(w);
     return;
   }
+  HistoryTick(w, t);
   if (w.WaterPhase >= 1 && w.WaterPhase <= 2 && StateElapsed(w, t) > 3) {
     if (WaterWatch(w, t)) return;
   }

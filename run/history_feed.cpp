@@ -1,0 +1,231 @@
+// The run's batch history: one row per run, its curve, its water by method.
+#include "run/history_feed.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "app/qxadwb.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "core/text.h"
+#include "plc/tables.h"
+#include "store/settings.h"
+#include "plc/water_outputs.h"
+#include "run/batch_records.h"
+#include "run/run_common.h"
+#include "store/station_files.h"
+#include "store/station_history.h"
+#include "ui/msgbox.h"
+
+namespace dp::run {
+
+namespace {
+
+enum class Method { None, Timed, OpenEnded, Bulk, Fine };
+
+// Which method fills the water in a state.
+Method MethodOfState(int16_t s) {
+  switch (s) {
+    case 8: case 9: case 111: case 12: return Method::Timed;
+    case 11: case 119: return Method::OpenEnded;
+    case 19: case 20: return Method::Bulk;
+    case 21: case 23: return Method::Fine;
+    default: return Method::None;
+  }
+}
+
+struct Running {
+  std::shared_ptr<store::BatchHistory> history;
+  store::BatchRecord record;
+  float startedAt = 0;    // time of day
+  float lastSample = -1;  // seconds since the start; -1 = none yet
+  float lastTick = 0;     // seconds since the start of the previous tick
+  float lastNet5 = 0;
+  Method lastMethod = Method::None;
+  bool jobTimeLimit = false, jobStepLimit = false, jobRejected = false;
+  int16_t highestState = 0;
+};
+
+std::unique_ptr<Running>& Current() {
+  static std::unique_ptr<Running> r;
+  return r;
+}
+
+// Stage-1 batches waiting for their stage 2, by batch row.
+std::map<int, int64_t>& StageOneRows() {
+  static std::map<int, int64_t> rows;
+  return rows;
+}
+
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+uint32_t OpenOutputs() {
+  uint32_t bits = 0;
+  for (int ch = 11; ch <= 13; ++ch)
+    if (plc::OutputStartTime(ch) != 0) bits |= 1u << ch;
+  return bits;
+}
+
+store::WaterByMethod* WaterOf(store::BatchRecord& r, Method m) {
+  switch (m) {
+    case Method::Timed: return &r.timedWater;
+    case Method::OpenEnded: return &r.openEndedWater;
+    case Method::Bulk: return &r.bulkJob;
+    case Method::Fine: return &r.fineJob;
+    case Method::None: break;
+  }
+  return nullptr;
+}
+
+void TellHistoryProblem(const std::string& what) {
+  Log().error("batch history: {}", what);
+  ui::MsgBox("The batch history cannot be written: " + what +
+             "\nThe batch goes on; its result is kept in the bottle's record.");
+}
+
+void TellOpenReport() {
+  if (auto report = store::TakeStationHistoryReport()) {
+    const std::string message = report->Message();
+    if (message.empty()) return;
+    if (report->opened && report->damage.empty()) {
+      Log().info("batch history: {}", message);
+    } else {
+      TellHistoryProblem(message);
+    }
+  }
+}
+
+// The batch's inputs and result as the batch record and the window hold
+// them at the end.
+void FillFromBatchRecord(const app::QXADWb& w, store::BatchRecord& r, int16_t endState,
+                         int16_t highestState) {
+  const int base = static_cast<int>(std::lround((w.BatchTable[0] - 1) * 20));
+  if (base < 0 || base > 180) return;
+  const float* b = &w.BatchTable[base];
+  if (b[6] > 0) r.bottle = static_cast<int>(b[6]);
+  r.capacity = Finite(b[1]);
+  r.stockPercent = Finite(b[2]);
+  r.prepPercent = Finite(b[3]);
+  r.coldPercent = Finite(b[4]);
+  r.hotPercent = Finite(b[5]);
+  r.stockPoured = Finite(b[10]);
+  r.bottomWater = Finite(w.BottomWaterWeight);
+  r.manualAddition = SingleOf(w.Label4(73).Caption());
+  r.strengthFactor = SingleOf(w.Text1(9).Text());
+  if (!(r.strengthFactor > 0)) r.strengthFactor = 1;
+  if (highestState >= 30 || endState == 31) {
+    const BatchResult result = ResultOf(b[9], b[14], b[3]);
+    r.made = Finite(result.made);
+    r.concentration = Finite(result.concentration);
+    r.errorPercent = Finite(result.errorPercent);
+    r.resultMarker = Finite(w.ZeroWeight[9]);
+  } else {
+    r.made = r.concentration = r.errorPercent = NAN;
+  }
+}
+
+store::BatchEnd EndOf(const Running& run, int16_t state) {
+  if (state == 10) return store::BatchEnd::Stage1Done;
+  if (state == 31) {
+    if (run.jobRejected) return store::BatchEnd::JobRejected;
+    if (run.jobTimeLimit) return store::BatchEnd::JobTimeLimit;
+    if (run.jobStepLimit) return store::BatchEnd::JobStepLimit;
+    return store::BatchEnd::Completed;
+  }
+  if (DoseJobTable[90] == -1111) return store::BatchEnd::AbortedMonitor;
+  return store::BatchEnd::Cancelled;
+}
+
+}  // namespace
+
+void HistoryRunBegun(app::QXADWb& w, int16_t state, int16_t row) {
+  auto run = std::make_unique<Running>();
+  run->history = store::StationHistory();
+  TellOpenReport();
+  run->startedAt = TimeOfDay();
+  store::BatchRecord& r = run->record;
+  r.station = StationNumber;
+  r.bottle = w.SelectedBottle;
+  r.code = Trimmed(w.Label4(6).Caption());
+  r.target3k = SingleOf(w.Label4(47).Caption());
+  r.target300 = SingleOf(w.Label4(46).Caption());
+  if (state != 1) {
+    r.stage = 2;
+    const int base = (row - 1) * 20;
+    if (base >= 0 && base <= 180 && w.BatchTable[base + 6] > 0)
+      r.bottle = static_cast<int>(w.BatchTable[base + 6]);
+    auto found = StageOneRows().find(row);
+    if (found != StageOneRows().end()) r.stage1Batch = found->second;
+  }
+  run->lastNet5 = Net5(w);
+  if (run->history) {
+    store::HistoryStatus s = run->history->BeginBatch(r);
+    if (!s.ok()) {
+      TellHistoryProblem(s.error);
+      run->history.reset();
+    }
+  }
+  Current() = std::move(run);
+}
+
+void HistoryTick(app::QXADWb& w, const Tick& t) {
+  Running* run = Current().get();
+  if (!run) return;
+  const float since = SecondsSince(t.now, run->startedAt);
+  if (w.RunState > run->highestState) run->highestState = w.RunState;
+  // Water: what balance 5 gained while a method's state ran, and how long.
+  const float net5 = Net5(w);
+  const Method m = MethodOfState(w.RunState);
+  if (store::WaterByMethod* water = WaterOf(run->record, run->lastMethod)) {
+    if (m == run->lastMethod) {
+      const float gained = net5 - run->lastNet5;
+      if (std::isfinite(gained) && Stable(5)) water->grams += gained;
+      if (OpenOutputs() != 0) water->seconds += std::max(0.0f, since - run->lastTick);
+    }
+  }
+  if (Stable(5) || m != run->lastMethod) run->lastNet5 = net5;
+  run->lastMethod = m;
+  run->lastTick = since;
+  // How the dose jobs ended.
+  const float status = DoseJobTable[90];
+  if (status == 997) run->jobTimeLimit = true;
+  if (status == 998) run->jobStepLimit = true;
+  if (status == 999) run->jobRejected = true;
+  // The weight curve.
+  if (!run->history || (run->lastSample >= 0 && since - run->lastSample < kSampleSeconds)) return;
+  run->lastSample = since;
+  store::BatchSample s;
+  s.seconds = since;
+  s.net5 = Finite(net5);
+  s.gross5 = Finite(BalanceTable[50]);
+  s.net6 = Finite(Net6(w));
+  s.gross6 = Finite(BalanceTable[60]);
+  s.state = w.RunState;
+  s.outputs = OpenOutputs();
+  store::HistoryStatus st = run->history->AppendSample(run->record.id, s);
+  if (!st.ok()) {
+    TellHistoryProblem(st.error);
+    run->history.reset();
+  }
+}
+
+void HistoryRunEnded(app::QXADWb& w, int16_t state) {
+  std::unique_ptr<Running> run = std::move(Current());
+  if (!run) return;
+  store::BatchRecord& r = run->record;
+  FillFromBatchRecord(w, r, state, run->highestState);
+  r.end = EndOf(*run, state);
+  r.endState = state;
+  if (r.end == store::BatchEnd::Stage1Done && r.id > 0) {
+    const int row = static_cast<int>(std::lround(w.BatchTable[0]));
+    StageOneRows()[row] = r.id;
+  }
+  Log().info("batch {} ended: {} in state {} (bottle {}, {} g made)", r.id,
+             store::BatchEndText(r.end), state, r.bottle, r.made);
+  if (!run->history) return;
+  store::HistoryStatus s = run->history->FinishBatch(r);
+  if (!s.ok()) TellHistoryProblem(s.error);
+}
+
+}  // namespace dp::run
