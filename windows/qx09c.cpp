@@ -76,7 +76,9 @@ void QX09C::Form_Load() {
   (*this)("Timer1").SetInterval(kTimerInterval);
   ApplyCaptions(*this, QX09CCaptions);
   ApplyAddedCaptions(*this, kAddedCaptions);
-  ShowFastStirSwitch(StirTable[kFastStir] == 1);
+  // StirTable[21] is a mailbox the PLC link empties; the fast stir is on
+  // while it is timed.
+  ShowFastStirSwitch(FastStirTimer[3] > 0);
 }
 
 void QX09C::Command1_Click(int index) {
@@ -170,7 +172,7 @@ void QX09C::Timer1_Timer() {
     // Not timing (never started, switched off, or ended by the PLC link).
     if (left.Caption() != "-") {
       left.SetCaption("-");
-      ShowFastStirSwitch(StirTable[kFastStir] == 1);
+      ShowFastStirSwitch(false);
     }
     return;
   }
