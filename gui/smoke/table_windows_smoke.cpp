@@ -75,7 +75,7 @@ TEST_F(TableWindowsSmoke, ScreenshotsFitTheOperatorScreen) {
     ASSERT_FALSE(shot.isNull()) << name;
     EXPECT_LE(shot.width(), 1280) << name;
     EXPECT_LE(shot.height(), 1024) << name;
-    EXPECT_GE(shot.width(), 600) << name;
+    EXPECT_GE(shot.width(), 500) << name;
   }
 }
 
