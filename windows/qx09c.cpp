@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "app/qxadwb.h"
 #include "core/clock.h"
@@ -183,7 +184,8 @@ void QX09C::Timer1_Timer() {
     left.SetCaption("-");
     ShowFastStirSwitch(false);
   } else {
-    left.SetCaption(Format(minutes, "##0.00"));
+    std::string shown = Format(minutes, "##0.00");
+    if (left.Caption() != shown) left.SetCaption(std::move(shown));
   }
 }
 
