@@ -1,5 +1,6 @@
 // Printing of forms: the form as its window shows it, drawn onto one A4
-// landscape page of a PDF file, scaled to fit and centred.
+// page of a PDF file (upright for a tall window, landscape for a wide one),
+// scaled to fit and centred at the top.
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -25,8 +26,10 @@ bool PrintPdf(ui::Form& form, const std::string& path, std::string& error) {
   }
   EnsureApplication(/*offscreen=*/true);
   QPdfWriter pdf(QString::fromStdString(path));
-  pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
-                                QPageLayout::Millimeter));
+  const auto orientation =
+      form.Width() > form.Height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+  pdf.setPageLayout(
+      QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
   pdf.setResolution(300);
   pdf.setTitle(QString::fromStdString(form.Caption()));
   pdf.setCreator("dyeprep");
@@ -42,7 +45,7 @@ bool PrintPdf(ui::Form& form, const std::string& path, std::string& error) {
     const double s = std::min(sx, sy);
     painter.translate((page.width() - w.width() * s) / 2, 0);
     painter.scale(s, s);
-    w.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    w.render(&painter);
   };
   Renderer* r = Renderer::Active();
   if (FormWindow* w = r ? r->WindowOf(form) : nullptr) {
