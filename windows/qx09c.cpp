@@ -124,7 +124,12 @@ void QX09C::Label7_Click(int index) {
 void QX09C::Text1_LostFocus(int index) {
   ui::Control& box = (*this)("Text1", index);
   if (index == kCodeBox) {
-    if (store::IsAccessCode(store::AccessCode::Settings, Trimmed(box.Text()))) Unlock();
+    // The code unlocks SAVE, and the calibration button as well, which
+    // otherwise only the installation's shortcut label enables.
+    if (store::IsAccessCode(store::AccessCode::Settings, Trimmed(box.Text()))) {
+      Unlock();
+      (*this)("Command1", kCalibrationButton).SetEnabled(true);
+    }
     return;
   }
   const float v = SingleOf(box.Text());
