@@ -62,7 +62,7 @@ TEST_F(SettingsWindowTest, OpensTheCoefficientWindowsAndTheCalibrationWindowModa
   EXPECT_TRUE(d.FindForm("QX09A3")->IsVisible());
   EXPECT_FALSE(d.FindForm("QX09A3")->IsModal());
 
-  // The calibration button is disabled until a shortcut enables it; the
+  // The calibration button is disabled until the code or a shortcut enables it; the
   // window is shown modal from here.
   EXPECT_FALSE((*settings_)("Command1", 9).Enabled());
   static_cast<QX09C*>(settings_)->Command1_Click(9);
