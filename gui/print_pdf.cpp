@@ -28,8 +28,8 @@ bool PrintPdf(ui::Form& form, const std::string& path, std::string& error) {
   QPdfWriter pdf(QString::fromStdString(path));
   const auto orientation =
       form.Width() > form.Height() ? QPageLayout::Landscape : QPageLayout::Portrait;
-  pdf.setPageLayout(
-      QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+  pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(10, 10, 10, 10),
+                                QPageLayout::Millimeter));
   pdf.setResolution(300);
   pdf.setTitle(QString::fromStdString(form.Caption()));
   pdf.setCreator("dyeprep");

@@ -27,7 +27,8 @@ constexpr int kLongestEntry = 5;  // characters an entry may have
 constexpr CaptionEntry kAddedCaptions[] = {{"", 0, 2346}, {"Heading", 0, 2348}};
 
 const ui::FormDesc& Description() {
-  static const ui::FormDesc desc = ui::ParseFormDesc(TableWindowForms.at("pu180.toml"), "pu180.toml");
+  static const ui::FormDesc desc =
+      ui::ParseFormDesc(TableWindowForms.at("pu180.toml"), "pu180.toml");
   return desc;
 }
 

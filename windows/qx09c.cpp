@@ -42,7 +42,8 @@ constexpr CaptionEntry kAddedCaptions[] = {
     {"Command2", 0, 2345}, {"Command2", 1, 2346}, {"Heading", 0, 2349}};
 
 const ui::FormDesc& Description() {
-  static const ui::FormDesc desc = ui::ParseFormDesc(TableWindowForms.at("QX09C.toml"), "QX09C.toml");
+  static const ui::FormDesc desc =
+      ui::ParseFormDesc(TableWindowForms.at("QX09C.toml"), "QX09C.toml");
   return desc;
 }
 
@@ -73,7 +74,8 @@ void QX09C::Form_Load() {
   Resize(Width(), kFormHeight);
   CenterOnScreen();
   for (int r = 1; r <= kSettingsBoxes; ++r)
-    (*this)("Text1", r - 1).SetText(Trimmed(GetParamRecord(file44::kFile, static_cast<int16_t>(r))));
+    (*this)("Text1", r - 1)
+        .SetText(Trimmed(GetParamRecord(file44::kFile, static_cast<int16_t>(r))));
   (*this)("Timer1").SetInterval(kTimerInterval);
   ApplyCaptions(*this, QX09CCaptions);
   ApplyAddedCaptions(*this, kAddedCaptions);

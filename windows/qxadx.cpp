@@ -35,7 +35,8 @@ constexpr float kLowestLeft = -999;
 constexpr CaptionEntry kAddedCaptions[] = {{"", 0, 1855}, {"Heading", 0, 2347}};
 
 const ui::FormDesc& Description() {
-  static const ui::FormDesc desc = ui::ParseFormDesc(TableWindowForms.at("QXADX.toml"), "QXADX.toml");
+  static const ui::FormDesc desc =
+      ui::ParseFormDesc(TableWindowForms.at("QXADX.toml"), "QXADX.toml");
   return desc;
 }
 
@@ -140,7 +141,9 @@ void QXADX::ShowPage(int p) {
 
     const CatalogueLookup entry = LookUpBottle(b);
     cell(0).SetCaption(ShowStoredText(entry.code));
-    (*this)("Label2", r).SetCaption(entry.found ? Trimmed(ShowStoredText(CatalogueRecord.Description())) : "");
+    const std::string description =
+        entry.found ? Trimmed(ShowStoredText(CatalogueRecord.Description())) : "";
+    (*this)("Label2", r).SetCaption(description);
 
     int colour = 15;
     const float life = entry.found ? SingleOf(CatalogueRecord.ShelfLife()) : 0.0f;

@@ -47,7 +47,8 @@ constexpr CaptionEntry kAddedCaptions[] = {
 };
 
 const ui::FormDesc& Description() {
-  static const ui::FormDesc desc = ui::ParseFormDesc(TableWindowForms.at("QXADY.toml"), "QXADY.toml");
+  static const ui::FormDesc desc =
+      ui::ParseFormDesc(TableWindowForms.at("QXADY.toml"), "QXADY.toml");
   return desc;
 }
 
@@ -102,7 +103,8 @@ void QXADY::ShowPage(int p) {
     const float sincePrepared = HoursSinceStamp(0, kStampFromSolution);
     // A bottle never prepared has nothing reached, made or missed.
     const bool prepared = !Trimmed(ShowStoredText(rec.PreparedAt)).empty();
-    cell(kReached).SetCaption(prepared ? OrNone(ShowSingle(rec.ActualConcentration, "##0.0000")) : kNone);
+    cell(kReached).SetCaption(
+        prepared ? OrNone(ShowSingle(rec.ActualConcentration, "##0.0000")) : kNone);
     cell(kMade).SetCaption(prepared ? OrNone(Trimmed(ShowStoredText(rec.TotalWeightText))) : kNone);
     const std::string error = prepared ? ShowSingle(rec.ErrorPercent, "##0.00") : "";
     cell(kError).SetCaption(error.empty() ? kNone : error + "%");
@@ -158,7 +160,8 @@ void QXADY::PrintPage() {
   const auto host = MapPath(file);
   std::string error = "the path cannot be mapped";
   if (host && ui::PrintForm(*this, host->string(), error)) {
-    Log().info("bottle status page {} of station {} printed to {}", Page, StationNumber, host->string());
+    Log().info("bottle status page {} of station {} printed to {}", Page, StationNumber,
+               host->string());
     ui::MsgBox("The page was printed to\n" + host->string(), ui::MsgButtons::Ok, "PRINT",
                ui::MsgIcon::Information);
     return;
