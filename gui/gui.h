@@ -20,6 +20,10 @@ bool HaveWindowSystem();
 // on first use and the form's window is built from its current state.
 void InstallScreenshots();
 
+// Installs the print function of ui/print.h: a loaded form written as one
+// page of a PDF file (the bottle status list's PRINT).
+void InstallPrinting();
+
 struct WindowsRun {
   // Starts the program (loads and shows its main window).
   std::function<void()> start;

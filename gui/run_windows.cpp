@@ -49,6 +49,7 @@ int RunWindows(const WindowsRun& run) {
   QtMsgBoxProvider boxes;
   ui::SetMsgBoxProvider(&boxes);
   InstallScreenshots();
+  InstallPrinting();
 
   bool started = false;
   auto ended = [&started] {

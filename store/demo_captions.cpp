@@ -87,6 +87,17 @@ constexpr CaptionText2 kTexts[] = {
     {2324, "差%", "Err %"},
     {73, "限", "Life"},
     {1851, "NAME", "NAME"},
+    {2347, "站", "Station"},
+    // Bottle status window, 180-entry editor and their settings buttons
+    {2340, "瓶號", "Bottle"},
+    {2341, "限時", "Stand s"},
+    {2342, "餘", "Life h"},
+    {2343, "製液", "Made g"},
+    {2344, "PRINT", "PRINT"},
+    {2345, "瓶狀態", "Bottle status"},
+    {2346, "180 項表", "180-entry table"},
+    {2348, "頁", "Page"},
+    {2349, "密碼", "Access code"},
     // Dose job monitor window
     {2077, "取消", "Cancel"},
     {2079, "確認", "Confirm"},

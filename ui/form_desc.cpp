@@ -73,6 +73,8 @@ FormDesc ParseFormDesc(std::string_view text, std::string_view src) {
     int columns = IntOr(*t, "columns", count);
     if (columns < 1) columns = 1;
     int dx = IntOr(*t, "dx", 0), dy = IntOr(*t, "dy", 0);
+    int step = IntOr(*t, "step", 1);
+    if (step < 1) Fail(src, "step must be 1 or more");
     d.left = IntOr(*t, "left", d.left);
     d.top = IntOr(*t, "top", d.top);
     d.width = IntOr(*t, "width", d.width);
@@ -94,7 +96,7 @@ FormDesc ParseFormDesc(std::string_view text, std::string_view src) {
     const toml::array* caps = (*t)["captions"].as_array();
     for (int k = 0; k < count; ++k) {
       ControlDesc e = d;
-      e.index = first + k;
+      e.index = first + k * step;
       e.left = d.left + (k % columns) * dx;
       e.top = d.top + (k / columns) * dy;
       if (caps && k < static_cast<int>(caps->size()))

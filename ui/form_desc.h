@@ -11,6 +11,8 @@
 //   index = 47                      # first index (omit for a lone control)
 //   count = 10                      # array of 10: indexes index..index+9
 //   columns = 5   dx = 900  dy = 400  # laid out in a grid, left to right
+//   step = 10                       # indexes index, index+10, ... (a column
+//                                   # of a table numbered row by row)
 //   left = 120  top = 300  width = 800  height = 360
 //   caption = "Auto"                # or captions = ["a", "b", ...] per element
 //   backcolor = 0   forecolor = 15  # palette numbers or "#RRGGBB"

@@ -141,5 +141,27 @@ TEST(FormDesc, EmptyDescriptionGivesDefaults) {
   EXPECT_EQ(fd.back, Color::Palette(7));
 }
 
+TEST(FormDesc, StepNumbersAColumnOfATableNumberedRowByRow) {
+  const char* text = R"(
+[[control]]
+kind = "label"
+name = "Label1"
+index = 42
+count = 3
+step = 10
+columns = 1
+dy = 300
+top = 1000
+)";
+  FormDesc fd = ParseFormDesc(text, "step.toml");
+  ASSERT_EQ(fd.controls.size(), 3u);
+  const ControlDesc* third = FindDesc(fd, "Label1", 62);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->top, 1600);
+  EXPECT_EQ(FindDesc(fd, "Label1", 43), nullptr);
+  EXPECT_THROW(ParseFormDesc("[[control]]\nkind = \"label\"\nname = \"L\"\ncount = 2\nstep = 0\n", "s.toml"),
+               std::runtime_error);
+}
+
 }  // namespace
 }  // namespace dp::ui

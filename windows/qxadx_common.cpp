@@ -1,0 +1,39 @@
+// The entry-box keyboard and the added captions of the windows.
+#include "windows/qxadx_common.h"
+
+#include "store/captions.h"
+#include "ui/control.h"
+#include "ui/form.h"
+
+namespace dp::windows {
+
+void EntryBoxGotFocus(ui::Control& box) {
+  box.SetMaxLength(0);
+  box.SetSelStart(0);
+}
+
+bool EntryBoxKeyPress(ui::Control& box, int keyAscii) {
+  box.SetSelLength(1);
+  return keyAscii == ui::kKeyReturn;
+}
+
+int CharacterCount(std::string_view text) {
+  int n = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+void ApplyAddedCaptions(ui::Form& form, std::span<const CaptionEntry> table) {
+  for (const CaptionEntry& e : table) {
+    const std::string text = Caption(e.record);
+    if (text.empty()) continue;
+    if (e.control.empty()) {
+      form.SetCaption(text + std::string(e.suffix));
+    } else if (ui::Control* c = form.Find(e.control, e.index)) {
+      c->SetCaption(text + std::string(e.suffix));
+    }
+  }
+}
+
+}  // namespace dp::windows

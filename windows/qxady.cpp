@@ -1,0 +1,174 @@
+// The bottle status list: paging, the cells of each bottle from the solution
+// records, the catalogue and parameter file 99, and PRINT.
+#include "windows/qxady.h"
+
+#include <cstdio>
+#include <map>
+
+#include "core/clock.h"
+#include "core/format.h"
+#include "core/log.h"
+#include "core/paths.h"
+#include "core/registry.h"
+#include "core/text.h"
+#include "store/captions.h"
+#include "store/dye_catalogue.h"
+#include "store/param_record.h"
+#include "store/solution_record.h"
+#include "store/station_files.h"
+#include "store/time_log.h"
+#include "ui/form_desc.h"
+#include "ui/msgbox.h"
+#include "ui/print.h"
+#include "windows/qxadx.h"
+#include "windows/qxadx_common.h"
+
+extern const std::map<std::string, std::string> TableWindowForms;
+
+namespace dp::windows {
+
+namespace {
+
+constexpr int kRows = 30;
+constexpr int kPages = 6;
+constexpr int kFirstPageButton = 340;
+constexpr int kFirstCell = 40;
+constexpr float kLowestLeft = -999;
+constexpr const char* kNone = "-";
+
+// Cells of a row (the others keep their "-").
+enum Cell { kCode = 0, kReached = 1, kStandTime = 2, kLifeLeft = 3, kMade = 4, kError = 5 };
+
+// The captions: the station's windows never named this one, so all are added.
+constexpr CaptionEntry kAddedCaptions[] = {
+    {"", 0, 2345},         {"Label1", 0, 2340}, {"Label1", 1, 18},   {"Label1", 2, 766},
+    {"Label1", 3, 2341},   {"Label1", 4, 2342}, {"Label1", 5, 2343}, {"Label1", 6, 2324},
+    {"Command1", 0, 80},   {"Command1", 1, 2344},
+};
+
+const ui::FormDesc& Description() {
+  static const ui::FormDesc desc =
+      ui::ParseFormDesc(TableWindowForms.at("QXADY.toml"), "QXADY.toml");
+  return desc;
+}
+
+std::string OrNone(std::string text) { return text.empty() ? kNone : text; }
+
+}  // namespace
+
+QXADY::QXADY() : ui::Form("QXADY", Description()) {
+  Registry& r = Registry::Global();
+#define DP_REGISTER(m) r.Add("QXADY." #m, m);
+  QXADY_MEMBERS(DP_REGISTER)
+#undef DP_REGISTER
+  using ui::Event;
+  Events().Add({
+      {"Label1", Event::Click, ui::Method(&QXADY::Label1_Click)},
+      {"Command1", Event::Click, ui::Method(&QXADY::Command1_Click)},
+  });
+}
+
+QXADY::~QXADY() {
+  Registry& r = Registry::Global();
+#define DP_UNREGISTER(m) r.Remove("QXADY." #m);
+  QXADY_MEMBERS(DP_UNREGISTER)
+#undef DP_UNREGISTER
+}
+
+void QXADY::Form_Load() {
+  static_cast<QXADYMembers&>(*this) = QXADYMembers{};
+  CenterOnScreen();
+  ApplyAddedCaptions(*this, kAddedCaptions);
+  Label1_Click(kFirstPageButton);
+}
+
+void QXADY::Label1_Click(int index) {
+  if (index >= kFirstPageButton && index < kFirstPageButton + kPages)
+    ShowPage(index - kFirstPageButton + 1);
+}
+
+void QXADY::ShowPage(int p) {
+  if (p < 1 || p > kPages) return;
+  Page = static_cast<int16_t>(p);
+  for (int i = 0; i < kPages; ++i) (*this)("Label1", kFirstPageButton + i).SetBackColor(0);
+  (*this)("Label1", kFirstPageButton + p - 1).SetBackColor(9);
+
+  for (int r = 0; r < kRows; ++r) {
+    const auto b = static_cast<int16_t>((p - 1) * kRows + r + 1);
+    auto cell = [&](int c) -> ui::Control& { return (*this)("Label1", kFirstCell + 10 * r + c); };
+    (*this)("Label1", 10 + r).SetCaption(Format(b, "##0"));
+
+    AccessSolutionRecord(kSolutionGet, b);
+    const SolutionRecordData rec = SolutionRecord;
+    const float sincePrepared = HoursSinceStamp(0, kStampFromSolution);
+    // A bottle never prepared has nothing reached, made or missed.
+    const bool prepared = !Trimmed(ShowStoredText(rec.PreparedAt)).empty();
+    cell(kReached).SetCaption(
+        prepared ? OrNone(ShowSingle(rec.ActualConcentration, "##0.0000")) : kNone);
+    cell(kMade).SetCaption(prepared ? OrNone(Trimmed(ShowStoredText(rec.TotalWeightText))) : kNone);
+    const std::string error = prepared ? ShowSingle(rec.ErrorPercent, "##0.00") : "";
+    cell(kError).SetCaption(error.empty() ? kNone : error + "%");
+
+    int16_t value = b;
+    int16_t status = 0;
+    float concentration = 0;
+    std::string code;
+    AccessDyeCatalogue(kCatalogueFindBottle, value, code, concentration, status);
+    const bool found = status == 0 && !code.empty();
+    cell(kCode).SetCaption(found ? OrNone(Trimmed(ShowStoredText(code))) : kNone);
+
+    int colour = 15;
+    const float life = found ? SingleOf(CatalogueRecord.ShelfLife()) : 0.0f;
+    if (life > 0) {
+      float left = life - sincePrepared;
+      if (left < 0) colour = 12;
+      if (left < kLowestLeft) left = kLowestLeft;
+      cell(kLifeLeft).SetCaption(OrNone(ShowSingle(left, "##0")));
+    } else {
+      cell(kLifeLeft).SetCaption(kNone);
+    }
+    cell(kLifeLeft).SetForeColor(colour);
+
+    const int16_t limit = ReadParamInt(kStandTimeFile, b, 4);
+    cell(kStandTime).SetCaption(limit > 0 ? Format(limit, "##0") : kNone);
+  }
+}
+
+void QXADY::Command1_Click(int index) {
+  if (index == 0) Unload();
+  else if (index == 1) PrintPage();
+}
+
+std::string QXADY::PrintFileName() const {
+  const DateTime t = CurrentDateTime();
+  char name[192];
+  std::snprintf(name, sizeof name, "%s\\QXADY_%d_%d_%04d%02d%02d_%02d%02d%02d.pdf", kPrintFolder,
+                static_cast<int>(StationNumber), static_cast<int>(Page), t.year, t.month, t.day,
+                t.hour, t.minute, t.second);
+  return name;
+}
+
+void QXADY::PrintPage() {
+  if (!ui::CanPrint()) {
+    ui::MsgBox("Printing needs the front-end: start dyeprep with its windows to print this page.",
+               ui::MsgButtons::Ok, "PRINT", ui::MsgIcon::Information);
+    return;
+  }
+  const std::string file = PrintFileName();
+  MakeDir("c:\\kortexe");
+  MakeDir(kPrintFolder);
+  const auto host = MapPath(file);
+  std::string error = "the path cannot be mapped";
+  if (host && ui::PrintForm(*this, host->string(), error)) {
+    Log().info("bottle status page {} of station {} printed to {}", Page, StationNumber,
+               host->string());
+    ui::MsgBox("The page was printed to\n" + host->string(), ui::MsgButtons::Ok, "PRINT",
+               ui::MsgIcon::Information);
+    return;
+  }
+  Log().error("bottle status page {} could not be printed to {}: {}", Page, file, error);
+  ui::MsgBox("The page could not be printed:\n" + error, ui::MsgButtons::Ok, "PRINT",
+             ui::MsgIcon::Exclamation);
+}
+
+}  // namespace dp::windows

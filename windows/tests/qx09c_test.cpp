@@ -1,0 +1,113 @@
+// The settings window's buttons to windows of other subsystems (shown by
+// name: the calibration window modal, the coefficient windows not), the
+// fast-stir countdown across midnight, and where the windows stand.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/tests/app_fixture.h"
+#include "ui/form_desc.h"
+#include "windows/qx09c.h"
+
+namespace dp::windows {
+namespace {
+
+using app::test::MainWindowTest;
+
+// A stand-in for a window another subsystem installs under that name.
+class StubWindow : public ui::Form {
+ public:
+  explicit StubWindow(const std::string& name) : ui::Form(name, Desc()) {}
+  static const ui::FormDesc& Desc() {
+    static const ui::FormDesc d = ui::ParseFormDesc("[form]\ncaption = \"stub\"\n", "stub.toml");
+    return d;
+  }
+};
+
+class SettingsWindowTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    Start();
+    // After the start, so that the stand-ins replace whatever the program
+    // installed under those names.
+    for (const char* name : {"QX09A2", "QX09A3", "QX09F"})
+      ui::Desktop::Get().Install(name, [name] { return std::make_unique<StubWindow>(name); });
+    Run(0.5);
+    app::MainWindow().Command1_Click(8);
+    settings_ = ui::Desktop::Get().FindForm("QX09C");
+    ASSERT_NE(settings_, nullptr);
+  }
+  void TearDown() override {
+    ui::Desktop::Get().DestroyInstalled();
+    MainWindowTest::TearDown();
+  }
+  void Click(const char* control, int index) { settings_->Click((*settings_)(control, index)); }
+  ui::Form* settings_ = nullptr;
+};
+
+TEST_F(SettingsWindowTest, OpensTheCoefficientWindowsAndTheCalibrationWindowModal) {
+  ui::Desktop& d = ui::Desktop::Get();
+  EXPECT_TRUE(settings_->IsVisible());
+  EXPECT_EQ(settings_->Left(), (d.ScreenWidth() - settings_->Width()) / 2);
+  EXPECT_EQ(settings_->Top(), (d.ScreenHeight() - settings_->Height()) / 2);
+  EXPECT_EQ(settings_->Height(), 10800);
+
+  Click("Command1", 7);
+  ASSERT_NE(d.FindForm("QX09A2"), nullptr);
+  EXPECT_TRUE(d.FindForm("QX09A2")->IsVisible());
+  EXPECT_FALSE(d.FindForm("QX09A2")->IsModal());
+  Click("Command1", 8);
+  EXPECT_TRUE(d.FindForm("QX09A3")->IsVisible());
+  EXPECT_FALSE(d.FindForm("QX09A3")->IsModal());
+
+  // The calibration button is disabled until the code or a shortcut enables it; the
+  // window is shown modal from here.
+  EXPECT_FALSE((*settings_)("Command1", 9).Enabled());
+  static_cast<QX09C*>(settings_)->Command1_Click(9);
+  ui::Form* cal = d.FindForm("QX09F");
+  ASSERT_NE(cal, nullptr);
+  EXPECT_TRUE(cal->IsModal());
+  EXPECT_EQ(d.ModalForm(), cal);
+  EXPECT_FALSE(d.AcceptsInput(*settings_));
+  cal->Unload();
+  EXPECT_TRUE(d.AcceptsInput(*settings_));
+}
+
+TEST_F(SettingsWindowTest, OffersTheBottleStatusListAndTheEntryTableCentred) {
+  ui::Desktop& d = ui::Desktop::Get();
+  Click("Command2", 0);
+  Click("Command2", 1);
+  for (const char* name : {"QXADY", "pu180"}) {
+    ui::Form* f = d.FindForm(name);
+    ASSERT_NE(f, nullptr) << name;
+    EXPECT_TRUE(f->IsVisible()) << name;
+    EXPECT_FALSE(f->IsModal()) << name;
+    EXPECT_EQ(f->Left(), (d.ScreenWidth() - f->Width()) / 2) << name;
+    EXPECT_EQ(f->Top(), (d.ScreenHeight() - f->Height()) / 2) << name;
+  }
+  app::MainWindow().Command1_Click(5);
+  ui::Form* table = d.FindForm("QXADX");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Left(), (d.ScreenWidth() - table->Width()) / 2);
+}
+
+TEST(FastStirCountdown, CountsAcrossMidnight) {
+  struct Case {
+    float duration, start, now, left;
+  };
+  const Case cases[] = {
+      {3, 86340, 60, 1.0f},       // started 23:59:00, now 00:01:00
+      {3, 86340, 86370, 2.5f},    // half a minute later, before midnight
+      {3, 86340, 0, 2.0f},        // at midnight
+      {2, 36000, 36120, 0.0f},    // two minutes of two
+      {2, 36000, 36000, 2.0f},
+  };
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(FastStirMinutesLeft(c.duration, c.start, c.now), c.left)
+        << c.start << " -> " << c.now;
+}
+
+}  // namespace
+}  // namespace dp::windows
