@@ -45,8 +45,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 depends=$(field Depends)
 echo "depends: $depends"
-for want in libqt6widgets6 libqt6gui6 libqt6core6 libsodium libsqlite3 libspdlog libc6 libstdc++6 \
-            "fonts-wqy-microhei | fonts-noto-cjk"; do
+wanted=(libsodium libsqlite3 libspdlog libc6 libstdc++6 "fonts-wqy-microhei | fonts-noto-cjk")
+[ "$gui" = gui ] && wanted+=(libqt6widgets6 libqt6gui6 libqt6core6)
+for want in "${wanted[@]}"; do
   case "$depends" in *"$want"*) ;; *) fail "Depends lacks $want" ;; esac
 done
 field Description | grep -q dialout || fail "the description says nothing of the group dialout"
