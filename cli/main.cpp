@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   CLI::App app{"dyeprep - operator program of the dye-solution preparation station"};
   app.require_subcommand(0, 1);
   app.fallthrough();
+  app.set_version_flag("--version", std::string("dyeprep ") + DYEPREP_VERSION);
   Context ctx;
   RunOptions run;
   app.add_option("--root", ctx.root, "folder that stands for drive C:")->type_name("DIR");
