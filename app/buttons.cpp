@@ -5,6 +5,7 @@
 
 #include "store/app_settings.h"
 #include "app/qxadwb.h"
+#include "plc/dose_control.h"
 #include "plc/water_outputs.h"
 #include "core/text.h"
 #include "core/format.h"
@@ -147,6 +148,8 @@ void QXADWb::CancelRun() {
   if (RunState != 0) Log().info("run ended through cancel in state {}", RunState);
   RunState = 0;
   WaterPhase = 0;
+  // A top-up job of the run ends first, so that it sends no further pulse.
+  if (DoseJobTable[81] > 0) plc::AbortDoseJob(5);
   StopWaterOutputs();
   // 3. Displays back to idle.
   SetBackColor(Color::Palette(8));
