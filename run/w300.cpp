@@ -60,7 +60,26 @@ void W300::UnregisterMembers() {
 #undef DP_W300_UNREGISTER
 }
 
+void W300::BindLabels() {
+  for (size_t i = 0; i < labels_.size(); ++i) {
+    labels_[i] = ShownValue{};
+    labels_[i].label = &(*this)("Label1", static_cast<int>(i));
+  }
+}
+
+void W300::ShowValue(int i, float value, std::string_view pattern, std::string_view suffix) {
+  ShownValue& s = labels_[static_cast<size_t>(i)];
+  if (s.valid && s.value == value && s.pattern == pattern) return;
+  std::string text = Format(value, pattern);
+  text.append(suffix);
+  s.label->SetCaption(std::move(text));
+  s.value = value;
+  s.pattern = pattern;
+  s.valid = true;
+}
+
 void W300::Form_Load() {
+  BindLabels();
   MonitorSlot = 5;
   MonitorDelivered = 0;
   MonitorCloseClock = 0;
@@ -68,8 +87,8 @@ void W300::Form_Load() {
   pvbvb();
   const int j = (MonitorSlot - 1) * 20;
   Label1(3).SetCaption("");
-  Label1(1).SetCaption(Format(DoseJobTable[j + 11], BalanceFormat[MonitorSlot]));
-  Label1(9).SetCaption(Format(DoseJobTable[j + 12], BalanceFormat[MonitorSlot]));
+  ShowValue(1, DoseJobTable[j + 11], BalanceFormat[MonitorSlot]);
+  ShowValue(9, DoseJobTable[j + 12], BalanceFormat[MonitorSlot]);
   Timer1().SetInterval(5);
   SetTopMost(true);  // above every other window, where it stands and as large as it is
 }

@@ -5,7 +5,10 @@
 // window: the run and the poll cycle go on while it is shown.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "ui/form.h"
 
@@ -50,6 +53,19 @@ class W300 : public ui::Form, public W300Members {
   void UnregisterMembers();
   // Step 3..9 of the refresh, once the job has its reference weight.
   void ShowJob(float now);
+  // Label1(i) shows value with pattern (and suffix); a value shown already
+  // with the same pattern is not formatted again (the refresh runs every
+  // 5 ms and most figures change far less often).
+  void ShowValue(int i, float value, std::string_view pattern, std::string_view suffix = {});
+  void BindLabels();
+
+  struct ShownValue {
+    ui::Control* label = nullptr;
+    float value = 0;
+    std::string pattern;
+    bool valid = false;
+  };
+  std::array<ShownValue, 13> labels_{};
 };
 
 // Shows w300 without waiting (loads it when it is not loaded).

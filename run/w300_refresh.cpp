@@ -15,6 +15,24 @@
 
 namespace dp::run {
 
+namespace {
+
+// The picture already shows exactly these boxes (a redraw would change
+// nothing on the screen).
+bool SameDrawing(const ui::Control& p, const ui::DrawOp (&boxes)[2]) {
+  const auto& d = p.Drawing();
+  if (d.size() != 2) return false;
+  for (size_t i = 0; i < 2; ++i) {
+    const ui::DrawOp& a = d[i];
+    const ui::DrawOp& b = boxes[i];
+    if (a.kind != b.kind || a.x1 != b.x1 || a.y1 != b.y1 || a.x2 != b.x2 || a.y2 != b.y2 || !(a.color == b.color))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void W300::Timer1_Timer() {
   if (!IsLoaded() || MonitorSlot < 1 || MonitorSlot > 5) return;
   const int k = MonitorSlot;
@@ -22,9 +40,9 @@ void W300::Timer1_Timer() {
   const int b = (k - 1) * 10;
   const float now = TimeOfDay();
   // 1.
-  Label1(0).SetCaption(Format(BalanceTable[b + 10], BalanceFormat[k]));
+  ShowValue(0, BalanceTable[b + 10], BalanceFormat[k]);
   const int status = CInt(BalanceTable[b + 8]);
-  Label1(0).SetBackColor(status >= 0 && status <= 15 ? status : 12);
+  labels_[0].label->SetBackColor(status >= 0 && status <= 15 ? status : 12);
   // A job posted again while the window stood open has not ended yet.
   if (DoseJobTable[j + 1] > 0) MonitorCloseClock = 0;
   // 2.
@@ -49,17 +67,17 @@ void W300::ShowJob(float now) {
   const int c = CInt(DoseJobTable[j + 7]);
   const float started = c >= 1 && c <= 13 ? plc::OutputStartTime(c) : 0;
   if (started != 0) {
-    Label1(12).SetCaption(Format(TimedOutputTable[c] - (now - started), "##0.0"));
-    Label1(12).SetBackColor(12);
+    ShowValue(12, TimedOutputTable[c] - (now - started), "##0.0");
+    labels_[12].label->SetBackColor(12);
   } else {
-    Label1(12).SetCaption(Format(DoseJobTable[j + 18], "##0.00#"));
-    Label1(12).SetBackColor(0);
+    ShowValue(12, DoseJobTable[j + 18], "##0.00#");
+    labels_[12].label->SetBackColor(0);
   }
   // 4.
-  Label1(1).SetCaption(Format(DoseJobTable[j + 19], pattern));
-  Label1(5).SetCaption(Format(std::fabs(now - DoseJobTable[j + 13]), "###0.0"));
-  Label1(6).SetCaption(Format(DoseJobTable[j + 14], "###0"));
-  Label1(7).SetCaption(Format(BalanceTable[b + 4], "###0.00"));
+  ShowValue(1, DoseJobTable[j + 19], pattern);
+  ShowValue(5, std::fabs(now - DoseJobTable[j + 13]), "###0.0");
+  ShowValue(6, DoseJobTable[j + 14], "###0");
+  ShowValue(7, BalanceTable[b + 4], "###0.00");
   // 5., 6.
   const float reading = BalanceTable[b + 10];
   MonitorDelivered = BalanceSign[k] != 0 ? DoseJobTable[j + 19] - reading : reading - DoseJobTable[j + 19];
@@ -69,25 +87,29 @@ void W300::ShowJob(float now) {
   const float percent = missing / target * 100;
   if (!(std::fabs(percent) <= 100)) return;
   // 7.
-  Label1(8).SetCaption(Format(percent, "###0.00") + "%");
+  ShowValue(8, percent, "###0.00", "%");
   // 8. An overshoot of more than 0.5 g shows the target, greyed.
   if (missing < -0.5f) {
     missing = target;
-    Label1(2).SetForeColor(8);
+    labels_[2].label->SetForeColor(8);
   } else {
-    Label1(2).SetForeColor(11);
+    labels_[2].label->SetForeColor(11);
   }
-  Label1(2).SetCaption(Format(missing, pattern));
+  ShowValue(2, missing, pattern);
   // 9. The bar against the target line at 85 % of the width.
   ui::Control& p = Picture1();
   const float width = static_cast<float>(p.Width());
   const float mark = 0.85f * width;
   const float markWidth = 0.01f * width;
   const float bar = MonitorDelivered / target * mark;
+  const ui::DrawOp boxes[2] = {
+      {ui::DrawOp::Box, 0, 90, static_cast<int>(std::lround(bar)), 210, Color::Palette(12)},
+      {ui::DrawOp::Box, static_cast<int>(std::lround(mark)), 0, static_cast<int>(std::lround(mark + markWidth)),
+       p.Height(), Color::Palette(11)},
+  };
+  if (SameDrawing(p, boxes)) return;
   p.Cls();
-  p.DrawBox(0, 90, static_cast<int>(std::lround(bar)), 210, Color::Palette(12));
-  p.DrawBox(static_cast<int>(std::lround(mark)), 0, static_cast<int>(std::lround(mark + markWidth)), p.Height(),
-            Color::Palette(11));
+  for (const ui::DrawOp& box : boxes) p.DrawBox(box.x1, box.y1, box.x2, box.y2, box.color);
 }
 
 }  // namespace dp::run
