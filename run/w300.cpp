@@ -85,12 +85,17 @@ void W300::Form_Load() {
   MonitorCloseClock = 0;
   getput(0, MonitorSlot);
   pvbvb();
-  const int j = (MonitorSlot - 1) * 20;
   Label1(3).SetCaption("");
-  ShowValue(1, DoseJobTable[j + 11], BalanceFormat[MonitorSlot]);
-  ShowValue(9, DoseJobTable[j + 12], BalanceFormat[MonitorSlot]);
+  ShowPostedJob();
   Timer1().SetInterval(5);
   SetTopMost(true);  // above every other window, where it stands and as large as it is
+}
+
+void W300::ShowPostedJob() {
+  const int j = (MonitorSlot - 1) * 20;
+  MonitorCloseClock = 0;
+  ShowValue(1, DoseJobTable[j + 11], BalanceFormat[MonitorSlot]);
+  ShowValue(9, DoseJobTable[j + 12], BalanceFormat[MonitorSlot]);
 }
 
 void W300::getput(int16_t mode, int16_t record) {
@@ -120,6 +125,10 @@ void W300::Command1_Click(int index) {
 }
 
 void ShowDoseMonitor() {
+  // Still open from the job before (it closes a second after a job ended):
+  // it shows the new one from now on.
+  if (auto* open = dynamic_cast<W300*>(ui::Desktop::Get().FindForm("w300")); open && open->IsLoaded())
+    open->ShowPostedJob();
   ui::Desktop::Get().Show("w300", false);
 }
 

@@ -44,6 +44,9 @@ class W300 : public ui::Form, public W300Members {
   void Command1_Click(int index);
   // The refresh (every 5 ms).
   void Timer1_Timer();
+  // The figures a load shows of the posted job (target, step parameter);
+  // also run when the window, still open, is shown for the next job.
+  void ShowPostedJob();
 
  protected:
   void OnLoad() override { Form_Load(); }

@@ -182,3 +182,35 @@ TEST_F(Monitor, AbortStopsTheJobAndTheRunEnds) {
 
 }  // namespace
 }  // namespace dp::run::test
+
+namespace dp::run::test {
+namespace {
+
+// The bulk job ended and the fine job is posted within the second the
+// monitor stays open: it shows the new job and closes only a second after
+// that one ended.
+TEST_F(Monitor, StillOpenForTheNextJob) {
+  Start();
+  Weigh(5, 110);
+  Job(100);
+  DoseJobTable[92] = 20;
+  W300& m = Monitor300();
+  EXPECT_EQ(m.Label1(9).Caption(), Format(20.0f, BalanceFormat[5]));
+  DoseJobTable[81] = 0;
+  DoseJobTable[90] = 10;
+  Run(0.5);
+  ASSERT_TRUE(m.IsLoaded());
+  Job(110);
+  ShowDoseMonitor();
+  EXPECT_EQ(m.Label1(9).Caption(), Format(0.02f, BalanceFormat[5]));
+  Run(3);
+  EXPECT_TRUE(m.IsLoaded());
+  DoseJobTable[81] = 0;
+  Run(0.9);
+  EXPECT_TRUE(m.IsLoaded());
+  Run(0.2);
+  EXPECT_FALSE(m.IsLoaded());
+}
+
+}  // namespace
+}  // namespace dp::run::test
