@@ -5,6 +5,7 @@
 
 #include "store/app_settings.h"
 #include "app/qxadwb.h"
+#include "plc/dose_control.h"
 #include "plc/water_outputs.h"
 #include "core/text.h"
 #include "core/format.h"
@@ -151,6 +152,8 @@ void QXADWb::CancelRun() {
   }
   RunState = 0;
   WaterPhase = 0;
+  // A top-up job of the run ends first, so that it sends no further pulse.
+  if (DoseJobTable[81] > 0) plc::AbortDoseJob(5);
   StopWaterOutputs();
   // Displays back to idle.
   SetBackColor(Color::Palette(8));

@@ -14,6 +14,10 @@
 
 namespace dp::app {
 
+// What a balance display shows while the balance's readings have not come
+// for longer than a second (the machine is not answering).
+inline constexpr const char* kSilentBalanceCaption = "無回應";
+
 // One control array of the window, bound to its controls after each load,
 // addressed as the window's code does: Label4(47), Text1(5).
 class ControlArray {

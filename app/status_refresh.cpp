@@ -39,7 +39,9 @@ void QXADWb::Timer1_Timer() {
 bool QXADWb::ShowBalances() {
   for (int b = 5; b <= 6; ++b) {
     ui::Control& shown = Label2(b - 5);
-    shown.SetCaption(Format(BalanceTable[b * 10], BalanceFormat[b]));
+    // A silent line leaves an old weight in the table: it is not shown as one.
+    const bool silent = plc::BalanceSilent(b);
+    shown.SetCaption(silent ? std::string(kSilentBalanceCaption) : Format(BalanceTable[b * 10], BalanceFormat[b]));
     shown.SetBackColor(CInt(BalanceTable[b * 10 - 2]));
     if (BalanceTable[b * 10] > BalanceMaxWeight[b]) {
       // Overload: the limit is shown and the run or metering is cancelled.

@@ -6,9 +6,11 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -493,6 +495,22 @@ void FormWindow::changeEvent(QEvent* e) {
   QPointer<FormWindow> self(this);
   PostToForm(form_.Name(), [self](ui::Form& f) {
     if (self && &self->form() == &f && self->isActiveWindow() && f.IsVisible()) f.Activate();
+  });
+}
+
+void FormWindow::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  if (!interactive_ || mirroring_ || !isVisible()) return;
+  // The user dragged the window: the form learns its new place (a window
+  // that remembers its position stores it from there). A place the form
+  // already has, to the pixel, is not reported back.
+  const QPoint at = pos();
+  if (at.x() == scale_.Px(form_.Left()) && at.y() == scale_.Px(form_.Top())) return;
+  const int left = static_cast<int>(std::lround(at.x() / scale_.PxPerTwip()));
+  const int top = static_cast<int>(std::lround(at.y() / scale_.PxPerTwip()));
+  QPointer<FormWindow> self(this);
+  PostToForm(form_.Name(), [self, left, top](ui::Form& f) {
+    if (self && &self->form() == &f && f.IsVisible()) f.Move(left, top);
   });
 }
 

@@ -44,6 +44,7 @@ class FormWindow final : public QWidget, public ViewSink {
  protected:
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
 
  private:
   class Guard;

@@ -1,7 +1,8 @@
 // get888: the balance key requests (zero, calibrate / "+ 1"), then the weight
 // block: grams and sign of balances 5 and 6, the latest weight of each, and at
 // every sample interval the ring of the last three samples that decides
-// whether the weight is stable.
+// whether the weight is stable. A balance that stays unreadable for more
+// than a second is not stable until three fresh samples agree again.
 #include <cmath>
 
 #include "core/clock.h"
@@ -56,7 +57,25 @@ void Sample(int b) {
   BalanceTable[s + 6] = now;
 }
 
+// A balance unreadable for longer than a second keeps no stable state: its
+// ring restarts, so three fresh samples must agree again before any poster
+// takes its weight (the latest weight itself stays as it was read last).
+void WatchReadable(int b, bool readable, float now) {
+  float& since = BalanceSilentSince[b];
+  if (readable) {
+    since = 0;
+    return;
+  }
+  if (since == 0) since = now != 0 ? now : 0.0001f;
+  if (SecondsSince(now, since) > kSilentBalanceSeconds) ResetBalanceReadings(b);
+}
+
 }  // namespace
+
+bool BalanceSilent(int b) {
+  if (b < 1 || b > 6 || BalanceSilentSince[b] == 0) return false;
+  return SecondsSince(TimeOfDay(), BalanceSilentSince[b]) > kSilentBalanceSeconds;
+}
 
 bool QX09PLC::get888() {
   // Key requests of one balance; [0] is cleared after both were sent.
@@ -99,8 +118,11 @@ bool QX09PLC::get888() {
   if (!reading[5].readable) BalanceReadErrors[5]++;
 
   // Latest weight and stability of the balances polled.
+  const float now = TimeOfDay();
   for (int b = BalancePollRange[0]; b <= BalancePollRange[1]; ++b) {
-    if (b < 5 || b > 6 || !reading[b].readable) continue;
+    if (b < 5 || b > 6) continue;
+    WatchReadable(b, reading[b].readable, now);
+    if (!reading[b].readable) continue;
     BalanceTable[(b - 1) * 10 + 10] = reading[b].grams;
     Sample(b);
   }

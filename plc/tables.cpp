@@ -16,6 +16,7 @@ int32_t Plc310Status = 0;
 int16_t MachineHalt = 0;
 int16_t BalancePollRange[2] = {};
 int32_t BalanceReadErrors[7] = {};
+float BalanceSilentSince[7] = {};
 float BalanceZeroRequest[7] = {};
 float BalanceCalRequest[7] = {};
 float TimedOutputTable[33] = {};
@@ -39,6 +40,7 @@ struct Registration {
     r.Scalar("MachineHalt", MachineHalt);
     r.Array("BalancePollRange", BalancePollRange);
     r.Array("BalanceReadErrors", BalanceReadErrors);
+    r.Array("BalanceSilentSince", BalanceSilentSince);
     r.Array("BalanceZeroRequest", BalanceZeroRequest);
     r.Array("BalanceCalRequest", BalanceCalRequest);
     r.Array("TimedOutputTable", TimedOutputTable);
@@ -66,6 +68,7 @@ void ResetPlcTables() {
   MachineHalt = 0;
   Zero(BalancePollRange);
   Zero(BalanceReadErrors);
+  Zero(BalanceSilentSince);
   Zero(BalanceZeroRequest);
   Zero(BalanceCalRequest);
   Zero(TimedOutputTable);

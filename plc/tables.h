@@ -33,6 +33,9 @@ extern int16_t MachineHalt;
 extern int16_t BalancePollRange[2];
 // [b]: readings of balance b that were unusable.
 extern int32_t BalanceReadErrors[7];
+// [b]: time of day since which every reading of balance b was unreadable,
+// 0 while its readings are good.
+extern float BalanceSilentSince[7];
 // [0] balance whose key requests are pending; [b] > 0 zero-key time, s.
 extern float BalanceZeroRequest[7];
 // [b] > 0 calibration / "+ 1" key time, s.
@@ -70,6 +73,13 @@ inline constexpr float kDoseRejected = 999;
 // Puts every table above back to its program-start value (scenario start,
 // tests).
 void ResetPlcTables();
+
+// Readings of a balance unreadable for longer than this count as no reading:
+// the balance is not stable until three fresh samples agree again.
+inline constexpr float kSilentBalanceSeconds = 1;
+// True while balance b (1..6) has been unreadable for longer than
+// kSilentBalanceSeconds: its latest weight is an old one.
+bool BalanceSilent(int b);
 
 }  // namespace plc
 }  // namespace dp

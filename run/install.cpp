@@ -1,7 +1,10 @@
-// The run's rows of the main window's handler table.
+// The run's rows of the main window's handler table, and the dose job
+// monitor window on the desktop.
 #include "app/qxadwb.h"
 #include "run/history_feed.h"
 #include "run/run.h"
+#include "run/w300.h"
+#include "ui/form.h"
 
 namespace dp::run {
 
@@ -16,6 +19,7 @@ void Install(app::QXADWb& w) {
   w.RunEnded = &HistoryRunEnded;
   for (const char* column : {"Label5", "Label7", "Label8", "Label9", "Label10", "Label11"})
     w.Events().Add(column, Event::Click, Function(&Label7_Click));
+  InstallDoseMonitor();
 }
 
 }  // namespace dp::run

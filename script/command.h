@@ -37,8 +37,22 @@ struct VarName {
 
 enum class FormState { Loaded, Shown, Hidden, Unloaded };
 
+// What a scenario sees of a window beyond the control properties above
+// (parsed in view_expect.cpp): a form's position, size, background, caption
+// and stay-on-top flag; a control's position, size and timer interval; a
+// picture box's drawing.
+struct ViewRef {
+  std::string form;      // a form property: FORM.PROP
+  ControlRef control;    // a control property: FORM.CONTROL(i).PROP
+  bool hasControl = false;
+  std::string prop;      // left top width height backcolor topmost caption | interval drawing box
+  int boxColour = 0;     // box(C): the last filled box drawn in palette colour C
+  std::string boxProp;   // its left top right bottom width height
+  std::string Text() const;
+};
+
 struct Expectation {
-  enum class Kind { Control, Var, Form, MsgBox, Plc, PlcWrites, Launched, Program, FileExists, FileSize, Param };
+  enum class Kind { Control, Var, Form, MsgBox, Plc, PlcWrites, Launched, Program, FileExists, FileSize, Param, View };
   Kind kind = Kind::Var;
   ControlRef control;
   ControlProp prop = ControlProp::Caption;
@@ -54,7 +68,8 @@ struct Expectation {
   Op op = Op::Eq;
   Expected value;                 // captions, texts, variables, registers
   std::optional<Color> color;     // backcolor / forecolor
-  std::optional<bool> flag;       // enabled / visible / focused
+  std::optional<bool> flag;       // enabled / visible / focused / topmost
+  ViewRef view;                   // Kind::View
   std::string source;             // as written, for the report
 };
 

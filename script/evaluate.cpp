@@ -71,6 +71,31 @@ Outcome ControlOutcome(const Expectation& e, const EvalEnv& env) {
   return Error("unknown property");
 }
 
+Outcome ViewOutcome(const Expectation& e, const EvalEnv& env) {
+  const ViewRef& v = e.view;
+  if (!env.started) return Error(v.Text() + ": the program is not started yet (start comes first)");
+  std::string err, text;
+  if (!v.hasControl) {
+    ui::Form* f = FindForm(v.form, err);
+    if (!f) return Error(err);
+    if (v.prop == "backcolor") return Compared(CompareColors(f->BackColor(), e.op, *e.color), ColorText(f->BackColor()));
+    if (v.prop == "topmost") {
+      const bool same = f->TopMost() == *e.flag;
+      return Compared(e.op == Op::Eq ? same : !same, f->TopMost() ? "true" : "false");
+    }
+    if (!ViewPropertyText(*f, v, text, err)) return Error(err);
+    return CompareText(text, e, v.prop == "caption");
+  }
+  ui::Control* c = FindControl(v.control, err);
+  if (!c) return Error(err);
+  if (!ViewPropertyText(*c, v, text, err)) {
+    // No box of that colour yet: a value a wait can still see come.
+    if (v.prop == "box" && c->Kind() == ui::ControlKind::PictureBox) return Compared(false, "(no such box)", err);
+    return Error(err);
+  }
+  return CompareText(text, e, false);
+}
+
 std::string FormStateText(const ui::Form& f) {
   if (!f.IsLoaded()) return "unloaded";
   return f.IsVisible() ? "shown" : "hidden";
@@ -82,6 +107,7 @@ Outcome Evaluate(const Expectation& e, const EvalEnv& env) {
   using K = Expectation::Kind;
   switch (e.kind) {
     case K::Control: return ControlOutcome(e, env);
+    case K::View: return ViewOutcome(e, env);
     case K::Var: {
       std::string err;
       const VarRef* v = FindVar(e.var, err);

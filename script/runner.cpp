@@ -17,6 +17,7 @@
 #include "script/state_dump.h"
 #include "script/stored_files.h"
 #include "script/targets.h"
+#include "script/view_expect.h"
 #include "script/text_view.h"
 #include "script/tokens.h"
 #include "ui/event_loop.h"
@@ -371,9 +372,15 @@ Counts ScenarioRunner::RunText(std::string_view text, const std::string& fileNam
     if (tokens.empty()) continue;
     Command c;
     if (!ParseCommand(tokens, c, err)) {
-      s.Error(number, err);
-      malformed = true;
-      continue;
+      // Expectations on a window's position, timers and drawing have their
+      // own grammar.
+      std::string viewErr;
+      const ViewParse view = ParseViewCommand(tokens, c, viewErr);
+      if (view != ViewParse::Parsed) {
+        s.Error(number, view == ViewParse::Malformed ? viewErr : err);
+        malformed = true;
+        continue;
+      }
     }
     c.line = number;
     commands.push_back(std::move(c));

@@ -2,6 +2,7 @@
 #include "script/targets.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 namespace dp::script {
@@ -88,6 +89,66 @@ std::string PropertyText(const ui::Control& c, ControlProp p) {
     case ControlProp::Focused: return c.Focused() ? "true" : "false";
   }
   return "";
+}
+
+bool ViewPropertyText(const ui::Form& f, const ViewRef& v, std::string& text, std::string& error) {
+  const std::string& p = v.prop;
+  if (p == "left") text = std::to_string(f.Left());
+  else if (p == "top") text = std::to_string(f.Top());
+  else if (p == "width") text = std::to_string(f.Width());
+  else if (p == "height") text = std::to_string(f.Height());
+  else if (p == "caption") text = f.Caption();
+  else if (p == "topmost") text = f.TopMost() ? "true" : "false";
+  else {
+    error = "forms have no number or text property " + p;
+    return false;
+  }
+  return true;
+}
+
+bool ViewPropertyText(const ui::Control& c, const ViewRef& v, std::string& text, std::string& error) {
+  const std::string& p = v.prop;
+  if (p == "left") text = std::to_string(c.Left());
+  else if (p == "top") text = std::to_string(c.Top());
+  else if (p == "width") text = std::to_string(c.Width());
+  else if (p == "height") text = std::to_string(c.Height());
+  else if (p == "interval") {
+    if (c.Kind() != ui::ControlKind::Timer) {
+      error = c.Id() + " is a " + ui::KindName(c.Kind()) + ", not a timer: it has no interval";
+      return false;
+    }
+    text = std::to_string(c.Interval());
+  } else if (p == "drawing" || p == "box") {
+    if (c.Kind() != ui::ControlKind::PictureBox) {
+      error = c.Id() + " is a " + ui::KindName(c.Kind()) + ", not a picture box: it has no drawing";
+      return false;
+    }
+    if (p == "drawing") {
+      text = std::to_string(c.Drawing().size());
+      return true;
+    }
+    const Color colour = Color::Palette(v.boxColour);
+    const ui::DrawOp* last = nullptr;
+    for (const ui::DrawOp& op : c.Drawing())
+      if (op.kind == ui::DrawOp::Box && op.color == colour) last = &op;
+    if (!last) {
+      error = "no box in colour " + std::to_string(v.boxColour) + " is drawn in " + c.Id() + " (" +
+              std::to_string(c.Drawing().size()) + " drawing operations since it was cleared)";
+      return false;
+    }
+    const std::string& side = v.boxProp;
+    const int value = side == "left"     ? std::min(last->x1, last->x2)
+                      : side == "right"  ? std::max(last->x1, last->x2)
+                      : side == "top"    ? std::min(last->y1, last->y2)
+                      : side == "bottom" ? std::max(last->y1, last->y2)
+                      : side == "width"  ? std::abs(last->x2 - last->x1)
+                                         : std::abs(last->y2 - last->y1);
+    text = std::to_string(value);
+  } else {
+    error = "controls have no property " + p + " of this kind";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace dp::script

@@ -22,4 +22,11 @@ const VarRef* FindVar(const VarName& var, std::string& error);
 // A control property as text, as the expectation compares it.
 std::string PropertyText(const ui::Control& c, ControlProp p);
 
+// A number or text property of a form or control that a view expectation
+// names (position, size, interval, caption, the drawing's size, a side of
+// the last box drawn in a colour); false with error when there is no such
+// value (no box of that colour has been drawn since the last clear).
+bool ViewPropertyText(const ui::Form& f, const ViewRef& v, std::string& text, std::string& error);
+bool ViewPropertyText(const ui::Control& c, const ViewRef& v, std::string& text, std::string& error);
+
 }  // namespace dp::script

@@ -398,3 +398,63 @@ TEST_F(Runner, VerboseTracesEveryLineWithTheClock) {
 
 }  // namespace
 }  // namespace dp::script
+
+namespace dp::script {
+namespace {
+
+// A window's position, size, caption and stay-on-top flag, a control's
+// position and timer interval: read, compared, and waited for.
+TEST(RunnerView, FormAndControlProperties) {
+  RunTable({
+      {"read and compared",
+       "start\n"
+       "expect TestMain.width == 9000\n"
+       "expect TestMain.height >= 6000\n"
+       "expect TestMain.caption == \"Test main\"\n"
+       "expect TestMain.backcolor == 7\n"
+       "expect TestMain.topmost == false\n"
+       "expect TestMain.Timer1.interval == 100\n"
+       "expect TestMain.Command1(1).top == 2000\n"
+       "wait until TestMain.Timer1.interval == 100 within 1\n",
+       8, 0, {}},
+      {"failures show the actual value",
+       "start\n"
+       "expect TestMain.Timer1.interval == 5\n"
+       "expect TestMain.topmost == true\n"
+       "expect TestMain.left == 1500\n",
+       0, 3, {"expected TestMain.Timer1.interval == 5, actual 100", "expected TestMain.topmost == true, actual false"}},
+      {"properties a control does not have",
+       "start\n"
+       "expect TestMain.Label1(0).interval == 0\n"
+       "expect TestMain.Label1(0).drawing == 0\n"
+       "expect TestMain.Label1(0).box(10).height == 0\n",
+       0, 3, {"is a label, not a timer", "is a label, not a picture box"}},
+  });
+}
+
+TEST(RunnerView, MalformedViewExpectations) {
+  struct Bad {
+    const char* line;
+    const char* error;
+  };
+  const Bad cases[] = {
+      {"expect TestMain.backcolor > 3", "backcolor compares with == or != only"},
+      {"expect TestMain.topmost == maybe", "\"maybe\" is not a switch value"},
+      {"expect TestMain.Picture1.box(16).height == 3", "\"16\" is not a palette colour"},
+      {"expect TestMain.Picture1.box(10).depth == 3", "\"depth\" is not a side of a box"},
+      {"expect TestMain.Timer1.interval == fast", "interval is a number, not \"fast\""},
+      {"wait until TestMain.left == 3 within soon", "\"soon\" is not a number of seconds"},
+      {"expect TestMain.Timer1.speed == 3", "\"speed\" is not a property"},
+  };
+  for (const Bad& b : cases) {
+    TestProgram program;
+    std::string out;
+    Counts n = RunScenario(program, std::string("start\n") + b.line + "\n", out);
+    EXPECT_EQ(n.failed, 1) << b.line << "\n" << out;
+    EXPECT_NE(out.find(b.error), std::string::npos) << b.line << "\n" << out;
+    EXPECT_NE(out.find("not run, because of the malformed lines above"), std::string::npos) << out;
+  }
+}
+
+}  // namespace
+}  // namespace dp::script

@@ -1,0 +1,111 @@
+// Speed of the dose job monitor's refresh: one 5 ms tick of w300's Timer1
+// while a fine job runs, with the reading moving, a pulse counting down and
+// the progress bar redrawn every tick; and the same tick between pulses.
+// Headless, on a scratch root without a machine.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/program.h"
+#include "app/qxadwb.h"
+#include "core/clock.h"
+#include "core/paths.h"
+#include "plc/tables.h"
+#include "run/w300.h"
+#include "station/station.h"
+#include "store/param_record.h"
+#include "store/settings.h"
+#include "ui/event_loop.h"
+#include "ui/form.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Quiet : public dp::ui::MsgBoxProvider {
+ public:
+  dp::ui::MsgResult Ask(const dp::ui::MsgBoxRequest&) override { return dp::ui::MsgResult::Ok; }
+};
+
+class Station {
+ public:
+  Station() {
+    std::string tmpl = (fs::temp_directory_path() / "dp_run_bench_XXXXXX").string();
+    if (mkdtemp(tmpl.data())) path_ = tmpl;
+    dp::SetRoots({path_, path_ / "network"});
+    dp::InstallClock(&clock_);
+    dp::ui::EventLoop::Get().Reset();
+    dp::ui::SetMsgBoxProvider(&quiet_);
+    dp::MakeDir("c:\\kortexe");
+    dp::MakeDir("c:\\kortexe\\QXDAT");
+    dp::WriteParamText(44, 1, "-1");  // no serial port
+    dp::station::StartStation();
+  }
+  ~Station() {
+    if (dp::app::ProgramRunning()) dp::ui::Desktop::Get().EndProgram();
+    dp::ui::SetMsgBoxProvider(nullptr);
+    dp::InstallClock(nullptr);
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  dp::VirtualClock clock_;
+
+ private:
+  fs::path path_;
+  Quiet quiet_;
+};
+
+// A fine job of 30 g with its reference taken, and the monitor shown.
+dp::run::W300& MonitorOfARunningJob() {
+  dp::BalanceFormat[5] = "######0.00";
+  dp::DoseJobTable[87] = 13;
+  dp::DoseJobTable[90] = -77;
+  dp::DoseJobTable[91] = 30;
+  dp::DoseJobTable[92] = 0.02f;
+  dp::DoseJobTable[93] = dp::TimeOfDay();
+  dp::DoseJobTable[99] = 500;
+  dp::DoseJobTable[81] = 1;
+  dp::run::ShowDoseMonitor();
+  auto* m = dynamic_cast<dp::run::W300*>(dp::ui::Desktop::Get().FindForm("w300"));
+  m->Timer1().SetInterval(0);  // ticks are run here, one at a time
+  return *m;
+}
+
+void BM_W300RefreshPulseRunning(benchmark::State& state) {
+  Station station;
+  dp::run::W300& m = MonitorOfARunningJob();
+  long i = 0;
+  for (auto _ : state) {
+    ++i;
+    const float t = dp::TimeOfDay();
+    dp::BalanceTable[50] = 500.0f + static_cast<float>(i % 2500) * 0.01f;
+    dp::BalanceTable[48] = (i % 7) ? 12.0f : 3.0f;
+    dp::DoseJobTable[94] = static_cast<float>(1 + i % 15);
+    dp::TimedOutputTable[13] = 10;
+    dp::TimedOutputTable[26] = t - static_cast<float>(i % 100) * 0.05f;
+    m.Timer1_Timer();
+    station.clock_.AdvanceBy(0.005);
+  }
+  benchmark::DoNotOptimize(m.Label1(2).Caption());
+}
+BENCHMARK(BM_W300RefreshPulseRunning)->Unit(benchmark::kMicrosecond);
+
+void BM_W300RefreshBetweenPulses(benchmark::State& state) {
+  Station station;
+  dp::run::W300& m = MonitorOfARunningJob();
+  dp::BalanceTable[50] = 512.34f;
+  dp::BalanceTable[48] = 3;
+  dp::TimedOutputTable[26] = 0;
+  dp::DoseJobTable[98] = 1.25f;
+  for (auto _ : state) {
+    m.Timer1_Timer();
+    station.clock_.AdvanceBy(0.005);
+  }
+  benchmark::DoNotOptimize(m.Label1(2).Caption());
+}
+BENCHMARK(BM_W300RefreshBetweenPulses)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

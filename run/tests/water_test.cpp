@@ -1,0 +1,413 @@
+// The water states on hand-set tables (no machine: the tests play the PLC
+// link): the open-ended fill's requests and the watch's stop at the margin,
+// water by valve time, the dose-job columns and the ends of a top-up job,
+// zero calibrations, and the cancel that ends a running job.
+#include <cmath>
+
+#include "plc/water_outputs.h"
+#include "run/tests/water_fixture.h"
+#include "ui/form.h"
+
+namespace dp::run::test {
+namespace {
+
+using Water = WaterTest;
+
+constexpr float kVessel = 800;  // gross reading of balance 5 when the water starts
+
+// Rates in g/s as calibrations over 10 s.
+void Rates(float hot, float cold) {
+  Calibrate(11, 10, hot * 10);
+  Calibrate(12, 10, cold * 10);
+}
+
+TEST_F(Water, OpenEndedFillRequests) {
+  struct Case {
+    float cold, hot, hotRate, coldRate;
+    float out11, out12;
+    int16_t extra;
+  };
+  const Case cases[] = {
+      {60, 40, 10, 20, 20, 250, 0},    // hot 200 g / 10 g/s; cold open-ended
+      {50, 50, 10, 20, 25, 250, 30},   // equal shares: the margin grows by 30 g
+      {100, 0, 10, 20, 0, 250, 0},     // cold only: output 11 gets 0 s
+      {40, 60, 10, 20, 250, 10, 0},    // hot the larger share: cold 200 g / 20 g/s
+      {60, 40, 10, 0, 20, 250, 0},     // the open-ended valve needs no rate
+  };
+  for (const Case& c : cases) {
+    QXADWb& w = Start();
+    Rates(c.hotRate, c.coldRate);
+    Weigh(5, kVessel);
+    Batch b;
+    b.cold = c.cold;
+    b.hot = c.hot;
+    b.waterToAdd = 500;
+    Enter(w, 11, b);
+    Run(0.1);
+    EXPECT_EQ(w.RunState, 11) << c.cold << "/" << c.hot;
+    EXPECT_EQ(w.WaterPhase, 1);
+    EXPECT_FLOAT_EQ(TimedOutputTable[11], c.out11) << c.cold << "/" << c.hot;
+    EXPECT_FLOAT_EQ(TimedOutputTable[12], c.out12) << c.cold << "/" << c.hot;
+    EXPECT_EQ(w.WaterExtraMargin, c.extra);
+    EXPECT_EQ(w.WaterStartGross, kVessel);
+    ui::Desktop::Get().EndProgram();
+  }
+}
+
+TEST_F(Water, WatchStopsAtTheMarginAndBooksOnceBalanceFiveSettled) {
+  QXADWb& w = Start();
+  Rates(10, 20);
+  w.WaterStopMargin = 75;
+  Weigh(5, kVessel);
+  Batch b;
+  b.waterToAdd = 500;
+  Enter(w, 11, b);
+  Run(0.1);
+  ASSERT_EQ(w.WaterPhase, 1);
+  // 76 g missing: the fill goes on, the bar shows 424 of 500 g.
+  Weigh(5, kVessel + 424);
+  Run(0.1);
+  EXPECT_EQ(TimedOutputTable[12], 250);
+  ASSERT_FALSE(w.Picture1().Drawing().empty());
+  const ui::DrawOp bar = w.Picture1().Drawing().back();
+  EXPECT_EQ(bar.color, Color::Palette(10));
+  EXPECT_EQ(10545 - bar.y1, std::lround(424.0f / 500 * 8963.25f));
+  // 74 g missing: every water output stops at once.
+  Weigh(5, kVessel + 426);
+  Run(0.04);
+  for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1) << ch;
+  EXPECT_EQ(w.WaterPhase, 2);
+  EXPECT_FALSE(Stable(5)) << "the stop waits for a reading taken after it";
+  // Phase 2 lasts at least 3 s, and then until balance 5 has settled.
+  Weigh(5, kVessel + 428.5f);
+  Run(2.5);
+  EXPECT_EQ(w.WaterPhase, 2) << "a settled reading, but phase 2 has not lasted 3 s";
+  Weigh(5, kVessel + 428, false);
+  Run(3);
+  EXPECT_EQ(w.WaterPhase, 2) << "balance 5 has not settled";
+  Weigh(5, kVessel + 428.5f);
+  Run(0.1);
+  ASSERT_EQ(w.WaterPhase, 3);
+  // The water is booked only once the stop requests were taken.
+  Run(4);
+  EXPECT_EQ(w.RunState, 11);
+  for (int ch = 11; ch <= 13; ++ch) TimedOutputTable[ch] = 0;
+  Run(0.1);
+  EXPECT_EQ(w.WaterPhase, 0);
+  EXPECT_FLOAT_EQ(w.BatchTable[14], 71.5f);
+  EXPECT_EQ(w.RunState, 23) << "state 21 went on and posted the fine job in the same tick";
+  EXPECT_FLOAT_EQ(DoseJobTable[91], 71.5f);
+  EXPECT_EQ(DoseJobTable[87], 13);
+}
+
+TEST_F(Water, TimedWater) {
+  struct Case {
+    float cold, hot;
+    int16_t next;
+    float out11, out12;
+    float jobChannel;  // 0: no job posted
+  };
+  const Case cases[] = {
+      {60, 40, 12, 0.4f * 480 * 0.95f / 10, 0.6f * 480 * 0.95f / 20, 0},
+      // One water only: no valve by time; 19 (clock kept) posts the bulk job
+      // at once, on output 11 for hot-only water.
+      {0, 100, 20, 0, 0, 11},
+      {100, 0, 20, 0, 0, 12},
+  };
+  for (const Case& c : cases) {
+    QXADWb& w = Start();
+    Rates(10, 20);
+    w.WaterStopMargin = 999;
+    w.Text1(8).SetText("50");
+    Weigh(5, kVessel);
+    Batch b;
+    b.cold = c.cold;
+    b.hot = c.hot;
+    b.total = 500;
+    b.poured = 20;
+    b.waterToAdd = 480;
+    Enter(w, 111, b);
+    Run(0.1);
+    EXPECT_EQ(w.RunState, c.next) << c.cold << "/" << c.hot;
+    EXPECT_NEAR(TimedOutputTable[11], c.out11, 1e-4) << c.cold << "/" << c.hot;
+    EXPECT_NEAR(TimedOutputTable[12], c.out12, 1e-4) << c.cold << "/" << c.hot;
+    EXPECT_EQ(DoseJobTable[87], c.jobChannel) << c.cold << "/" << c.hot;
+    if (c.jobChannel != 0) {
+      EXPECT_FLOAT_EQ(DoseJobTable[91], 480 * 0.975f);
+    }
+    EXPECT_EQ(w.HotOnlyFlag, 0) << "cleared when the bulk job used it";
+    ui::Desktop::Get().EndProgram();
+  }
+}
+
+TEST_F(Water, TimedWaterSettlesThenBooksAndTheBulkJobTakesTheRest) {
+  QXADWb& w = Start();
+  Rates(10, 20);
+  w.WaterStopMargin = 999;
+  w.Text1(8).SetText("50");
+  Weigh(5, kVessel);
+  w.ZeroWeight[5] = kVessel;
+  Batch b;
+  b.total = 500;
+  b.poured = 20;
+  b.waterToAdd = 480;
+  Enter(w, 111, b);
+  Run(0.04);
+  ASSERT_EQ(w.RunState, 12);
+  // The valves run; the reading after they closed is the one booked.
+  TimedOutputTable[24] = TimeOfDay();
+  Weigh(5, kVessel + 300);
+  Run(3);
+  EXPECT_EQ(w.RunState, 12);
+  TimedOutputTable[24] = 0;
+  Weigh(5, kVessel + 455, false);
+  Run(1);
+  EXPECT_EQ(w.RunState, 12);
+  Weigh(5, kVessel + 456);
+  Run(0.1);
+  ASSERT_EQ(w.RunState, 19);
+  EXPECT_FLOAT_EQ(w.BatchTable[14], 24);
+  // 24 g is below no limit of 50 g: straight to the fine job.
+  w.Text1(8).SetText("20");
+  Run(3);
+  ASSERT_EQ(w.RunState, 20);
+  EXPECT_EQ(DoseJobTable[87], 12);
+  EXPECT_FLOAT_EQ(DoseJobTable[91], 24 * 0.975f);
+  EXPECT_EQ(DoseJobTable[92], 20);
+  EXPECT_EQ(DoseJobTable[88], 180);
+  EXPECT_EQ(DoseJobTable[99], 0);
+  EXPECT_EQ(DoseJobTable[81], 1);
+  EXPECT_EQ(DoseJobTable[90], -77);
+  EXPECT_EQ(DoseJobTable[95], 7);
+  EXPECT_EQ(DoseJobTable[96], 5);
+  EXPECT_EQ(DoseJobTable[83], kVessel + 456);
+  ASSERT_NE(ui::Desktop::Get().FindForm("w300"), nullptr);
+  EXPECT_TRUE(ui::Desktop::Get().FindForm("w300")->IsVisible());
+  EXPECT_FALSE(ui::Desktop::Get().FindForm("w300")->IsModal());
+}
+
+TEST_F(Water, BulkJobSkippedBelowTheAutoWaterLimitAndNoFineJobBelowATenth) {
+  QXADWb& w = Start();
+  w.Text1(8).SetText("50");
+  Weigh(5, kVessel);
+  Batch b;
+  b.waterToAdd = 30;
+  Enter(w, 19, b);
+  Run(0.04);
+  EXPECT_EQ(w.RunState, 23) << "19 kept the clock, so 21 posted at once";
+  EXPECT_EQ(DoseJobTable[87], 13);
+  EXPECT_FLOAT_EQ(DoseJobTable[91], 30);
+  EXPECT_FLOAT_EQ(DoseJobTable[92], 0.02f);
+  EXPECT_EQ(DoseJobTable[88], 100);
+  EXPECT_EQ(DoseJobTable[99], kVessel);
+  ui::Desktop::Get().EndProgram();
+
+  QXADWb& w2 = Start();
+  b.waterToAdd = 0.05f;
+  Enter(w2, 21, b);
+  Run(0.04);
+  EXPECT_TRUE(AtResult(w2)) << w2.RunState;
+  EXPECT_EQ(DoseJobTable[81], 0);
+}
+
+TEST_F(Water, EndsOfATopUpJob) {
+  struct Case {
+    int16_t state;
+    float status, delivered;
+    int16_t next;
+    float toAddAfter;
+    const char* message;  // "" = none
+  };
+  const Case cases[] = {
+      {20, 10, 438.75f, 23, 11.25f, ""},   // booked; 21 posts the fine job in the same tick
+      {20, 997, 400, 23, 50, ""},          // a bulk job at its limit: booked without a message
+      {23, 10, 449.95f, 30, 0.05f, ""},
+      {23, 997, 440, 30, 10, "997 (  997 >100 )( 998 > 15 )"},
+      {23, 998, 445, 30, 5, "998 (  997 >100 )( 998 > 15 )"},
+      {23, -1111, 100, 0, 450, ""},        // aborted: the run ends
+      {20, -1111, 100, 0, 450, ""},
+  };
+  for (const Case& c : cases) {
+    QXADWb& w = Start();
+    Weigh(5, kVessel);
+    Enter(w, c.state);
+    DoseJobTable[87] = c.state == 20 ? 12 : 13;
+    DoseJobTable[88] = c.state == 20 ? 180 : 100;
+    DoseJobTable[90] = c.status;
+    DoseJobTable[100] = c.delivered;
+    DoseJobTable[81] = 0;
+    const size_t shown = boxes_.shown.size();
+    Run(0.04);
+    if (c.next == 30) {
+      EXPECT_TRUE(AtResult(w)) << w.RunState << " " << c.state << " " << c.status;
+    } else {
+      EXPECT_EQ(w.RunState, c.next) << c.state << " " << c.status;
+    }
+    if (c.next != 0) {
+      EXPECT_NEAR(w.BatchTable[14], c.toAddAfter, 1e-3) << c.state << " " << c.status;
+    } else {
+      EXPECT_EQ(w.Timer2().Interval(), 0);
+      for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1);
+    }
+    if (*c.message) {
+      ASSERT_EQ(boxes_.shown.size(), shown + 1);
+      EXPECT_EQ(boxes_.shown.back().text, c.message);
+    } else {
+      EXPECT_EQ(boxes_.shown.size(), shown) << c.state << " " << c.status;
+    }
+    ui::Desktop::Get().EndProgram();
+  }
+}
+
+TEST_F(Water, JobStillRunningOrItsValveStillOpenIsWaitedFor) {
+  QXADWb& w = Start();
+  Weigh(5, kVessel);
+  Enter(w, 23);
+  DoseJobTable[87] = 13;
+  DoseJobTable[90] = -77;
+  DoseJobTable[81] = 1;
+  Run(1);
+  EXPECT_EQ(w.RunState, 23);
+  DoseJobTable[81] = 0;
+  DoseJobTable[90] = 10;
+  TimedOutputTable[26] = TimeOfDay();  // the last pulse still runs
+  Run(1);
+  EXPECT_EQ(w.RunState, 23);
+  TimedOutputTable[26] = 0;
+  Run(0.1);
+  EXPECT_TRUE(AtResult(w)) << w.RunState;
+}
+
+// A job the link refused (999) is not a normal end: nothing is booked, the
+// operator learns what is missing, and the run goes on to its result.
+TEST_F(Water, RejectedJobNamesWhatIsMissingAndBooksNothing) {
+  struct Case {
+    int16_t state;
+    int valve;
+    float target;
+    const char* named;
+  };
+  const Case cases[] = {
+      {20, 12, 438.75f, "valve 12 has no calibration"},
+      {23, 13, 450, "valve 13 has no calibration"},
+      {23, 13, 0, "the target is 0 g"},
+  };
+  for (const Case& c : cases) {
+    QXADWb& w = Start();
+    if (c.target != 0) Calibrate(c.valve, 0, 0);
+    Weigh(5, kVessel);
+    Enter(w, c.state);
+    DoseJobTable[87] = static_cast<float>(c.valve);
+    DoseJobTable[91] = c.target;
+    DoseJobTable[96] = 5;
+    DoseJobTable[90] = plc::kDoseRejected;
+    DoseJobTable[100] = 0;
+    DoseJobTable[81] = 0;
+    Run(0.04);
+    EXPECT_TRUE(AtResult(w)) << w.RunState << " " << c.named;
+    EXPECT_FLOAT_EQ(w.BatchTable[14], 450) << c.named;
+    ASSERT_FALSE(boxes_.shown.empty());
+    EXPECT_NE(boxes_.shown.back().text.find(c.named), std::string::npos) << boxes_.shown.back().text;
+    EXPECT_NE(boxes_.shown.back().text.find("450.00 g"), std::string::npos) << boxes_.shown.back().text;
+    ui::Desktop::Get().EndProgram();
+  }
+}
+
+// A valve without calibration that has grams to pour by time: the alarm of a
+// missing entry, a message naming the valve, and the run ends; nothing is
+// divided by zero.
+TEST_F(Water, ZeroCalibrationEndsATimedStep) {
+  struct Case {
+    int16_t state;
+    float cold, hot, hotRate, coldRate;
+    const char* valve;
+  };
+  const Case cases[] = {
+      {111, 60, 40, 0, 20, "Valve 11"},
+      {111, 60, 40, 10, 0, "Valve 12"},
+      {11, 60, 40, 0, 20, "Valve 11"},  // the smaller share runs by time
+      {11, 40, 60, 10, 0, "Valve 12"},
+      {8, 30, 20, 10, 0, "Valve 12"},
+  };
+  for (const Case& c : cases) {
+    QXADWb& w = Start();
+    Rates(c.hotRate, c.coldRate);
+    Weigh(5, kVessel);
+    Batch b;
+    b.cold = c.cold;
+    b.hot = c.hot;
+    Enter(w, c.state, b);
+    SignalTable[7] = -1;
+    Run(0.04);
+    EXPECT_EQ(w.RunState, 0) << c.state << " " << c.valve;
+    EXPECT_EQ(SignalTable[7], 1);
+    EXPECT_EQ(SignalTable[8], 1);
+    for (int ch = 11; ch <= 13; ++ch) {
+      EXPECT_EQ(TimedOutputTable[ch], -1) << c.state;
+      EXPECT_TRUE(std::isfinite(TimedOutputTable[ch]));
+    }
+    ASSERT_FALSE(boxes_.shown.empty());
+    EXPECT_NE(boxes_.shown.back().text.find(c.valve), std::string::npos) << boxes_.shown.back().text;
+    ui::Desktop::Get().EndProgram();
+  }
+}
+
+TEST_F(Water, StageOneWaterByTime) {
+  QXADWb& w = Start();
+  Rates(10, 20);
+  Weigh(5, kVessel);
+  w.PlacementWeights[0] = 0;
+  w.PlacementWeights[1] = 300;
+  Batch b;
+  b.cold = 30;
+  b.hot = 20;
+  b.total = 500;
+  b.poured = 50;
+  w.BottomWaterWeight = 10;
+  w.BatchTable[16] = 1100;
+  Enter(w, 8, b);
+  Run(0.04);
+  ASSERT_EQ(w.RunState, 9);
+  // water = (500 - 50 - 10) * 50 % = 220 g: hot 88 g, cold 132 g.
+  EXPECT_FLOAT_EQ(TimedOutputTable[11], 8.8f);
+  EXPECT_FLOAT_EQ(TimedOutputTable[12], 6.6f);
+  TimedOutputTable[25] = TimeOfDay();
+  Run(3);
+  EXPECT_EQ(w.BatchTable[8], kVessel);
+  TimedOutputTable[25] = 0;
+  Weigh(5, kVessel + 219);
+  Run(5);
+  EXPECT_EQ(w.RunState, 9) << "6 s without a running valve are waited for";
+  Run(1.2);
+  ASSERT_EQ(w.RunState, 10);
+  EXPECT_FLOAT_EQ(w.BatchTable[8], kVessel + 219);
+  EXPECT_FLOAT_EQ(w.BatchTable[9], 500 - (kVessel + 219 - 300));
+  EXPECT_EQ(w.Label17(0).Caption(), "81.00");
+  EXPECT_EQ(w.BackColor(), Color::Palette(1));
+}
+
+// The cancel command ends a running top-up job as an abort does before it
+// stops the outputs, so the job sends no further pulse.
+TEST_F(Water, CancelEndsTheRunningJob) {
+  for (int16_t state : {20, 23}) {
+    QXADWb& w = Start();
+    Weigh(5, kVessel);
+    Enter(w, state);
+    DoseJobTable[87] = 13;
+    DoseJobTable[90] = -77;
+    DoseJobTable[81] = 1;
+    TimedOutputTable[13] = 2;
+    TimedOutputTable[26] = TimeOfDay();
+    Run(0.5);
+    w.Command1_Click(3);
+    EXPECT_EQ(w.RunState, 0);
+    EXPECT_EQ(DoseJobTable[81], 0) << state;
+    EXPECT_EQ(DoseJobTable[90], -1111) << state;
+    for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1) << state;
+    EXPECT_EQ(plc::OutputStartTime(13), 0);
+    ui::Desktop::Get().EndProgram();
+  }
+}
+
+}  // namespace
+}  // namespace dp::run::test

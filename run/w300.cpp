@@ -1,0 +1,139 @@
+// The dose job monitor window: its description, members, load, position
+// record, captions and buttons. The refresh is in w300_refresh.cpp.
+#include "run/w300.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/format.h"
+#include "core/registry.h"
+#include "core/val.h"
+#include "plc/dose_control.h"
+#include "plc/tables.h"
+#include "store/caption_tables.h"
+#include "store/captions.h"
+#include "store/param_record.h"
+#include "store/settings.h"
+#include "ui/form_desc.h"
+
+extern const std::map<std::string, std::string> RunForms;
+
+namespace dp::run {
+
+namespace {
+
+constexpr int16_t kPositionFile = 77;
+constexpr int32_t kMaxLeft = 15000, kMaxTop = 8000;
+
+const ui::FormDesc& Description() {
+  static const ui::FormDesc desc = ui::ParseFormDesc(RunForms.at("w300.toml"), "w300.toml");
+  return desc;
+}
+
+std::string MemberName(const char* name) { return std::string("w300.") + name; }
+
+int32_t Clamp(int32_t v, int32_t hi) { return v < 0 ? 0 : v > hi ? hi : v; }
+
+}  // namespace
+
+W300::W300() : ui::Form("w300", Description()) {
+  Events().Add({
+      {"Command1", ui::Event::Click, ui::Method(&W300::Command1_Click)},
+      {"Timer1", ui::Event::Timer, ui::Method(&W300::Timer1_Timer)},
+  });
+  RegisterMembers();
+}
+
+W300::~W300() { UnregisterMembers(); }
+
+void W300::RegisterMembers() {
+  Registry& r = Registry::Global();
+#define DP_W300_REGISTER(m) r.Scalar(MemberName(#m), m);
+  W300_MEMBERS(DP_W300_REGISTER)
+#undef DP_W300_REGISTER
+}
+
+void W300::UnregisterMembers() {
+#define DP_W300_UNREGISTER(m) Registry::Global().Remove(MemberName(#m));
+  W300_MEMBERS(DP_W300_UNREGISTER)
+#undef DP_W300_UNREGISTER
+}
+
+void W300::BindLabels() {
+  for (size_t i = 0; i < labels_.size(); ++i) {
+    labels_[i] = ShownValue{};
+    labels_[i].label = &(*this)("Label1", static_cast<int>(i));
+  }
+}
+
+void W300::ShowValue(int i, float value, std::string_view pattern, std::string_view suffix) {
+  ShownValue& s = labels_[static_cast<size_t>(i)];
+  if (s.valid && s.value == value && s.pattern == pattern) return;
+  std::string text = Format(value, pattern);
+  text.append(suffix);
+  s.label->SetCaption(std::move(text));
+  s.value = value;
+  s.pattern = pattern;
+  s.valid = true;
+}
+
+void W300::Form_Load() {
+  BindLabels();
+  MonitorSlot = 5;
+  MonitorDelivered = 0;
+  MonitorCloseClock = 0;
+  getput(0, MonitorSlot);
+  pvbvb();
+  Label1(3).SetCaption("");
+  ShowPostedJob();
+  Timer1().SetInterval(5);
+  SetTopMost(true);  // above every other window, where it stands and as large as it is
+}
+
+void W300::ShowPostedJob() {
+  const int j = (MonitorSlot - 1) * 20;
+  MonitorCloseClock = 0;
+  ShowValue(1, DoseJobTable[j + 11], BalanceFormat[MonitorSlot]);
+  ShowValue(9, DoseJobTable[j + 12], BalanceFormat[MonitorSlot]);
+}
+
+void W300::getput(int16_t mode, int16_t record) {
+  if (mode == 0) {
+    AccessParamRecord(kParamGet, record, kPositionFile);
+    MonitorLeft = Clamp(CLng(Val(ParamChars(5))), kMaxLeft);
+    MonitorTop = Clamp(CLng(Val(ParamRecord.substr(5, 5))), kMaxTop);
+    Move(MonitorLeft, MonitorTop);
+    return;
+  }
+  const int32_t left = Left(), top = Top();
+  if (left == MonitorLeft && top == MonitorTop) return;
+  ParamRecord = std::string(kParamRecordLength, ' ');
+  ParamRecord.replace(0, 10, Format(static_cast<double>(left), "00000") + Format(static_cast<double>(top), "00000"));
+  ParamRecord.resize(kParamRecordLength, ' ');
+  AccessParamRecord(kParamPut, record, kPositionFile);
+}
+
+void W300::pvbvb() { ApplyCaptions(*this, w300Captions); }
+
+void W300::Command1_Click(int index) {
+  if (index != 1) return;
+  // The job is stopped, not only marked: its valve closes at once and the
+  // run ends itself when it sees the status.
+  plc::AbortDoseJob(MonitorSlot >= 1 && MonitorSlot <= 5 ? MonitorSlot : 5);
+  Unload();
+}
+
+void ShowDoseMonitor() {
+  // Still open from the job before (it closes a second after a job ended):
+  // it shows the new one from now on.
+  if (auto* open = dynamic_cast<W300*>(ui::Desktop::Get().FindForm("w300")); open && open->IsLoaded())
+    open->ShowPostedJob();
+  ui::Desktop::Get().Show("w300", false);
+}
+
+void InstallDoseMonitor() {
+  ui::Desktop::Get().Install("w300", [] { return std::make_unique<W300>(); });
+}
+
+}  // namespace dp::run

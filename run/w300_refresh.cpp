@@ -1,0 +1,115 @@
+// The refresh of the dose job monitor, every 5 ms: the reading and its
+// status colour, then (once the job has its reference weight) the valve
+// time, the job's figures, what is still missing and the progress bar; a
+// second after the job ended the window stores its position and closes.
+#include <cmath>
+
+#include "core/clock.h"
+#include "core/format.h"
+#include "core/val.h"
+#include "plc/tables.h"
+#include "plc/water_outputs.h"
+#include "run/w300.h"
+#include "store/settings.h"
+#include "ui/event_loop.h"
+
+namespace dp::run {
+
+namespace {
+
+// The picture already shows exactly these boxes (a redraw would change
+// nothing on the screen).
+bool SameDrawing(const ui::Control& p, const ui::DrawOp (&boxes)[2]) {
+  const auto& d = p.Drawing();
+  if (d.size() != 2) return false;
+  for (size_t i = 0; i < 2; ++i) {
+    const ui::DrawOp& a = d[i];
+    const ui::DrawOp& b = boxes[i];
+    if (a.kind != b.kind || a.x1 != b.x1 || a.y1 != b.y1 || a.x2 != b.x2 || a.y2 != b.y2 || !(a.color == b.color))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void W300::Timer1_Timer() {
+  if (!IsLoaded() || MonitorSlot < 1 || MonitorSlot > 5) return;
+  const int k = MonitorSlot;
+  const int j = (k - 1) * 20;
+  const int b = (k - 1) * 10;
+  const float now = TimeOfDay();
+  // 1.
+  ShowValue(0, BalanceTable[b + 10], BalanceFormat[k]);
+  const int status = CInt(BalanceTable[b + 8]);
+  labels_[0].label->SetBackColor(status >= 0 && status <= 15 ? status : 12);
+  // A job posted again while the window stood open has not ended yet.
+  if (DoseJobTable[j + 1] > 0) MonitorCloseClock = 0;
+  // 2.
+  if (DoseJobTable[j + 19] != 0) ShowJob(now);
+  // 10. A second after the job ended the window closes.
+  if (DoseJobTable[j + 1] != 0) return;
+  if (MonitorCloseClock == 0) MonitorCloseClock = now;
+  ui::EventLoop::Get().DoEvents();
+  if (!IsLoaded()) return;
+  if (SecondsSince(now, MonitorCloseClock) >= 1) {
+    getput(5, MonitorSlot);
+    Unload();
+  }
+}
+
+void W300::ShowJob(float now) {
+  const int k = MonitorSlot;
+  const int j = (k - 1) * 20;
+  const int b = (k - 1) * 10;
+  const std::string& pattern = BalanceFormat[k];
+  // 3. The valve: seconds left of the opening, or the last pulse time.
+  const int c = CInt(DoseJobTable[j + 7]);
+  const float started = c >= 1 && c <= 13 ? plc::OutputStartTime(c) : 0;
+  if (started != 0) {
+    ShowValue(12, TimedOutputTable[c] - (now - started), "##0.0");
+    labels_[12].label->SetBackColor(12);
+  } else {
+    ShowValue(12, DoseJobTable[j + 18], "##0.00#");
+    labels_[12].label->SetBackColor(0);
+  }
+  // 4.
+  ShowValue(1, DoseJobTable[j + 19], pattern);
+  ShowValue(5, std::fabs(now - DoseJobTable[j + 13]), "###0.0");
+  ShowValue(6, DoseJobTable[j + 14], "###0");
+  ShowValue(7, BalanceTable[b + 4], "###0.00");
+  // 5., 6.
+  const float reading = BalanceTable[b + 10];
+  MonitorDelivered = BalanceSign[k] != 0 ? DoseJobTable[j + 19] - reading : reading - DoseJobTable[j + 19];
+  const float target = DoseJobTable[j + 11];
+  float missing = target - MonitorDelivered;
+  if (target == 0) return;  // no target: nothing to measure against
+  const float percent = missing / target * 100;
+  if (!(std::fabs(percent) <= 100)) return;
+  // 7.
+  ShowValue(8, percent, "###0.00", "%");
+  // 8. An overshoot of more than 0.5 g shows the target, greyed.
+  if (missing < -0.5f) {
+    missing = target;
+    labels_[2].label->SetForeColor(8);
+  } else {
+    labels_[2].label->SetForeColor(11);
+  }
+  ShowValue(2, missing, pattern);
+  // 9. The bar against the target line at 85 % of the width.
+  ui::Control& p = Picture1();
+  const float width = static_cast<float>(p.Width());
+  const float mark = 0.85f * width;
+  const float markWidth = 0.01f * width;
+  const float bar = MonitorDelivered / target * mark;
+  const ui::DrawOp boxes[2] = {
+      {ui::DrawOp::Box, 0, 90, static_cast<int>(std::lround(bar)), 210, Color::Palette(12)},
+      {ui::DrawOp::Box, static_cast<int>(std::lround(mark)), 0, static_cast<int>(std::lround(mark + markWidth)),
+       p.Height(), Color::Palette(11)},
+  };
+  if (SameDrawing(p, boxes)) return;
+  p.Cls();
+  for (const ui::DrawOp& box : boxes) p.DrawBox(box.x1, box.y1, box.x2, box.y2, box.color);
+}
+
+}  // namespace dp::run

@@ -1,0 +1,44 @@
+// What the water states share: the batch record's elements, the split of the
+// water between cold and hot, valve times from calibrated rates, and the
+// 3 kg display while water runs.
+#pragma once
+
+#include <string>
+
+#include "run/states.h"
+
+namespace dp::app {
+class QXADWb;
+}
+
+namespace dp::run {
+
+// BatchTable(base + k) of the current batch.
+float& Record(app::QXADWb& w, const Tick& t, int k);
+
+// Cold and hot shares of the water (Text1(3), Text1(4)), read afresh.
+struct WaterShares {
+  float cold = 0, hot = 0;
+  float Sum() const { return cold + hot; }
+  // Grams of water going through each valve; 0 when the shares add up to
+  // nothing.
+  float ColdGrams(float water) const;
+  float HotGrams(float water) const;
+};
+WaterShares ReadShares(const app::QXADWb& w);
+
+// Seconds valve `valve` must open for grams at rate g/s. False when grams
+// are to be poured and the valve has no calibrated rate; no grams (or less)
+// is 0 s.
+bool ValveSeconds(float grams, float rate, float& seconds);
+
+// The run cannot fill water by time: valve `valve` has no calibration. The
+// alarm of a missing entry, a message naming the valve, and the run ends.
+// Always true (the tick ends).
+bool EndForMissingCalibration(app::QXADWb& w, int valve);
+
+// Label2(3) while water runs (text 0 on 11) and after (text 15 on 0).
+void ShowWaterRunning(app::QXADWb& w);
+void ShowWaterDone(app::QXADWb& w);
+
+}  // namespace dp::run

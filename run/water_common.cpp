@@ -1,0 +1,65 @@
+// The batch record, water shares and valve times of the water states.
+#include <cmath>
+
+#include "app/qxadwb.h"
+#include "core/log.h"
+#include "core/text.h"
+#include "run/run_common.h"
+#include "run/water.h"
+#include "ui/msgbox.h"
+
+namespace dp::run {
+
+float& Record(app::QXADWb& w, const Tick& t, int k) { return w.BatchTable[t.base + k]; }
+
+WaterShares ReadShares(const app::QXADWb& w) {
+  WaterShares s;
+  s.cold = SingleOf(w.Text1(3).Text());
+  s.hot = SingleOf(w.Text1(4).Text());
+  return s;
+}
+
+float WaterShares::ColdGrams(float water) const {
+  const float sum = Sum();
+  return sum > 0 ? cold / sum * water : 0;
+}
+
+float WaterShares::HotGrams(float water) const {
+  const float sum = Sum();
+  return sum > 0 ? hot / sum * water : 0;
+}
+
+bool ValveSeconds(float grams, float rate, float& seconds) {
+  seconds = 0;
+  if (!(grams > 0)) return true;
+  if (!(rate > 0)) return false;
+  seconds = grams / rate;
+  if (!std::isfinite(seconds)) {
+    seconds = 0;
+    return false;
+  }
+  return true;
+}
+
+bool EndForMissingCalibration(app::QXADWb& w, int valve) {
+  const int v = (valve - 1) * 6;
+  Log().error("run in state {} ended: valve {} has no calibration (ValveTable {} seconds, {} grams)",
+              w.RunState, valve, v + 1, v + 2);
+  EndRun(w);
+  AlarmNow(1, 1, 0);
+  ui::MsgBox("Valve " + std::to_string(valve) + " has no calibration: the water cannot be filled by time. "
+             "Calibrate the valve, then make the batch again.");
+  return true;
+}
+
+void ShowWaterRunning(app::QXADWb& w) {
+  w.Label2(3).SetForeColor(0);
+  w.Label2(3).SetBackColor(11);
+}
+
+void ShowWaterDone(app::QXADWb& w) {
+  w.Label2(3).SetForeColor(15);
+  w.Label2(3).SetBackColor(0);
+}
+
+}  // namespace dp::run

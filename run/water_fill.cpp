@@ -1,0 +1,82 @@
+// Open-ended water under balance feedback (states 11 and 119): the larger
+// share of the water runs without a time of its own until the water watch
+// (water_watch.cpp) stops every output near the target; the step then books
+// the water that came once the balance has settled.
+#include <cmath>
+
+#include "app/qxadwb.h"
+#include "core/format.h"
+#include "plc/tables.h"
+#include "plc/water_outputs.h"
+#include "run/run_common.h"
+#include "run/states.h"
+#include "run/water.h"
+#include "store/settings.h"
+
+namespace dp::run {
+
+namespace {
+
+// An output request that keeps a valve open until the watch stops it.
+constexpr float kOpenEnded = 250;
+
+bool AnyWaterRequestPending() {
+  return TimedOutputTable[11] != 0 || TimedOutputTable[12] != 0 || TimedOutputTable[13] != 0;
+}
+
+void StartOpenEnded(app::QXADWb& w) {
+  for (int ch = 11; ch <= 13; ++ch) plc::ClearOutputStartTime(ch);
+  w.WaterStartGross = BalanceTable[50];
+  w.WaterPhase = 1;
+}
+
+// Phases 1..3 of a started fill; at phase 3 the water is booked once the
+// outputs are idle and balance 5 is stable, and the run goes on to the fine
+// top-up.
+bool FollowFill(app::QXADWb& w, Tick& t) {
+  const float missing = Record(w, t, 14) - (BalanceTable[50] - w.WaterStartGross);
+  w.Label2(3).SetCaption(Format(missing, "##0.00"));
+  if (w.WaterPhase != 3) return true;
+  if (AnyWaterRequestPending() || !Stable(5)) return true;
+  Record(w, t, 14) = Record(w, t, 14) - (BalanceTable[50] - w.WaterStartGross);
+  w.WaterPhase = 0;
+  return Go(w, t, 21, Leave::GoOn);
+}
+
+}  // namespace
+
+bool State11(app::QXADWb& w, Tick& t) {
+  if (w.WaterPhase != 0) return FollowFill(w, t);
+  if (w.ZeroPending3k > 0 || !Stable(5)) return true;
+  ShowWaterRunning(w);
+  const WaterShares shares = ReadShares(w);
+  const float water = Record(w, t, 14);
+  const float hotGrams = shares.HotGrams(water);
+  const float coldGrams = shares.ColdGrams(water);
+  // The smaller share runs for its computed time: it needs its valve's rate.
+  float smallerSeconds = 0;
+  const bool coldOpen = shares.cold >= shares.hot;
+  if (!ValveSeconds(coldOpen ? hotGrams : coldGrams, coldOpen ? t.hotRate : t.coldRate, smallerSeconds))
+    return EndForMissingCalibration(w, coldOpen ? 11 : 12);
+  if (shares.cold > 0) TimedOutputTable[12] = kOpenEnded;
+  if (shares.hot > 0) TimedOutputTable[11] = kOpenEnded;
+  if (coldOpen) TimedOutputTable[11] = smallerSeconds;
+  else TimedOutputTable[12] = smallerSeconds;
+  w.WaterExtraMargin = std::fabs(hotGrams - coldGrams) < 3 ? 30 : 0;
+  StartOpenEnded(w);
+  return true;
+}
+
+bool State119(app::QXADWb& w, Tick& t) {
+  if (w.WaterPhase != 0) return FollowFill(w, t);
+  if (w.ZeroPending3k > 0 || !Stable(5)) return true;
+  TimedOutputTable[12] = kOpenEnded;
+  plc::ClearOutputStartTime(12);
+  plc::ClearOutputStartTime(13);
+  w.WaterExtraMargin = 0;
+  w.WaterStartGross = BalanceTable[50];
+  w.WaterPhase = 1;
+  return true;
+}
+
+}  // namespace dp::run
