@@ -239,7 +239,7 @@ int SetCode(const Context& ctx, const std::string& name) {
 int CheckCode(const Context& ctx, const std::string& name) {
   Secret code;
   if (!ReadCode(("Code for " + name + ": ").c_str(), code)) return Refuse("no code on standard input");
-  ctx.ApplyRoots();
+  ctx.InstallRoots();  // a check only reads
   store::LoadAppSettings();
   const bool ok = store::IsAccessCode(CodeOf(name), code.text);
   store::ForgetAccessChecks();

@@ -12,13 +12,19 @@ struct Context {
   std::string networkRoot;  // --network-root DIR: where UNC shares live
   std::string trace;        // --trace FILE: frame trace of the PLC line
   int exitCode = 0;
-  // Installs the path roots from the options (defaults where not given).
+  // Installs the path roots from the options (defaults where not given) and
+  // makes the folder that stands for drive C: when it is missing.
   void ApplyRoots() const;
+  // Installs the path roots only: for commands that read, which never make a
+  // folder or a file.
+  void InstallRoots() const;
 };
 
 // Maintenance of the stored data (param, settings, solution, catalogue,
 // strength, timelog).
 void AddStoreCommands(CLI::App& app, Context& ctx);
+// The settings tables as the loader fills them (settings [TABLE [INDEX]]).
+void AddSettingsCommand(CLI::App& app, Context& ctx);
 // PLC frames and single transactions on a real line (plc frame|decode|read|write).
 void AddPlcCommands(CLI::App& app, Context& ctx);
 // The standalone simulated machine on a pseudo-terminal (sim).

@@ -116,7 +116,7 @@ json ReceiptJson(const CopyReceipt& r) {
 // The history for reading. Null when there is none (absent set; nothing is
 // created) or when it cannot be read (said, exit code 1).
 std::unique_ptr<store::BatchHistory> OpenHistory(Context& ctx, bool& absent) {
-  ctx.ApplyRoots();
+  ctx.InstallRoots();  // reading creates nothing
   auto r = store::OpenStationHistoryForReading();
   absent = r.absent;
   if (!r.absent && !r.history) Complain(ctx, 1, "the batch history cannot be read: " + r.error);
@@ -398,7 +398,7 @@ void AddCopies(CLI::App& app, Context& ctx) {
   auto* copies = app.add_subcommand("copies", "the receipts of the station data copies");
   copies->add_flag("--json", *asJson, "print JSON");
   copies->callback([&ctx, asJson] {
-    ctx.ApplyRoots();
+    ctx.InstallRoots();  // reading creates nothing
     auto r = store::OpenStationHistoryForReading();
     std::vector<CopyReceipt> rows;
     if (!r.absent) {

@@ -1,5 +1,6 @@
 // The dyeprep executable: the operator program (with windows, or headless),
 // the scenario runner, the simulated machine and the service commands.
+#include <cmath>
 #include "core/log.h"
 #include <cstdio>
 #include <string>
@@ -9,14 +10,31 @@
 
 namespace dp::cli {
 
-void Context::ApplyRoots() const {
+void Context::InstallRoots() const {
   PathRoots r;
   r.drive = root.empty() ? DefaultRoot() : std::filesystem::path(root);
   r.network = networkRoot.empty() ? r.drive.parent_path() / "network" : std::filesystem::path(networkRoot);
-  std::error_code ec;
-  std::filesystem::create_directories(r.drive, ec);
   SetRoots(r);
 }
+
+void Context::ApplyRoots() const {
+  InstallRoots();
+  std::error_code ec;
+  std::filesystem::create_directories(Roots().drive, ec);
+}
+
+namespace {
+
+// A span of time: a positive number of seconds.
+const CLI::Validator kPositiveSeconds(
+    [](std::string& text) -> std::string {
+      double v = 0;
+      if (CLI::detail::lexical_cast(text, v) && std::isfinite(v) && v > 0) return {};
+      return "\"" + text + "\" is not a positive number of seconds";
+    },
+    "SECONDS > 0");
+
+}  // namespace
 
 }  // namespace dp::cli
 
@@ -36,7 +54,7 @@ int main(int argc, char** argv) {
                         "copy the installation's log to standard error");
   app.add_flag("--headless", run.headless, "run without windows, in real time");
   app.add_flag("--simulate", run.simulate, "attach the simulated machine on a pseudo-terminal");
-  app.add_option("--seconds", run.seconds, "headless: end after N seconds")->type_name("N");
+  app.add_option("--seconds", run.seconds, "headless: end after N seconds")->type_name("N")->check(kPositiveSeconds);
   app.add_option("--shots", run.shotsDir, "write screenshots of every open window here at the end")
       ->type_name("DIR");
 

@@ -1,8 +1,10 @@
 // Service commands on the PLC line: the request frame of a read or a write
 // (as characters, STX and ETX as the bytes 0x02 and 0x03), the decoding of a
-// reply read from standard input (item by item, as the codec reads any text),
-// and one read or write on a real serial line. A bad argument is refused (exit code 2) before anything is sent; a
-// line that gives no reply or a short one is reported (exit code 1).
+// reply read from standard input (item by item, as the codec reads any text;
+// exit code 1 when it is not one well-formed reply), and one read or write on
+// a real serial line. A bad argument, or a line that cannot be opened (no
+// device on the port), is refused (exit code 2) before anything is sent; a
+// line that gives no reply, a short one or a bad one is reported (exit code 1).
 #include <charconv>
 #include <cstdio>
 #include <iostream>
@@ -91,9 +93,8 @@ void RunOnLine(Context& ctx, const PlcArgs& a, int command) {
   plc::QX09PLC w;
   w.MSComm1 = std::move(port);
   if (!w.OpenPort(a.port > 0 ? a.port : 1)) {
-    std::fprintf(stderr, "dyeprep: cannot open the line: %s\n", raw->LastError().c_str());
-    ctx.exitCode = 1;
-    return;
+    const std::string line = a.port > 0 ? "serial port " + std::to_string(a.port) : "the line";
+    return (void)Refuse(ctx, "cannot open " + line + ": " + raw->LastError());
   }
   const int count = command == 61 ? static_cast<int>(a.values.size()) : a.count;
   std::string text;
@@ -165,9 +166,11 @@ void AddPlcCommands(CLI::App& app, Context& ctx) {
     int32_t items[101] = {};
     plc::KPLCss(1, args->count, items, text);
     for (int i = 1; i <= args->count; ++i) std::printf("%d\n", items[i]);
-    if (!plc::ValidReply(text, "51", plc::ExpectedReplyLength("51", args->count)))
-      std::fprintf(stderr, "dyeprep: note: not a well-formed reply of %d items; the link would not use it\n",
+    if (!plc::ValidReply(text, "51", plc::ExpectedReplyLength("51", args->count))) {
+      std::fprintf(stderr, "dyeprep: not a well-formed reply of %d items; the link would not use it\n",
                    args->count);
+      ctx.exitCode = 1;
+    }
   });
 
   auto lineOptions = [args](CLI::App* c) {

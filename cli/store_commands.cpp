@@ -1,9 +1,12 @@
 // Service commands on the stored data: parameter records, the loaded
 // settings, solution records, dye catalogues, strength factors and time logs,
 // and the demonstration installation. Reads print JSON (or the record between
-// double quotes); a bad argument is refused before any file is touched.
+// double quotes) and only read: a file or record that is not there is said so
+// (exit code 1), and nothing is created. A bad argument is refused (exit code
+// 2) before any file is touched.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <iostream>
@@ -13,14 +16,15 @@
 
 #include "store/demo_captions.h"
 #include "cli/commands.h"
+#include "cli/stored_reads.h"
 #include "core/format.h"
+#include "core/paths.h"
 #include "core/val.h"
+#include "store/captions.h"
 #include "store/data_files.h"
 #include "store/data_folders.h"
 #include "store/demo_install.h"
 #include "store/param_record.h"
-#include "store/settings.h"
-#include "store/slot_groups.h"
 
 namespace dp::cli {
 
@@ -33,16 +37,6 @@ using json = nlohmann::ordered_json;
 json Single(float x) {
   if (!std::isfinite(x)) return nullptr;
   return Val(ShortestText(x));
-}
-
-template <class T, size_t N>
-json Numbers(const T (&a)[N]) {
-  json out = json::array();
-  for (const T& x : a) {
-    if constexpr (std::is_same_v<T, float>) out.push_back(Single(x));
-    else out.push_back(x);
-  }
-  return out;
 }
 
 std::string Hex(std::string_view bytes) {
@@ -62,14 +56,8 @@ std::string_view Trim(std::string_view t) {
   return t;
 }
 
-void Print(const json& j) { std::cout << j.dump(2) << '\n'; }
-
-// Refuses a bad argument: message on stderr, exit code 2.
-bool Refuse(Context& ctx, const std::string& message) {
-  std::fprintf(stderr, "dyeprep: %s\n", message.c_str());
-  ctx.exitCode = 2;
-  return false;
-}
+// Stored texts that are not UTF-8 show their bad bytes as U+FFFD.
+void Print(const json& j) { std::cout << j.dump(2, ' ', false, json::error_handler_t::replace) << '\n'; }
 
 bool CheckRange(Context& ctx, const char* what, long value, long lo, long hi) {
   if (value >= lo && value <= hi) return true;
@@ -77,7 +65,7 @@ bool CheckRange(Context& ctx, const char* what, long value, long lo, long hi) {
                          std::to_string(lo) + ".." + std::to_string(hi));
 }
 
-// Installs the roots and makes sure the data folders exist.
+// Installs the roots and makes sure the data folders exist (for writes).
 void Begin(const Context& ctx) {
   ctx.ApplyRoots();
   CreateDataFolders();
@@ -90,6 +78,33 @@ struct ParamArgs {
   std::string text;
 };
 
+// The parameter file as it stands; an absent one is said so, with the
+// records the program would create it with.
+std::optional<StoredFile> FindParamFile(Context& ctx, int16_t number) {
+  const int defaults = DefaultParamRecordCount(number);
+  return FindStoredFile(ctx, ParamFileName(number),
+                        defaults > 0 ? "; the program creates it with " + std::to_string(defaults) +
+                                           (defaults == 1 ? " blank record" : " blank records") + " on first use"
+                                     : "");
+}
+
+// The record text in the installation's code page, or nullopt (refused) when
+// the code page cannot hold it or it does not fit a record.
+std::optional<std::string> RecordBytes(Context& ctx, std::string_view text) {
+  const std::string wanted(Trim(text));
+  std::string bytes = EncodeCaptionText(wanted);
+  if (DecodeCaptionText(bytes) != wanted) {
+    Refuse(ctx, "\"" + wanted + "\" has characters that code page " + CaptionCodePage() + " cannot hold");
+    return std::nullopt;
+  }
+  if (bytes.size() > static_cast<size_t>(kParamRecordLength)) {
+    Refuse(ctx, "text of " + std::to_string(bytes.size()) + " characters in code page " + CaptionCodePage() +
+                    " does not fit a record of 20");
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 void AddParam(CLI::App& app, Context& ctx) {
   auto* param = app.add_subcommand("param", "parameter record files C:\\KORTEXE\\QXDAT\\QXnn.DAT");
   param->require_subcommand(1);
@@ -97,11 +112,12 @@ void AddParam(CLI::App& app, Context& ctx) {
   auto fileOk = [&ctx, args] { return CheckRange(ctx, "file number", args->file, 0, 32767); };
   auto recordOk = [&ctx, args] { return CheckRange(ctx, "record", args->record, 1, 32767); };
 
-  auto* count = param->add_subcommand("count", "number of records (creates the file's defaults)");
+  auto* count = param->add_subcommand("count", "number of records the file holds");
   count->add_option("F", args->file, "file number")->required();
   count->callback([&ctx, args, fileOk] {
     if (!fileOk()) return;
-    Begin(ctx);
+    Reading reading;
+    if (!reading.Begin(ctx) || !FindParamFile(ctx, static_cast<int16_t>(args->file))) return;
     std::cout << ParamRecordCount(static_cast<int16_t>(args->file)) << '\n';
   });
 
@@ -110,62 +126,46 @@ void AddParam(CLI::App& app, Context& ctx) {
   get->add_option("R", args->record, "record number")->required();
   get->callback([&ctx, args, fileOk, recordOk] {
     if (!fileOk() || !recordOk()) return;
-    Begin(ctx);
-    std::cout << '"' << GetParamRecord(static_cast<int16_t>(args->file), static_cast<int16_t>(args->record))
-              << "\"\n";
+    Reading reading;
+    if (!reading.Begin(ctx)) return;
+    const auto f = static_cast<int16_t>(args->file);
+    auto file = FindParamFile(ctx, f);
+    if (!file || !HasRecord(ctx, *file, kParamRecordLength, args->record, "record")) return;
+    std::cout << '"' << ShownText(GetParamRecord(f, static_cast<int16_t>(args->record))) << "\"\n";
   });
 
-  auto* set = param->add_subcommand("set", "write a record: the text from character 1, blank-padded");
+  auto* set = param->add_subcommand(
+      "set", "write a record: the text from character 1, blank-padded (20 characters of the code page)");
   set->add_option("F", args->file, "file number")->required();
   set->add_option("R", args->record, "record number")->required();
-  set->add_option("TEXT", args->text, "value (at most 20 characters)")->required();
+  set->add_option("TEXT", args->text, "value (at most 20 characters of the code page)")->required();
   set->callback([&ctx, args, fileOk, recordOk] {
     if (!fileOk() || !recordOk()) return;
-    std::string_view t = Trim(args->text);
-    if (t.size() > static_cast<size_t>(kParamRecordLength)) {
-      Refuse(ctx, "text of " + std::to_string(t.size()) + " characters does not fit a record of 20");
-      return;
-    }
+    auto bytes = RecordBytes(ctx, args->text);
+    if (!bytes) return;
     Begin(ctx);
-    WriteParamText(static_cast<int16_t>(args->file), static_cast<int16_t>(args->record), t);
+    const auto f = static_cast<int16_t>(args->file);
+    const auto r = static_cast<int16_t>(args->record);
+    WriteParamText(f, r, *bytes);
+    const std::string written = ParamRecord;
+    if (GetParamRecord(f, r) != written)
+      Fail(ctx, "record " + std::to_string(r) + " of " + ParamFileName(f) + " could not be written");
   });
 
   auto* dump = param->add_subcommand("dump", "every record of the file, one a line");
   dump->add_option("F", args->file, "file number")->required();
   dump->callback([&ctx, args, fileOk] {
     if (!fileOk()) return;
-    Begin(ctx);
+    Reading reading;
+    if (!reading.Begin(ctx)) return;
     const auto f = static_cast<int16_t>(args->file);
+    auto file = FindParamFile(ctx, f);
+    if (!file) return;
     const int16_t n = ParamRecordCount(f);
-    for (int16_t r = 1; r <= n && r > 0; ++r)
-      std::cout << r << " \"" << GetParamRecord(f, r) << "\"\n";
-  });
-}
-
-// ---- settings ------------------------------------------------------------------
-
-void AddSettings(CLI::App& app, Context& ctx) {
-  auto* cmd = app.add_subcommand("settings", "run the settings loader and print every settings table");
-  cmd->callback([&ctx] {
-    Begin(ctx);
-    LoadSettings();
-    json j;
-    j["AxisConfigCode"] = AxisConfigCode;
-    j["AxisCount"] = AxisCount;
-    j["BalanceTable"] = Numbers(BalanceTable);
-    j["BalanceSign"] = Numbers(BalanceSign);
-    j["BalanceFormat"] = json::array();
-    for (const std::string& f : BalanceFormat) j["BalanceFormat"].push_back(f);
-    j["BalanceMaxWeight"] = Numbers(BalanceMaxWeight);
-    j["ValveTable"] = Numbers(ValveTable);
-    j["DispenseOptions"] = Numbers(DispenseOptions);
-    j["FullStrengthMode"] = FullStrengthMode;
-    j["PlcSpecialCode"] = PlcSpecialCode;
-    j["StirTable"] = Numbers(StirTable);
-    j["BottleCalSeconds"] = Numbers(BottleCalSeconds);
-    j["BottleCalAmount"] = Numbers(BottleCalAmount);
-    j["SlotGroups"] = Numbers(SlotGroups);
-    Print(j);
+    for (int16_t r = 1; r <= n && r > 0; ++r) {
+      if (!HasRecord(ctx, *file, kParamRecordLength, r, "record")) return;
+      std::cout << r << " \"" << ShownText(GetParamRecord(f, r)) << "\"\n";
+    }
   });
 }
 
@@ -201,18 +201,25 @@ json CatalogueJson(int record) {
     slots.push_back({{"slot", k}, {"concentration", Single(c.Concentration(k))}, {"bottle", c.Bottle(k)}});
   json j;
   if (record > 0) j["record"] = record;
-  j["dyeName"] = c.DyeName();
+  j["dyeName"] = ShownText(c.DyeName());
   j["slots"] = slots;
   j["shelfLife"] = c.ShelfLife();
   j["shownFlag"] = c.ShownFlag();
-  j["unit"] = c.Unit();
-  j["description"] = c.Description();
+  j["unit"] = ShownText(c.Unit());
+  j["description"] = ShownText(c.Description());
   return j;
 }
 
 struct StationArgs {
   long station = 0, number = 0;
   std::string text;
+};
+
+// What a catalogue search found.
+struct CatalogueFind {
+  int16_t value = 0;  // the record found (find-name)
+  float concentration = 0;
+  std::string name;   // the dye name found (find-bottle)
 };
 
 void AddStationFiles(CLI::App& app, Context& ctx) {
@@ -226,11 +233,13 @@ void AddStationFiles(CLI::App& app, Context& ctx) {
   sget->add_option("BOTTLE", args->number, "bottle number")->required();
   sget->callback([&ctx, args, stationOk] {
     if (!stationOk() || !CheckRange(ctx, "bottle", args->number, 1, 32767)) return;
-    Begin(ctx);
+    Reading reading;
+    if (!reading.Begin(ctx)) return;
+    auto file = FindStoredFile(ctx, *SolutionFileName(static_cast<int>(args->station)));
+    if (!file || !HasRecord(ctx, *file, kSolutionRecordLength, args->number, "bottle")) return;
     StationNumber = static_cast<int16_t>(args->station);
     if (!AccessSolutionRecord(kSolutionGet, static_cast<int16_t>(args->number))) {
-      Refuse(ctx, "the solution record file of station " + std::to_string(args->station) + " cannot be read");
-      ctx.exitCode = 1;
+      Fail(ctx, "the solution record file of station " + std::to_string(args->station) + " cannot be read");
       return;
     }
     Print(SolutionJson(static_cast<int>(args->station), static_cast<int>(args->number)));
@@ -238,27 +247,33 @@ void AddStationFiles(CLI::App& app, Context& ctx) {
 
   auto* catalogue = app.add_subcommand("catalogue", "dye catalogues of the stations (read only)");
   catalogue->require_subcommand(1);
-  auto run = [&ctx, args](int16_t mode) -> std::optional<std::pair<int16_t, float>> {
-    Begin(ctx);
+  // One access to the station's catalogue (record `number` for a get, the
+  // name `text` or the bottle `number` for a search).
+  auto run = [&ctx, args](int16_t mode, bool record) -> std::optional<CatalogueFind> {
+    Reading reading;
+    if (!reading.Begin(ctx)) return std::nullopt;
+    auto file = FindStoredFile(ctx, *CatalogueFileName(static_cast<int>(args->station)));
+    if (!file || (record && !HasRecord(ctx, *file, kCatalogueRecordLength, args->number, "record")))
+      return std::nullopt;
     StationNumber = static_cast<int16_t>(args->station);
-    int16_t value = static_cast<int16_t>(args->number), status = 0;
-    float concentration = 0;
-    std::string text = args->text;
-    AccessDyeCatalogue(mode, value, text, concentration, status);
+    CatalogueFind found;
+    found.value = static_cast<int16_t>(args->number);
+    found.name = args->text;
+    int16_t status = 0;
+    AccessDyeCatalogue(mode, found.value, found.name, found.concentration, status);
     if (status != 0) {
-      std::fprintf(stderr, "dyeprep: the dye catalogue of station %ld cannot be read (%s)\n", args->station,
-                   CatalogueFileName(static_cast<int>(args->station)).value_or("").c_str());
-      ctx.exitCode = 1;
+      Fail(ctx, "the dye catalogue of station " + std::to_string(args->station) + " cannot be read (" +
+                    file->name + ")");
       return std::nullopt;
     }
-    return std::make_pair(value, concentration);
+    return found;
   };
   auto* cget = catalogue->add_subcommand("get", "one catalogue record");
   cget->add_option("STATION", args->station, "station 1..4")->required();
   cget->add_option("RECORD", args->number, "record number")->required();
   cget->callback([&ctx, args, stationOk, run] {
     if (!stationOk() || !CheckRange(ctx, "record", args->number, 1, 32767)) return;
-    if (run(kCatalogueGet)) Print(CatalogueJson(static_cast<int>(args->number)));
+    if (run(kCatalogueGet, true)) Print(CatalogueJson(static_cast<int>(args->number)));
   });
   auto* cname = catalogue->add_subcommand("find-name", "first record with that dye name (any case)");
   cname->add_option("STATION", args->station, "station 1..4")->required();
@@ -269,10 +284,10 @@ void AddStationFiles(CLI::App& app, Context& ctx) {
       Refuse(ctx, "a dye name has at most 12 characters");
       return;
     }
-    auto r = run(kCatalogueFindName);
+    auto r = run(kCatalogueFindName, false);
     if (!r) return;
-    json j = {{"record", r->first}};
-    if (r->first > 0) j["entry"] = CatalogueJson(r->first);
+    json j = {{"record", r->value}};
+    if (r->value > 0) j["entry"] = CatalogueJson(r->value);
     Print(j);
   });
   auto* cbottle = catalogue->add_subcommand("find-bottle", "the entry whose slots list the bottle");
@@ -281,19 +296,11 @@ void AddStationFiles(CLI::App& app, Context& ctx) {
   cbottle->callback([&ctx, args, stationOk, run] {
     if (!stationOk() || !CheckRange(ctx, "bottle", args->number, 1, 32767)) return;
     args->text.clear();
-    Begin(ctx);
-    StationNumber = static_cast<int16_t>(args->station);
-    int16_t value = static_cast<int16_t>(args->number), status = 0;
-    float concentration = 0;
-    std::string name;
-    AccessDyeCatalogue(kCatalogueFindBottle, value, name, concentration, status);
-    if (status != 0) {
-      std::fprintf(stderr, "dyeprep: the dye catalogue of station %ld cannot be read\n", args->station);
-      ctx.exitCode = 1;
-      return;
-    }
-    json j = {{"bottle", args->number}, {"concentration", Single(concentration)}, {"dyeName", name}};
-    if (!name.empty()) j["entry"] = CatalogueJson(0);
+    auto r = run(kCatalogueFindBottle, false);
+    if (!r) return;
+    json j = {{"bottle", args->number}, {"concentration", Single(r->concentration)},
+              {"dyeName", ShownText(r->name)}};
+    if (!r->name.empty()) j["entry"] = CatalogueJson(0);
     Print(j);
   });
 
@@ -304,8 +311,11 @@ void AddStationFiles(CLI::App& app, Context& ctx) {
   tget->add_option("BOTTLE", args->number, "bottle number")->required();
   tget->callback([&ctx, args, stationOk] {
     if (!stationOk() || !CheckRange(ctx, "bottle", args->number, 1, 200)) return;
-    Begin(ctx);
+    Reading reading;
+    if (!reading.Begin(ctx)) return;
     const int16_t n = D140RecordNumber(static_cast<int>(args->station), static_cast<int>(args->number));
+    auto file = FindStoredFile(ctx, kD140FileName, "; the program creates it with 1000 blank records on first use");
+    if (!file || !HasRecord(ctx, *file, kD140RecordLength, n, "record")) return;
     AccessD140Record(kD140Get, n);
     Print(json{{"station", args->station},
                {"bottle", args->number},
@@ -321,12 +331,17 @@ void AddTimeLog(CLI::App& app, Context& ctx) {
   auto* log = app.add_subcommand("timelog", "time logs C:\\KORTEXE\\PLC\\TWTWnn.DAT");
   log->require_subcommand(1);
   auto number = std::make_shared<long>(0);
-  auto* list = log->add_subcommand("list", "every record of a log");
+  auto* list = log->add_subcommand("list", "every record of a log (a log without records has no file)");
   list->add_option("N", *number, "log number")->required();
   list->callback([&ctx, number] {
     if (!CheckRange(ctx, "log number", *number, 0, 32767)) return;
-    Begin(ctx);
+    Reading reading;
+    if (!reading.Begin(ctx)) return;
     const auto n = static_cast<int16_t>(*number);
+    auto host = MapPath(TimeLogFileName(n));
+    std::error_code ec;
+    if (!host || !std::filesystem::exists(*host, ec))
+      std::fprintf(stderr, "dyeprep: note: %s does not exist: the log has no records\n", TimeLogFileName(n).c_str());
     const int16_t count = TimeLogCount(n);
     json records = json::array();
     for (int16_t r = 1; r <= count && r > 0; ++r) {
@@ -341,7 +356,7 @@ void AddTimeLog(CLI::App& app, Context& ctx) {
 
 void AddStoreCommands(CLI::App& app, Context& ctx) {
   AddParam(app, ctx);
-  AddSettings(app, ctx);
+  AddSettingsCommand(app, ctx);
   AddStationFiles(app, ctx);
   AddTimeLog(app, ctx);
   auto* demo = app.add_subcommand("demo-install", "fill a fresh root with the demonstration data");

@@ -1,10 +1,16 @@
-// The grammar of scenario lines.
+// The grammar of scenario lines: each command is one row of a table (its
+// words, usage, number of words and argument kinds); the expectations of
+// `expect` and `wait until` are parsed word by word.
 #include "script/command.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "core/registry.h"
 
@@ -110,12 +116,6 @@ std::string Joined(const std::vector<Token>& tokens, size_t first, size_t last) 
     s += tokens[i].quoted ? Quote(tokens[i].text) : tokens[i].text;
   }
   return s;
-}
-
-bool Count(const std::vector<Token>& tokens, size_t n, const char* usage, std::string& error) {
-  if (tokens.size() == n) return true;
-  error = std::string("expected: ") + usage;
-  return false;
 }
 
 // A whole number lo..hi written bare.
@@ -335,237 +335,298 @@ bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t las
   return true;
 }
 
+// ---- Commands: one row each --------------------------------------------------
+//
+// A row names the command's words, what the line then holds (its usage, the
+// number of words, the argument kinds in order) and what kind of command it
+// makes. ParseRow checks a line against its row: the control of a command
+// that acts on one first, then the number of words, then each argument.
+
+namespace {
+
+// The line being parsed and the usage of the row it matched.
+struct Line {
+  const std::vector<Token>& tokens;
+  const char* usage;
+};
+
+bool Usage(const Line& line, std::string& error) {
+  error = std::string("expected: ") + line.usage;
+  return false;
+}
+
+// An argument kind: parses the words from tokens[at] into the command;
+// false with error set when they are wrong.
+struct ArgKind {
+  bool (*parse)(const Line& line, size_t at, Command& c, std::string& error);
+  size_t words;  // how many words it takes; 0 for all that are left
+};
+
+struct CommandRow {
+  std::array<const char*, 2> words;  // the command word, and a second one ("wait until")
+  Command::Kind kind;
+  const char* usage;
+  size_t minWords, maxWords;  // of the whole line
+  bool controlFirst;          // FORM.CONTROL(i) follows the words and is checked first
+  std::vector<ArgKind> args;  // the last one may be left out when the count allows it
+};
+
+constexpr size_t kAnyNumber = static_cast<size_t>(-1);
+
+bool ParseRow(const CommandRow& row, const std::vector<Token>& tokens, size_t at, Command& c,
+              std::string& error) {
+  const Line line{tokens, row.usage};
+  const size_t n = tokens.size();
+  c.kind = row.kind;
+  if (row.controlFirst) {
+    if (n <= at) return Usage(line, error);
+    if (!ParseControlRef(tokens[at].text, c.control, nullptr, error)) return false;
+    ++at;
+  }
+  if (n < row.minWords || n > row.maxWords) return Usage(line, error);
+  for (const ArgKind& arg : row.args) {
+    if (arg.words > 0 && at + arg.words > n) break;  // an optional argument left out
+    if (!arg.parse(line, at, c, error)) return false;
+    at = arg.words == 0 ? n : at + arg.words;
+  }
+  return true;
+}
+
+// ---- Argument kinds ----
+
+bool TextArg(const Line& line, size_t at, Command& c, std::string&) {
+  c.text = line.tokens[at].text;
+  return true;
+}
+
+bool DateTimeArg(const Line& line, size_t at, Command& c, std::string& error) {
+  std::string when;
+  for (size_t i = at; i < line.tokens.size(); ++i) when += (i > at ? " " : "") + line.tokens[i].text;
+  if (ParseDateTime(when, c.clock)) return true;
+  error = "\"" + when + "\" is not a date and time (YYYY-MM-DD HH:MM:SS)";
+  return false;
+}
+
+bool KeyArg(const Line& line, size_t at, Command& c, std::string& error) {
+  const Token& t = line.tokens[at];
+  auto k = t.quoted ? std::nullopt : KeyFrom(t.text);
+  if (!k) {
+    error = "\"" + t.text + "\" is not a key (enter, up, down, escape, backspace)";
+    return false;
+  }
+  c.key = *k;
+  return true;
+}
+
+// FORM.CONTROL(i).text sets a control's text; any other name a variable.
+bool SetTargetArg(const Line& line, size_t at, Command& c, std::string& error) {
+  const Token& t = line.tokens[at];
+  if (std::count(t.text.begin(), t.text.end(), '.') < 2) {
+    c.kind = Command::Kind::SetVar;
+    return VarFrom(t, c.var, error);
+  }
+  c.kind = Command::Kind::SetText;
+  std::string prop;
+  if (!ParseControlRef(t.text, c.control, &prop, error)) return false;
+  if (prop == "text") return true;
+  error = "only the text of a control can be set (FORM.CONTROL(i).text), not \"" + prop + "\"";
+  return false;
+}
+
+bool AnswerArg(const Line& line, size_t at, Command& c, std::string& error) {
+  const std::string& a = line.tokens[at].text;
+  if (a == "yes") c.answer = ui::MsgResult::Yes;
+  else if (a == "no") c.answer = ui::MsgResult::No;
+  else if (a == "ok") c.answer = ui::MsgResult::Ok;
+  else {
+    error = "\"" + a + "\" is not an answer (yes, no, ok)";
+    return false;
+  }
+  return true;
+}
+
+bool BoxCountArg(const Line& line, size_t at, Command& c, std::string& error) {
+  const std::string& t = line.tokens[at].text;
+  if (t == "always") {
+    c.always = true;
+    return true;
+  }
+  if (ParseInt(t, c.count) && c.count >= 1) return true;
+  error = "\"" + t + "\" is not a count of boxes (a whole number from 1, or always)";
+  return false;
+}
+
+bool SecondsArg(const Line& line, size_t at, Command& c, std::string& error) {
+  return Seconds(line.tokens[at], c.seconds, error);
+}
+
+// EXPECTATION within SECONDS.
+bool UntilWithinArg(const Line& line, size_t at, Command& c, std::string& error) {
+  const std::vector<Token>& t = line.tokens;
+  const size_t n = t.size();
+  if (t[n - 2].quoted || t[n - 2].text != "within") return Usage(line, error);
+  return ParseExpectation(t, at, n - 2, c.expect, error) && Seconds(t[n - 1], c.seconds, error);
+}
+
+bool WordsArg(const Line& line, size_t at, Command& c, std::string&) {
+  for (size_t i = at; i < line.tokens.size(); ++i) c.words.push_back(line.tokens[i].text);
+  return true;
+}
+
+bool ExpectationArg(const Line& line, size_t at, Command& c, std::string& error) {
+  return ParseExpectation(line.tokens, at, line.tokens.size(), c.expect, error);
+}
+
+bool FormArg(const Line& line, size_t at, Command& c, std::string& error) {
+  const Token& t = line.tokens[at];
+  if (t.quoted || !IsIdentifier(t.text)) {
+    error = "\"" + t.text + "\" is not a form name";
+    return false;
+  }
+  c.form = t.text;
+  return true;
+}
+
+bool ParamAddressArg(const Line& line, size_t at, Command& c, std::string& error) {
+  return ParamAddress(line.tokens[at], line.tokens[at + 1], c.paramFile, c.paramRecord, error);
+}
+
+// The text of a parameter record: at most 20 characters once trimmed.
+bool RecordTextArg(const Line& line, size_t at, Command& c, std::string& error) {
+  c.text = line.tokens[at].text;
+  std::string_view v = c.text;
+  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  if (v.size() <= 20) return true;
+  error = "a record holds 20 characters, not " + std::to_string(v.size()) + ": " + Quote(c.text);
+  return false;
+}
+
+bool InstallationArg(const Line& line, size_t at, Command&, std::string& error) {
+  const Token& t = line.tokens[at];
+  if (!t.quoted && t.text == "demo") return true;
+  error = "\"" + t.text + "\" is not an installation (demo)";
+  return false;
+}
+
+bool PathArg(const Line& line, size_t at, Command& c, std::string&) {
+  c.path = line.tokens[at].text;
+  return true;
+}
+
+bool BytesArg(const Line& line, size_t at, Command& c, std::string& error) {
+  return WholeNumber(line.tokens[at], 0, kMaxScenarioFileBytes, "a size in bytes", c.bytes, error);
+}
+
+bool SeedArg(const Line& line, size_t at, Command& c, std::string& error) {
+  const Token& t = line.tokens[at];
+  auto r = std::from_chars(t.text.data(), t.text.data() + t.text.size(), c.seed);
+  if (!t.quoted && !t.text.empty() && r.ec == std::errc() && r.ptr == t.text.data() + t.text.size()) return true;
+  error = "\"" + t.text + "\" is not a seed (a whole number from 0)";
+  return false;
+}
+
+bool FileActionArg(const Line& line, size_t at, Command& c, std::string& error);
+
+const ArgKind kText{TextArg, 1};
+const ArgKind kDateTime{DateTimeArg, 0};
+const ArgKind kKey{KeyArg, 1};
+const ArgKind kSetTarget{SetTargetArg, 1};
+const ArgKind kAnswer{AnswerArg, 1};
+const ArgKind kBoxCount{BoxCountArg, 1};
+const ArgKind kSeconds{SecondsArg, 1};
+const ArgKind kUntilWithin{UntilWithinArg, 0};
+const ArgKind kWords{WordsArg, 0};
+const ArgKind kExpectation{ExpectationArg, 0};
+const ArgKind kForm{FormArg, 1};
+const ArgKind kParamAddress{ParamAddressArg, 2};
+const ArgKind kRecordText{RecordTextArg, 1};
+const ArgKind kInstallation{InstallationArg, 1};
+const ArgKind kPath{PathArg, 1};
+const ArgKind kBytes{BytesArg, 1};
+const ArgKind kSeed{SeedArg, 1};
+const ArgKind kFileAction{FileActionArg, 0};
+
+// ---- The tables ----
+
+using K = Command::Kind;
+
+const std::vector<CommandRow> kCommands = {
+    {{"root"}, K::Root, "root DIR", 2, 2, false, {kText}},
+    {{"clock"}, K::Clock, "clock YYYY-MM-DD HH:MM:SS", 2, 3, false, {kDateTime}},
+    {{"start"}, K::Start, "start", 1, 1, false, {}},
+    {{"click"}, K::Click, "click FORM.CONTROL(i)", 2, 2, true, {}},
+    {{"focus"}, K::Focus, "focus FORM.CONTROL(i)", 2, 2, true, {}},
+    {{"type"}, K::Type, "type FORM.CONTROL(i) \"text\"", 3, 3, true, {kText}},
+    {{"key"}, K::Key, "key FORM.CONTROL(i) enter|up|down|escape|backspace", 3, 3, true, {kKey}},
+    {{"set"}, K::SetVar, "set FORM.CONTROL(i).text \"text\" or set NAME VALUE", 3, 3, false, {kSetTarget, kText}},
+    {{"answer"}, K::Answer, "answer yes|no|ok [COUNT|always]", 2, 3, false, {kAnswer, kBoxCount}},
+    {{"wait", "until"}, K::WaitUntil, "wait until EXPECTATION within SECONDS", 5, kAnyNumber, false, {kUntilWithin}},
+    {{"wait"}, K::Wait, "wait SECONDS or wait until EXPECTATION within SECONDS", 2, 2, false, {kSeconds}},
+    {{"machine"}, K::Machine, "machine COMMAND ...", 2, kAnyNumber, false, {kWords}},
+    {{"expect"}, K::Expect, "expect EXPECTATION", 1, kAnyNumber, false, {kExpectation}},
+    {{"dump"}, K::Dump, "dump", 1, 1, false, {}},
+    {{"shot"}, K::Shot, "shot FORM FILE.png", 3, 3, false, {kForm, kText}},
+    {{"shots"}, K::Shots, "shots DIR", 2, 2, false, {kText}},
+    {{"show"}, K::Show, "show FORM", 2, 2, false, {kForm}},
+    {{"close"}, K::Close, "close FORM", 2, 2, false, {kForm}},
+    {{"log"}, K::Log, "log \"text\"", 2, 2, false, {kText}},
+    {{"param"}, K::Param, "param F R \"text\"", 4, 4, false, {kParamAddress, kRecordText}},
+    {{"install"}, K::InstallDemo, "install demo", 2, 2, false, {kInstallation}},
+    {{"file"}, K::File, "file \"PATH\" from \"FIXTURE\" | size N | delete | garbage N SEED", 3, kAnyNumber, false,
+     {kPath, kFileAction}},
+};
+
+// The actions of `file "PATH" ACTION ...`.
+struct FileActionRow {
+  const char* word;
+  FileAction action;
+  CommandRow row;  // the whole line's
+};
+
+const std::vector<FileActionRow> kFileActions = {
+    {"from", FileAction::From, {{"file"}, K::File, "file \"PATH\" from \"FIXTURE\"", 4, 4, false, {kText}}},
+    {"size", FileAction::Size, {{"file"}, K::File, "file \"PATH\" size N", 4, 4, false, {kBytes}}},
+    {"delete", FileAction::Delete, {{"file"}, K::File, "file \"PATH\" delete", 3, 3, false, {}}},
+    {"garbage", FileAction::Garbage, {{"file"}, K::File, "file \"PATH\" garbage N SEED", 5, 5, false, {kBytes, kSeed}}},
+};
+
+bool FileActionArg(const Line& line, size_t at, Command& c, std::string& error) {
+  const Token& t = line.tokens[at];
+  if (t.quoted) return Usage(line, error);
+  for (const FileActionRow& a : kFileActions) {
+    if (t.text != a.word) continue;
+    c.fileAction = a.action;
+    return ParseRow(a.row, line.tokens, at + 1, c, error);
+  }
+  error = "\"" + t.text + "\" is not a file action (from, size, delete, garbage)";
+  return false;
+}
+
+// The row whose words the line starts with.
+const CommandRow* FindRow(const std::vector<Token>& tokens) {
+  for (const CommandRow& row : kCommands) {
+    if (tokens[0].text != row.words[0]) continue;
+    if (!row.words[1]) return &row;
+    if (tokens.size() >= 2 && !tokens[1].quoted && tokens[1].text == row.words[1]) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool ParseCommand(const std::vector<Token>& tokens, Command& c, std::string& error) {
   c = Command{};
-  const std::string& head = tokens[0].text;
-  const size_t n = tokens.size();
-  using K = Command::Kind;
   if (tokens[0].quoted) {
     error = "a line must start with a command, not a quoted text";
     return false;
   }
-  auto control = [&](const char* usage) {
-    if (n < 2) {
-      error = std::string("expected: ") + usage;
-      return false;
-    }
-    return ParseControlRef(tokens[1].text, c.control, nullptr, error);
-  };
-  auto formName = [&](const Token& t) {
-    if (t.quoted || !IsIdentifier(t.text)) {
-      error = "\"" + t.text + "\" is not a form name";
-      return false;
-    }
-    c.form = t.text;
-    return true;
-  };
-  if (head == "root") {
-    c.kind = K::Root;
-    if (!Count(tokens, 2, "root DIR", error)) return false;
-    c.text = tokens[1].text;
-    return true;
-  }
-  if (head == "clock") {
-    c.kind = K::Clock;
-    std::string when;
-    if (n == 2) when = tokens[1].text;
-    else if (n == 3) when = tokens[1].text + " " + tokens[2].text;
-    else {
-      error = "expected: clock YYYY-MM-DD HH:MM:SS";
-      return false;
-    }
-    if (!ParseDateTime(when, c.clock)) {
-      error = "\"" + when + "\" is not a date and time (YYYY-MM-DD HH:MM:SS)";
-      return false;
-    }
-    return true;
-  }
-  if (head == "start" || head == "dump") {
-    c.kind = head == "start" ? K::Start : K::Dump;
-    return Count(tokens, 1, head.c_str(), error);
-  }
-  if (head == "click" || head == "focus") {
-    c.kind = head == "click" ? K::Click : K::Focus;
-    const char* usage = head == "click" ? "click FORM.CONTROL(i)" : "focus FORM.CONTROL(i)";
-    return control(usage) && Count(tokens, 2, usage, error);
-  }
-  if (head == "type") {
-    c.kind = K::Type;
-    if (!control("type FORM.CONTROL(i) \"text\"") || !Count(tokens, 3, "type FORM.CONTROL(i) \"text\"", error))
-      return false;
-    c.text = tokens[2].text;
-    return true;
-  }
-  if (head == "key") {
-    c.kind = K::Key;
-    const char* usage = "key FORM.CONTROL(i) enter|up|down|escape|backspace";
-    if (!control(usage) || !Count(tokens, 3, usage, error)) return false;
-    auto k = tokens[2].quoted ? std::nullopt : KeyFrom(tokens[2].text);
-    if (!k) {
-      error = "\"" + tokens[2].text + "\" is not a key (enter, up, down, escape, backspace)";
-      return false;
-    }
-    c.key = *k;
-    return true;
-  }
-  if (head == "set") {
-    if (!Count(tokens, 3, "set FORM.CONTROL(i).text \"text\" or set NAME VALUE", error)) return false;
-    const std::string& target = tokens[1].text;
-    size_t dots = std::count(target.begin(), target.end(), '.');
-    if (dots >= 2) {
-      c.kind = K::SetText;
-      std::string prop;
-      if (!ParseControlRef(target, c.control, &prop, error)) return false;
-      if (prop != "text") {
-        error = "only the text of a control can be set (FORM.CONTROL(i).text), not \"" + prop + "\"";
-        return false;
-      }
-    } else {
-      c.kind = K::SetVar;
-      if (!VarFrom(tokens[1], c.var, error)) return false;
-    }
-    c.text = tokens[2].text;
-    return true;
-  }
-  if (head == "answer") {
-    c.kind = K::Answer;
-    const char* usage = "answer yes|no|ok [COUNT|always]";
-    if (n < 2 || n > 3) {
-      error = std::string("expected: ") + usage;
-      return false;
-    }
-    const std::string& a = tokens[1].text;
-    if (a == "yes") c.answer = ui::MsgResult::Yes;
-    else if (a == "no") c.answer = ui::MsgResult::No;
-    else if (a == "ok") c.answer = ui::MsgResult::Ok;
-    else {
-      error = "\"" + a + "\" is not an answer (yes, no, ok)";
-      return false;
-    }
-    if (n == 3) {
-      if (tokens[2].text == "always") c.always = true;
-      else if (!ParseInt(tokens[2].text, c.count) || c.count < 1) {
-        error = "\"" + tokens[2].text + "\" is not a count of boxes (a whole number from 1, or always)";
-        return false;
-      }
-    }
-    return true;
-  }
-  if (head == "wait") {
-    if (n >= 2 && tokens[1].text == "until" && !tokens[1].quoted) {
-      c.kind = K::WaitUntil;
-      if (n < 5 || tokens[n - 2].quoted || tokens[n - 2].text != "within") {
-        error = "expected: wait until EXPECTATION within SECONDS";
-        return false;
-      }
-      return ParseExpectation(tokens, 2, n - 2, c.expect, error) && Seconds(tokens[n - 1], c.seconds, error);
-    }
-    c.kind = K::Wait;
-    return Count(tokens, 2, "wait SECONDS or wait until EXPECTATION within SECONDS", error) &&
-           Seconds(tokens[1], c.seconds, error);
-  }
-  if (head == "machine") {
-    c.kind = K::Machine;
-    if (n < 2) {
-      error = "expected: machine COMMAND ...";
-      return false;
-    }
-    for (size_t i = 1; i < n; ++i) c.words.push_back(tokens[i].text);
-    return true;
-  }
-  if (head == "expect") {
-    c.kind = K::Expect;
-    return ParseExpectation(tokens, 1, n, c.expect, error);
-  }
-  if (head == "shot") {
-    c.kind = K::Shot;
-    if (!Count(tokens, 3, "shot FORM FILE.png", error) || !formName(tokens[1])) return false;
-    c.text = tokens[2].text;
-    return true;
-  }
-  if (head == "shots") {
-    c.kind = K::Shots;
-    if (!Count(tokens, 2, "shots DIR", error)) return false;
-    c.text = tokens[1].text;
-    return true;
-  }
-  if (head == "show" || head == "close") {
-    c.kind = head == "show" ? K::Show : K::Close;
-    return Count(tokens, 2, head == "show" ? "show FORM" : "close FORM", error) && formName(tokens[1]);
-  }
-  if (head == "log") {
-    c.kind = K::Log;
-    if (!Count(tokens, 2, "log \"text\"", error)) return false;
-    c.text = tokens[1].text;
-    return true;
-  }
-  if (head == "param") {
-    c.kind = K::Param;
-    if (!Count(tokens, 4, "param F R \"text\"", error) ||
-        !ParamAddress(tokens[1], tokens[2], c.paramFile, c.paramRecord, error))
-      return false;
-    c.text = tokens[3].text;
-    std::string_view v = c.text;
-    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    if (v.size() > 20) {
-      error = "a record holds 20 characters, not " + std::to_string(v.size()) + ": " + Quote(c.text);
-      return false;
-    }
-    return true;
-  }
-  if (head == "install") {
-    c.kind = K::InstallDemo;
-    if (!Count(tokens, 2, "install demo", error)) return false;
-    if (tokens[1].quoted || tokens[1].text != "demo") {
-      error = "\"" + tokens[1].text + "\" is not an installation (demo)";
-      return false;
-    }
-    return true;
-  }
-  if (head == "file") {
-    c.kind = K::File;
-    const char* usage =
-        "file \"PATH\" from \"FIXTURE\" | size N | delete | garbage N SEED";
-    if (n < 3 || tokens[2].quoted) {
-      error = std::string("expected: ") + usage;
-      return false;
-    }
-    c.path = tokens[1].text;
-    const std::string& action = tokens[2].text;
-    if (action == "from") {
-      c.fileAction = FileAction::From;
-      if (!Count(tokens, 4, "file \"PATH\" from \"FIXTURE\"", error)) return false;
-      c.text = tokens[3].text;
-      return true;
-    }
-    if (action == "size") {
-      c.fileAction = FileAction::Size;
-      return Count(tokens, 4, "file \"PATH\" size N", error) &&
-             WholeNumber(tokens[3], 0, kMaxScenarioFileBytes, "a size in bytes", c.bytes, error);
-    }
-    if (action == "delete") {
-      c.fileAction = FileAction::Delete;
-      return Count(tokens, 3, "file \"PATH\" delete", error);
-    }
-    if (action == "garbage") {
-      c.fileAction = FileAction::Garbage;
-      if (!Count(tokens, 5, "file \"PATH\" garbage N SEED", error) ||
-          !WholeNumber(tokens[3], 0, kMaxScenarioFileBytes, "a size in bytes", c.bytes, error))
-        return false;
-      const Token& t = tokens[4];
-      auto r = std::from_chars(t.text.data(), t.text.data() + t.text.size(), c.seed);
-      if (t.quoted || t.text.empty() || r.ec != std::errc() || r.ptr != t.text.data() + t.text.size()) {
-        error = "\"" + t.text + "\" is not a seed (a whole number from 0)";
-        return false;
-      }
-      return true;
-    }
-    error = "\"" + action + "\" is not a file action (from, size, delete, garbage)";
+  const CommandRow* row = FindRow(tokens);
+  if (!row) {
+    error = "unknown command \"" + tokens[0].text + "\"";
     return false;
   }
-  error = "unknown command \"" + head + "\"";
-  return false;
+  return ParseRow(*row, tokens, row->words[1] ? 2 : 1, c, error);
 }
 
 }  // namespace dp::script

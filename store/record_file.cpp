@@ -30,6 +30,16 @@ std::optional<std::filesystem::path> HostPath(std::string_view windowsPath) {
 
 namespace {
 
+int readers = 0;  // ReadOnlyAccess objects alive
+
+}  // namespace
+
+ReadOnlyAccess::ReadOnlyAccess() { ++readers; }
+ReadOnlyAccess::~ReadOnlyAccess() { --readers; }
+bool OnlyReading() { return readers > 0; }
+
+namespace {
+
 bool WriteAll(int fd, const char* data, size_t size, off_t offset) {
   while (size > 0) {
     ssize_t n = ::pwrite(fd, data, size, offset);
@@ -71,7 +81,7 @@ std::string BlankRun(std::string_view blank, int64_t from, int64_t to) {
 // nothing is to be done, when it is not a writable plain file (a read-only
 // file stays as it is, and the access then fails to open it) or on failure.
 void Prepare(const std::filesystem::path& p, const FileKind& kind) {
-  if (kind.readOnly || kind.defaultCount <= 0) return;
+  if (kind.readOnly || OnlyReading() || kind.defaultCount <= 0) return;
   struct stat st {};
   int64_t len = -1;
   mode_t mode = 0666;
@@ -109,7 +119,7 @@ void Prepare(const std::filesystem::path& p, const FileKind& kind) {
 
 // True when a file of this length is still to be filled or completed.
 bool NeedsPreparing(const FileKind& kind, int64_t len) {
-  if (kind.readOnly || kind.defaultCount <= 0) return false;
+  if (kind.readOnly || OnlyReading() || kind.defaultCount <= 0) return false;
   const int16_t count = RoundedCount(len, kind.recordLength);
   if (kind.completeShort) return count < kind.defaultCount && len < static_cast<int64_t>(kind.defaultCount) * kind.recordLength;
   return count == 0;
@@ -147,6 +157,7 @@ void RememberPath(const std::string& key, const std::filesystem::path& p) {
 }  // namespace
 
 bool ReplaceFile(const std::filesystem::path& path, std::string_view content, std::optional<mode_t> mode) {
+  if (OnlyReading()) return false;
   std::filesystem::path tmp = path;
   tmp += ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -159,18 +170,19 @@ bool ReplaceFile(const std::filesystem::path& path, std::string_view content, st
   return ok;
 }
 
-RecordFile::RecordFile(std::string_view windowsPath, const FileKind& kind) : kind_(kind) {
+RecordFile::RecordFile(std::string_view windowsPath, const FileKind& kind)
+    : kind_(kind), readOnly_(kind.readOnly || OnlyReading()) {
   const std::string key = CacheKey(windowsPath);
   // Fast path: the file was found before and needs no filling.
   if (auto known = CachedPath(key)) {
-    fd_ = ::open(known->c_str(), (kind_.readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    fd_ = ::open(known->c_str(), (readOnly_ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd_ >= 0 && StatOpen() && !NeedsPreparing(kind_, length_)) return;
     Close();
   }
   auto p = MapPath(windowsPath);
   if (!p) return;
   Prepare(*p, kind_);
-  int flags = kind_.readOnly ? O_RDONLY : (O_RDWR | O_CREAT);
+  int flags = readOnly_ ? O_RDONLY : (O_RDWR | O_CREAT);
   fd_ = ::open(p->c_str(), flags | O_CLOEXEC, 0666);
   if (fd_ < 0) return;
   if (!StatOpen()) {
@@ -212,7 +224,7 @@ bool RecordFile::Read(int n, std::string& out) const {
 }
 
 bool RecordFile::Write(int n, std::string_view record) {
-  if (fd_ < 0 || n <= 0 || kind_.readOnly) return false;
+  if (fd_ < 0 || n <= 0 || readOnly_) return false;
   const int64_t len = kind_.recordLength;
   const int64_t offset = (static_cast<int64_t>(n) - 1) * len;
   std::string data;
@@ -229,6 +241,7 @@ bool RecordFile::Write(int n, std::string_view record) {
 }
 
 bool RemoveFile(std::string_view windowsPath) {
+  if (OnlyReading()) return false;
   auto p = MapPath(windowsPath);
   if (!p) return false;
   return ::unlink(p->c_str()) == 0;

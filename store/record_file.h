@@ -32,10 +32,23 @@ struct FileKind {
   bool readOnly = false;  // never created, filled or written
 };
 
+// While one lives, the record files are only read: no file is created,
+// filled, completed, written, replaced or removed, whatever its kind says. The
+// service tools hold one for their reads, so looking at an installation (or
+// at a mistyped folder) never changes it.
+class ReadOnlyAccess {
+ public:
+  ReadOnlyAccess();
+  ~ReadOnlyAccess();
+  ReadOnlyAccess(const ReadOnlyAccess&) = delete;
+  ReadOnlyAccess& operator=(const ReadOnlyAccess&) = delete;
+};
+bool OnlyReading();
+
 class RecordFile {
  public:
   // Opens the file named by a Windows path: creates it when absent (unless
-  // read-only), fills or completes it as the kind says. IsOpen() is false when
+  // read-only or only reading), fills or completes it as the kind says. IsOpen() is false when
   // the path does not map or the file cannot be opened.
   RecordFile(std::string_view windowsPath, const FileKind& kind);
   ~RecordFile();
@@ -57,17 +70,20 @@ class RecordFile {
   bool StatOpen();
 
   const FileKind& kind_;
+  bool readOnly_;  // the kind's, or while only reading
   int fd_ = -1;
   int64_t length_ = 0;
 };
 
 // Host path of a Windows path, or nullopt.
 std::optional<std::filesystem::path> HostPath(std::string_view windowsPath);
-// Removes the file; false when it was absent or could not be removed.
+// Removes the file; false when it was absent or could not be removed (or
+// while only reading).
 bool RemoveFile(std::string_view windowsPath);
 // Writes content as the whole file, through a temporary file in the same
 // folder that is renamed over it, so a reader never sees it half written.
-// `mode` gives the new file those permissions (an existing file's).
+// `mode` gives the new file those permissions (an existing file's). False,
+// with nothing written, while only reading.
 bool ReplaceFile(const std::filesystem::path& path, std::string_view content,
                  std::optional<mode_t> mode = std::nullopt);
 

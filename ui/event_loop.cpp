@@ -30,14 +30,33 @@ LoopTimer::~LoopTimer() { loop_.Remove(this); }
 
 void LoopTimer::SetInterval(int ms) {
   intervalMs_ = ms < 0 ? 0 : ms;
-  nextDue_ = loop_.Now() + intervalMs_ / 1000.0;
+  Restart();
   loop_.Rescheduled();
 }
 
 void LoopTimer::SetEnabled(bool on) {
-  if (on && !enabled_) nextDue_ = loop_.Now() + intervalMs_ / 1000.0;
+  if (on && !enabled_) Restart();
   enabled_ = on;
   loop_.Rescheduled();
+}
+
+void LoopTimer::Restart() {
+  countStart_ = loop_.Now();
+  intervalsCounted_ = 1;
+  nextDue_ = countStart_ + intervalMs_ / 1000.0;
+  ++restarts_;
+}
+
+void LoopTimer::ScheduleNext(double now) {
+  ++intervalsCounted_;
+  const double due = countStart_ + static_cast<double>(intervalsCounted_) * (intervalMs_ / 1000.0);
+  if (due >= now) {
+    nextDue_ = due;
+    return;
+  }
+  countStart_ = now;
+  intervalsCounted_ = 0;
+  nextDue_ = now;
 }
 
 EventLoop& EventLoop::Get() {
@@ -127,15 +146,14 @@ bool EventLoop::RunDue() {
     t->running_ = true;
     t->ticks_++;
     LoopTimer::Handler h = t->handler_;  // the handler may reset the timer
-    const double dueBefore = t->nextDue_;
+    const uint64_t restartsBefore = t->restarts_;
     h();
     if (std::find(timers_.begin(), timers_.end(), t) != timers_.end()) {
       t->running_ = false;
       // The next tick keeps the timer's pace; a tick that ran past it makes
       // the timer due again at once, and missed ticks never stack up.
       // A handler that set the interval again has started a new count.
-      if (t->nextDue_ == dueBefore)
-        t->nextDue_ = std::max(dueBefore + t->intervalMs_ / 1000.0, Now());
+      if (t->restarts_ == restartsBefore) t->ScheduleNext(Now());
     }
     ran = true;
   }

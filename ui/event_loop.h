@@ -44,12 +44,24 @@ class LoopTimer {
 
  private:
   friend class EventLoop;
+  // Starts a new count of intervals from now.
+  void Restart();
+  // After a tick: the next multiple of the interval from the start of the
+  // count, or now when the tick ran past it (a new count from now).
+  void ScheduleNext(double now);
+
   EventLoop& loop_;
   std::string name_;
   Handler handler_;
   int intervalMs_ = 0;
   bool enabled_ = true;
   bool running_ = false;
+  // Due times are counted from the start of the count (start + n intervals),
+  // not added up tick by tick: a sum of ten thousands of intervals drifts by
+  // its rounding and would slip a tick across the end of a span.
+  double countStart_ = 0;
+  uint64_t intervalsCounted_ = 0;
+  uint64_t restarts_ = 0;
   double nextDue_ = 0;
   uint64_t ticks_ = 0;
 };

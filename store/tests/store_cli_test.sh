@@ -21,9 +21,12 @@ expect_out() {  # expect_out TEXT: stdout of the last command contains TEXT
 
 expect_rc 0 "$dyeprep" --root "$root" demo-install
 expect_rc 0 "$dyeprep" --root "$root" settings
-expect_out '"AxisCount": 5'
-tr -d ' \n' <"$root/out" | grep -q '"ValveTable":\[0.0,10.0,58.0,' || fail "ValveTable does not start at index 0"
-tr -d ' \n' <"$root/out" | grep -q '10.0,100.0,0.0,0.0,0.75,0.0,10.0,100.0,0.0,0.0,0.75,0.0,10.0,10.0,0.0,0.0,0.75,0.0,0.0' ||
+expect_out 'AxisCount = 5'
+grep -q '^ValveTable(0) = 0$' "$root/out" && grep -q '^ValveTable(1) = 10$' "$root/out" &&
+  grep -q '^ValveTable(2) = 58$' "$root/out" || fail "ValveTable does not start at index 0"
+expect_rc 0 "$dyeprep" --root "$root" settings ValveTable
+[ "$(sed -n '62,80p' "$root/out" | sed 's/^ValveTable([0-9]*) = //' | tr '\n' ,)" = \
+  '10,100,0,0,0.75,0,10,100,0,0,0.75,0,10,10,0,0,0.75,0,0,' ] ||
   fail "valves 11..13 are not calibrated to 10, 10 and 1 g/s"
 
 # --root before or after the sub-command.
@@ -32,10 +35,11 @@ expect_out '"1                   "'
 expect_rc 0 "$dyeprep" --root "$root" param set 44 3 "  hello  "
 expect_rc 0 "$dyeprep" --root "$root" param get 44 3
 expect_out '"hello               "'
-expect_rc 0 "$dyeprep" --root "$root" param count 66
-expect_out '2200'
+expect_rc 0 "$dyeprep" --root "$root" param count 44
+expect_out '100'
+expect_rc 0 "$dyeprep" --root "$root" param set 95 1 "7"
 expect_rc 0 "$dyeprep" --root "$root" param dump 95
-expect_out '1 "                    "'
+expect_out '1 "7                   "'
 
 # Refusals leave the files as they were.
 before=$(md5sum "$root"/kortexe/QXDAT/QX44.DAT)
@@ -64,8 +68,10 @@ expect_out '"concentration": 0.1'
 expect_rc 0 "$dyeprep" --root "$root" catalogue get 1 12
 expect_out '"dyeName": "GREY 7      "'
 expect_rc 1 "$dyeprep" --root "$root" catalogue get 2 1  # station 2 has no catalogue
+{ head -c 4110 /dev/zero | tr '\0' ' '; printf '001.2500  '; } >"$root/KORT09/data/D140.DAT"
 expect_rc 0 "$dyeprep" --root "$root" strength get 3 12
 expect_out '"record": 412'
+expect_out '"strength": 1.25'
 expect_rc 0 "$dyeprep" --root "$root" timelog list 5
 expect_out '"count": 2'
 expect_rc 0 "$dyeprep" --root "$root" timelog list 9

@@ -112,6 +112,22 @@ TEST_F(EventLoopTest, RunForTenMinutesTicksTheRightCounts) {
   EXPECT_NEAR(Now(), 600, 1e-6);
 }
 
+// Span after span the timers keep their exact counts: a due time that
+// drifted by rounding past the end of a span would move a tick into the next.
+TEST_F(EventLoopTest, TimersKeepTheirCountsSpanAfterSpan) {
+  LoopTimer slow(loop(), "Slow", [] {});
+  LoopTimer fast(loop(), "Fast", [] {});
+  slow.SetInterval(30);
+  fast.SetInterval(10);
+  for (int span = 1; span <= 12; ++span) {
+    const uint64_t slow0 = slow.Ticks(), fast0 = fast.Ticks();
+    loop().RunFor(600);
+    EXPECT_EQ(slow.Ticks() - slow0, 20000u) << "span " << span;
+    EXPECT_EQ(fast.Ticks() - fast0, 60000u) << "span " << span;
+  }
+  EXPECT_DOUBLE_EQ(fast.NextDue(), 7200.01);
+}
+
 TEST_F(EventLoopTest, RunForStopsOnQuitAndOnStop) {
   int ticks = 0;
   LoopTimer t(loop(), "T", [&] {
