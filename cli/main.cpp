@@ -15,6 +15,7 @@ void Context::ApplyRoots() const {
   std::error_code ec;
   std::filesystem::create_directories(r.drive, ec);
   SetRoots(r);
+  SetNetworkRootGiven(!networkRoot.empty());
 }
 
 }  // namespace dp::cli

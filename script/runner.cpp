@@ -137,6 +137,7 @@ struct ScenarioRunner::State {
       return false;
     }
     SetRoots(r);
+    SetNetworkRootGiven(!settings.networkRoot.empty());
     rootsReady = true;
     return true;
   }
