@@ -318,7 +318,7 @@ void QX09F::Timer1_Timer() {
   // 2. After calibrate was pressed for this balance and its key was sent,
   // the first reading above 50 g is the calibration weight.
   if (BalanceCalRequest[0] == k && BalanceCalRequest[k] == 0 && weight > kCalibrationThreshold) {
-    CalibrationRecord(k, weight);
+    AppendCalibrationRecord(static_cast<int16_t>(k), weight);
     Unload();
     return;
   }
@@ -328,15 +328,15 @@ void QX09F::Timer1_Timer() {
   ShowDifference(s);
 }
 
-void QX09F::CalibrationRecord(int k, float weight) {
+void AppendCalibrationRecord(int16_t item, float weight) {
   TimeLogRecord = Blank30();
   std::string w = Format(weight, kCalibrationWeightPattern);
   w.resize(10, ' ');
   TimeLogRecord.replace(12, 10, w);
   // The history reads its dates from characters 1..12 of every record.
   StampTimeLogRecord();
-  AccessTimeLog(kLogPut, 0, static_cast<int16_t>(k));
-  Log().info("balance {} calibrated with {} g", k, ShowSingle(weight, "0.00"));
+  AccessTimeLog(kLogPut, 0, item);
+  Log().info("balance {} calibrated with {} g", item, ShowSingle(weight, "0.00"));
 }
 
 void QX09F::RefreshDaysLeft() {

@@ -65,7 +65,6 @@ class QX09F : public ui::Form, public QX09FMembers {
   void PostKey(float* table, int b, float seconds);
   void ClaimMailbox(int b);
   void KeepPostedKeys();
-  void CalibrationRecord(int k, float weight);
   void RefreshDaysLeft();
   void ShowDifference(int s);
 
@@ -75,6 +74,9 @@ class QX09F : public ui::Form, public QX09FMembers {
 
 // The history record of a calibration: characters 13..22 of a time log line.
 inline constexpr const char* kCalibrationWeightPattern = "0000000.00";
+// Appends the calibration of item (1..6) with weight to its log, stamped
+// with the current date and time in characters 1..12.
+void AppendCalibrationRecord(int16_t item, float weight);
 // Time log of the calibration intervals (record k = item k).
 inline constexpr int16_t kIntervalLog = 0;
 
