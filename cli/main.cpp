@@ -15,6 +15,7 @@ void Context::InstallRoots() const {
   r.drive = root.empty() ? DefaultRoot() : std::filesystem::path(root);
   r.network = networkRoot.empty() ? r.drive.parent_path() / "network" : std::filesystem::path(networkRoot);
   SetRoots(r);
+  SetNetworkRootGiven(!networkRoot.empty());
 }
 
 void Context::ApplyRoots() const {

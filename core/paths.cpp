@@ -105,10 +105,34 @@ fs::path Resolve(const fs::path& base, const std::vector<std::string>& comps) {
   return cur;
 }
 
+// The network root of the settings file, and whether the command line named
+// one (which then wins).
+struct NetworkChoice {
+  fs::path setting;
+  bool given = false;
+};
+
+NetworkChoice& Network() {
+  static NetworkChoice n;
+  return n;
+}
+
 }  // namespace
 
 const PathRoots& Roots() { return RootsStore(); }
-void SetRoots(PathRoots roots) { RootsStore() = std::move(roots); }
+void SetRoots(PathRoots roots) {
+  RootsStore() = std::move(roots);
+  Network() = NetworkChoice{};
+}
+
+void SetNetworkRootSetting(fs::path root) { Network().setting = std::move(root); }
+void SetNetworkRootGiven(bool given) { Network().given = given; }
+
+const fs::path& NetworkRoot() {
+  const NetworkChoice& n = Network();
+  if (!n.given && !n.setting.empty()) return n.setting;
+  return RootsStore().network;
+}
 
 fs::path DefaultRoot() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -154,7 +178,7 @@ std::optional<fs::path> MapPath(std::string_view p) {
     }
     for (size_t k = 2; k < parts.size(); ++k)
       if (!add(parts[k])) return std::nullopt;
-    return Resolve(Roots().network, comps);
+    return Resolve(NetworkRoot(), comps);
   }
 
   std::string_view rest = p;

@@ -18,8 +18,17 @@ struct PathRoots {
 };
 
 // Installed roots (defaults: a per-user data folder, see DefaultRoot()).
+// SetRoots starts afresh: no network root setting, none given.
 const PathRoots& Roots();
 void SetRoots(PathRoots roots);
+
+// The network root of an installation's own settings ("[network] root" of
+// dyeprep.toml): it stands in for Roots().network unless the network root
+// was named on the command line (SetNetworkRootGiven). Empty: none.
+void SetNetworkRootSetting(std::filesystem::path root);
+void SetNetworkRootGiven(bool given);
+// The folder below which "\\host\share\..." lives now.
+const std::filesystem::path& NetworkRoot();
 // $XDG_DATA_HOME/dyeprep/root, or ~/.local/share/dyeprep/root.
 std::filesystem::path DefaultRoot();
 

@@ -2,6 +2,7 @@
 # `dyeprep script FILE --root ROOT`, then the checks the file asks for in its
 # directive comments (see CMakeLists.txt): by default exit code 0 and a
 # closing line "N passed, 0 failed".
+# Screenshots a file asks for with relative names go to ROOT.shots/.
 #   cmake -DDYEPREP=... -DSCENARIO=... -DROOT=... -P run_scenario.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(var DYEPREP SCENARIO ROOT)
@@ -30,7 +31,7 @@ if(want_exit EQUAL 0 AND NOT want_lines)
 endif()
 
 execute_process(
-  COMMAND ${DYEPREP} script ${SCENARIO} --root ${ROOT}
+  COMMAND ${DYEPREP} script ${SCENARIO} --root ${ROOT} --shots ${ROOT}.shots
   RESULT_VARIABLE rc
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)

@@ -138,6 +138,7 @@ struct ScenarioRunner::State {
       return false;
     }
     SetRoots(r);
+    SetNetworkRootGiven(!settings.networkRoot.empty());
     rootsReady = true;
     return true;
   }

@@ -6,8 +6,9 @@
 #include <sstream>
 #include <toml++/toml.h>
 
-#include "store/access_code.h"
+#include "core/log.h"
 #include "core/paths.h"
+#include "store/access_code.h"
 
 namespace dp::store {
 
@@ -24,6 +25,38 @@ void TakeHash(const toml::table& t, const char* key, std::string& into) {
   if (auto v = t[key].value<std::string>(); v && LooksLikeCodeHash(*v)) into = *v;
 }
 
+// Each host of the list replaces its default; a missing or non-text entry
+// keeps the default of that station.
+void TakeHosts(const toml::table& t, std::array<std::string, 4>& hosts) {
+  const toml::array* a = t["hosts"].as_array();
+  if (!a) return;
+  for (size_t i = 0; i < hosts.size() && i < a->size(); ++i)
+    if (auto h = (*a)[i].value<std::string>()) hosts[i] = *h;
+}
+
+// Only an absolute folder is taken: a relative one would depend on where the
+// program was started.
+void TakeNetworkRoot(const toml::table& t, std::string& into) {
+  auto r = t["root"].value<std::string>();
+  if (!r || r->empty()) return;
+  if (!std::filesystem::path(*r).is_absolute()) {
+    Log().warn("{}: [network] root \"{}\" is not an absolute folder; the default stands", kAppSettingsPath, *r);
+    return;
+  }
+  into = *r;
+}
+
+void TakeCopyPaths(const toml::table& t, std::array<std::string, 8>& paths) {
+  auto take = [&](const char* key, size_t first) {
+    const toml::array* a = t[key].as_array();
+    if (!a) return;
+    for (size_t i = 0; i < 4 && i < a->size(); ++i)
+      if (auto p = (*a)[i].value<std::string>()) paths[first + i] = *p;
+  };
+  take("sources", 0);
+  take("targets", 4);
+}
+
 }  // namespace
 
 AppSettings DefaultAppSettings() {
@@ -33,6 +66,7 @@ AppSettings DefaultAppSettings() {
   s.balanceCoefficientsCodeHash = DefaultCodeHash(AccessCode::BalanceCoefficients);
   s.shortcuts = false;
   s.recipeEntryCommand = kDefaultRecipeEntryCommand;
+  for (size_t i = 0; i < s.stationHosts.size(); ++i) s.stationHosts[i] = kDefaultStationHosts[i];
   return s;
 }
 
@@ -58,11 +92,15 @@ void LoadAppSettings() {
           if (auto c = (*p)["recipe_entry"].value<std::string>(); c && !c->empty())
             s.recipeEntryCommand = *c;
         }
+        if (auto* st = root["stations"].as_table()) TakeHosts(*st, s.stationHosts);
+        if (auto* n = root["network"].as_table()) TakeNetworkRoot(*n, s.networkRoot);
+        if (auto* c = root["copy"].as_table()) TakeCopyPaths(*c, s.copyPaths);
       } catch (const toml::parse_error&) {
         // A damaged file: the defaults stand.
       }
     }
   }
+  SetNetworkRootSetting(s.networkRoot);
   Current() = std::move(s);
   ForgetAccessChecks();
 }

@@ -1,6 +1,7 @@
 // The settings of the operator program that the station's parameter files do
 // not hold: the access code hashes, whether the label shortcuts may unlock
-// without the code, and the command line of the external recipe program.
+// without the code, the command line of the external recipe program, the
+// station PCs the copies go to and the copy window's whole paths.
 // They live in "C:\KORTEXE\QXDAT\dyeprep.toml", which a service engineer
 // edits; a missing file, a missing key or a bad value gives the default.
 //
@@ -12,8 +13,20 @@
 //
 //   [programs]
 //   recipe_entry = 'c:\kortexe\qxkort.exe P'  # started by button 10
+//
+//   [stations]
+//   hosts = ["STATION1", "STATION2", "STATION3", "STATION4"]  # station PCs 1..4
+//
+//   [network]
+//   root = "/mnt/stations"   # where the station PCs' shares are mounted, as
+//                            # ROOT/HOST/C (absolute; --network-root wins)
+//
+//   [copy]                   # the copy window's whole paths (written by SAVE)
+//   sources = ["C:\\KORTEXE\\data\\ADD20.DAT", ...]   # four
+//   targets = ["\\\\STATION1\\C\\KORTEXE\\DATA\\ADD20.DAT", ...]  # four
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace dp::store {
@@ -24,7 +37,17 @@ struct AppSettings {
   std::string balanceCoefficientsCodeHash;
   bool shortcuts = false;
   std::string recipeEntryCommand;
+  // Host names of the station PCs 1..4, as written (checked where used).
+  std::array<std::string, 4> stationHosts;
+  // Absolute folder of the station PCs' shares; empty: the default.
+  std::string networkRoot;
+  // The copy window's paths as last saved, whole (sources 0..3, targets
+  // 4..7); an empty element when the file has none.
+  std::array<std::string, 8> copyPaths;
 };
+
+// Built-in host names of the station PCs.
+inline constexpr const char* kDefaultStationHosts[4] = {"STATION1", "STATION2", "STATION3", "STATION4"};
 
 // Where the file lives (a Windows path, mapped like every other).
 inline constexpr const char* kAppSettingsPath = "C:\\KORTEXE\\QXDAT\\dyeprep.toml";
@@ -37,5 +60,11 @@ const AppSettings& TheAppSettings();
 void LoadAppSettings();
 // The defaults, as a new installation has them.
 AppSettings DefaultAppSettings();
+
+// Stores the copy window's eight whole paths as [copy] sources and targets,
+// keeping every other line of the file, then loads the file again. False,
+// with error set, when the file is damaged (it is never overwritten then) or
+// cannot be written.
+bool StoreCopyPaths(const std::array<std::string, 8>& paths, std::string& error);
 
 }  // namespace dp::store

@@ -135,7 +135,7 @@ std::string CacheKey(std::string_view windowsPath) {
   const PathRoots& r = Roots();
   std::string key = r.drive.string();
   key += '\0';
-  key += r.network.string();
+  key += NetworkRoot().string();
   key += '\0';
   key += windowsPath;
   return key;

@@ -2,7 +2,9 @@
 #include <memory>
 
 #include "windows/pu180.h"
+#include "windows/qx09a.h"
 #include "windows/qx09c.h"
+#include "windows/qx09f.h"
 #include "windows/qxadx.h"
 #include "windows/qxady.h"
 #include "windows/windows.h"
@@ -15,6 +17,9 @@ void Install(app::QXADWb& main) {
   d.Install("QXADY", [] { return std::make_unique<QXADY>(); });
   d.Install("pu180", [] { return std::make_unique<pu180>(); });
   d.Install("QX09C", [&main] { return std::make_unique<QX09C>(main); });
+  d.Install("QX09F", [] { return std::make_unique<QX09F>(); });
+  d.Install("QX09A2", [] { return std::make_unique<QX09A>(kBalanceCoefficients); });
+  d.Install("QX09A3", [] { return std::make_unique<QX09A>(kValveCoefficients); });
 }
 
 }  // namespace dp::windows

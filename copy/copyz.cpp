@@ -1,0 +1,129 @@
+// The copy window: selection of a source and a target, the copy with its two
+// result lamps, and the stored paths.
+#include "copy/copyz.h"
+
+#include <array>
+#include <map>
+
+#include "copy/file_copy.h"
+#include "copy/station_copies.h"
+#include "core/log.h"
+#include "core/registry.h"
+#include "core/text.h"
+#include "store/app_settings.h"
+#include "store/param_record.h"
+#include "ui/form_desc.h"
+
+extern const std::map<std::string, std::string> CopyForms;
+
+namespace dp::copy {
+
+namespace {
+
+const ui::FormDesc& Description() {
+  static const ui::FormDesc desc = ui::ParseFormDesc(CopyForms.at("copyz.toml"), "copyz.toml");
+  return desc;
+}
+
+constexpr int kSelected = 11;
+constexpr int kUnselected = 7;
+constexpr int kCopyOk = 10;
+constexpr int kCopyFailed = 12;
+
+// What a record keeps of a path: trimmed, its first 20 characters, trimmed.
+std::string AsRecord(const std::string& path) {
+  std::string t = Trimmed(path);
+  if (t.size() > static_cast<size_t>(kParamRecordLength)) t.resize(kParamRecordLength);
+  return Trimmed(t);
+}
+
+}  // namespace
+
+copyz::copyz() : ui::Form("copyz", Description()) {
+  Registry& r = Registry::Global();
+#define DP_REGISTER(m) r.Add("copyz." #m, m);
+  COPYZ_MEMBERS(DP_REGISTER)
+#undef DP_REGISTER
+  Events().Add({
+      {"Label1", ui::Event::Click, ui::Method(&copyz::Label1_Click)},
+      {"Command1", ui::Event::Click, ui::Method(&copyz::Command1_Click)},
+  });
+}
+
+copyz::~copyz() {
+  Registry& r = Registry::Global();
+#define DP_UNREGISTER(m) r.Remove("copyz." #m);
+  COPYZ_MEMBERS(DP_UNREGISTER)
+#undef DP_UNREGISTER
+}
+
+std::string copyz::BuiltInPath(int k) {
+  static const char* const kSources[] = {"C:\\KORTEXE\\data\\ADD20.DAT", "C:\\KORTEXE\\data\\ADD20BB.DAT",
+                                         "C:\\KORTEXE\\data\\ADD20CC.DAT", "C:\\KORTEXE\\data\\ADD20DD.DAT"};
+  if (k >= 0 && k <= 3) return kSources[k];
+  if (k >= 4 && k <= 7) return " " + SharePath(StationHost(k - 3), "\\KORTEXE\\DATA\\ADD20.DAT");
+  return {};
+}
+
+void copyz::Form_Load() {
+  CenterOnScreen();
+  for (int k = 0; k <= 7; ++k) (*this)("Text1", k).SetText(BuiltInPath(k));
+  Label1_Click(0);
+  Label1_Click(4);
+  PUTGET(1);
+}
+
+void copyz::Label1_Click(int index) {
+  if (index < 0 || index > 7) return;
+  const int first = index <= 3 ? 0 : 4;
+  for (int i = first; i <= first + 3; ++i) (*this)("Label1", i).SetBackColor(kUnselected);
+  (*this)("Label1", index).SetBackColor(kSelected);
+  if (index <= 3) SourceIndex = static_cast<int16_t>(index);
+  else TargetIndex = static_cast<int16_t>(index);
+}
+
+void copyz::Command1_Click(int index) {
+  switch (index) {
+    case 0: Unload(); break;
+    case 1: COPYSSS(); break;
+    case 2: PUTGET(2); break;
+    default: break;
+  }
+}
+
+void copyz::COPYSSS() {
+  const std::string target = Trimmed((*this)("Text1", TargetIndex).Text());
+  const std::string source = Trimmed((*this)("Text1", SourceIndex).Text());
+  const int colour = CopyWholeFile(source, target) ? kCopyOk : kCopyFailed;
+  (*this)("Label1", 8).SetBackColor(colour);
+  (*this)("Label1", 9).SetBackColor(colour);
+  (*this)("Command1", 2).SetEnabled(false);
+}
+
+void copyz::PUTGET(int mode) {
+  if (mode == 1) {
+    if (ParamRecordCount(kCopyPathFile) != 8) return;
+    const auto& whole = store::TheAppSettings().copyPaths;
+    for (int k = 1; k <= 8; ++k) {
+      std::string record = Trimmed(ReadParamText(kCopyPathFile, static_cast<int16_t>(k)));
+      // The whole path, where the record is what SAVE kept of it.
+      const std::string& full = whole[static_cast<size_t>(k - 1)];
+      if (!full.empty() && AsRecord(full) == record) record = Trimmed(full);
+      (*this)("Text1", k - 1).SetText(record);
+    }
+    return;
+  }
+  if (mode == 2) {
+    std::array<std::string, 8> paths;
+    for (int k = 1; k <= 8; ++k) {
+      paths[static_cast<size_t>(k - 1)] = Trimmed((*this)("Text1", k - 1).Text());
+      WriteParamText(kCopyPathFile, static_cast<int16_t>(k), paths[static_cast<size_t>(k - 1)]);
+    }
+    std::string error;
+    if (!store::StoreCopyPaths(paths, error))
+      Log().warn("the copy window's whole paths were not stored: {} (file 13 keeps 20 characters of each)", error);
+    (*this)("Command1", 2).SetEnabled(false);
+  }
+}
+
+}  // namespace dp::copy

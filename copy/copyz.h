@@ -1,0 +1,49 @@
+// The copy window copyz: copies any one of four source paths to any one of
+// four target paths (Text1(0..3) and Text1(4..7), chosen with the selector
+// labels Label1(0..7)); both lists are stored by SAVE. Parameter file 13
+// keeps each path in one 20-character record, as other programs read it;
+// the whole paths are kept in the program's settings file as well, so a
+// saved network path comes back whole.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/form.h"
+
+namespace dp::copy {
+
+struct copyzMembers {
+  int16_t SourceIndex = 0;  // 0..3
+  int16_t TargetIndex = 4;  // 4..7
+};
+
+#define COPYZ_MEMBERS(X) \
+  X(SourceIndex) \
+  X(TargetIndex)
+
+class copyz : public ui::Form, public copyzMembers {
+ public:
+  copyz();
+  ~copyz() override;
+
+  void Form_Load();
+  void Label1_Click(int index);
+  void Command1_Click(int index);
+  // The copy of the selected source to the selected target.
+  void COPYSSS();
+  // 1: the paths from parameter file 13 (whole where the settings file has
+  // them); 2: store them.
+  void PUTGET(int mode);
+
+  // The built-in text of box k (0..7).
+  static std::string BuiltInPath(int k);
+
+ protected:
+  void OnLoad() override { Form_Load(); }
+};
+
+// Parameter file of the stored paths.
+inline constexpr int16_t kCopyPathFile = 13;
+
+}  // namespace dp::copy
