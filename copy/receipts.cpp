@@ -1,9 +1,42 @@
-// The copy receipts, logged one line each.
+// The copy receipts: one line of the log each, and a row of the station's
+// database (the batch history's copy_receipts), so a service engineer can
+// list with `dyeprep copies` what each station received and when. A
+// database that cannot be written costs the receipt's row, never the copy.
 #include "copy/receipts.h"
 
+#include <algorithm>
+
 #include "core/log.h"
+#include "store/station_history.h"
 
 namespace dp::copy {
+
+namespace {
+
+void StoreReceipt(const CopyReceipt& r) {
+  auto history = store::StationHistory();
+  if (auto report = store::TakeStationHistoryReport()) {
+    const std::string message = report->Message();
+    if (!message.empty()) Log().warn("batch history: {}", message);
+  }
+  if (!history) {
+    Log().warn("copy receipt not kept in the station's database: it cannot be written");
+    return;
+  }
+  store::CopyReceipt row;
+  row.at = r.time;
+  std::replace(row.at.begin(), row.at.end(), ' ', 'T');
+  row.source = r.source;
+  row.target = r.target;
+  row.bytes = static_cast<int64_t>(r.bytes);
+  row.sha256 = r.sha256;
+  row.ok = r.ok;
+  row.error = r.error;
+  store::HistoryStatus s = history->AddReceipt(row);
+  if (!s.ok()) Log().warn("copy receipt not kept in the station's database: {}", s.error);
+}
+
+}  // namespace
 
 const char* ResultText(const CopyReceipt& r) { return r.ok ? "ok" : "failed"; }
 
@@ -14,6 +47,7 @@ void RecordCopyReceipt(const CopyReceipt& r) {
   } else {
     Log().warn("copy receipt: {} {} -> {}: {}: {}", r.time, r.source, r.target, ResultText(r), r.error);
   }
+  StoreReceipt(r);
 }
 
 }  // namespace dp::copy

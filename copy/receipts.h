@@ -1,7 +1,6 @@
 // What each station copy leaves behind: a receipt of what went where, how
-// much, the SHA-256 of what was written, and how it ended. The receipts go to
-// the program's log for now; the station's own database takes them once it
-// has a table for them (this is the one place to point there).
+// much, the SHA-256 of what was written, and how it ended. Each goes to the
+// program's log and to the station's database (`dyeprep copies` lists them).
 #pragma once
 
 #include <cstdint>
