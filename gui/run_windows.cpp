@@ -26,26 +26,15 @@ bool AnyFormLoaded() {
   return false;
 }
 
-// The layer centres forms on the screen it is told about.
-void TellScreen(const Scale& scale) {
-  QScreen* s = QGuiApplication::primaryScreen();
-  if (!s) return;
-  const QRect g = s->availableGeometry();
-  const double twipsPerPx = 1.0 / scale.PxPerTwip();
-  ui::Desktop::Get().SetScreen(static_cast<int>(g.width() * twipsPerPx),
-                               static_cast<int>(g.height() * twipsPerPx));
-}
-
 }  // namespace
 
 int RunWindows(const WindowsRun& run) {
   QApplication& app = EnsureApplication(/*offscreen=*/false);
   InstallClock(nullptr);  // the real clock
   ui::EventLoop::Get().ClearQuit();
-  const Scale scale = Scale::OfScreen();
-  TellScreen(scale);
-
-  Renderer renderer(scale);
+  // Windows fitted to the primary screen; the renderer tells the layer its
+  // size when the main window loads.
+  Renderer renderer;
   QtMsgBoxProvider boxes;
   ui::SetMsgBoxProvider(&boxes);
   InstallScreenshots();
