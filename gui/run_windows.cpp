@@ -12,6 +12,7 @@
 #include "gui/qt_msgbox.h"
 #include "gui/renderer.h"
 #include "gui/sim_panel.h"
+#include "gui/sim_panel_place.h"
 #include "ui/event_loop.h"
 #include "ui/form.h"
 #include "ui/msgbox.h"
@@ -24,6 +25,16 @@ bool AnyFormLoaded() {
   for (ui::Form* f : ui::Desktop::Get().Forms())
     if (f->IsLoaded()) return true;
   return false;
+}
+
+// The program's main window: the largest one shown.
+const QWidget* LargestWindow(const Renderer& renderer) {
+  const QWidget* best = nullptr;
+  for (ui::Form* f : ui::Desktop::Get().Forms()) {
+    const QWidget* w = f->IsVisible() ? renderer.WindowOf(*f) : nullptr;
+    if (w && (!best || w->width() * w->height() > best->width() * best->height())) best = w;
+  }
+  return best;
 }
 
 }  // namespace
@@ -47,13 +58,16 @@ int RunWindows(const WindowsRun& run) {
   };
   LoopDriver driver(ended);
 
-  std::unique_ptr<SimPanel> panel;
-  if (run.machine) {
-    panel = std::make_unique<SimPanel>(*run.machine);
-    panel->show();
-  }
   if (run.start) run.start();
   started = true;
+  // The machine's panel beside the main window, or docked over it (F12).
+  std::unique_ptr<SimPanel> panel;
+  std::unique_ptr<PanelPlacer> placer;
+  if (run.machine) {
+    panel = std::make_unique<SimPanel>(*run.machine);
+    placer = std::make_unique<PanelPlacer>(*panel);
+    placer->Place(LargestWindow(renderer));
+  }
 
   QTimer limit;
   if (run.seconds > 0) {
@@ -67,6 +81,7 @@ int RunWindows(const WindowsRun& run) {
 
   int rc = 0;
   if (!ended()) rc = app.exec();
+  placer.reset();
   panel.reset();
   ui::SetMsgBoxProvider(nullptr);
   return rc;
