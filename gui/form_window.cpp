@@ -122,6 +122,9 @@ FormWindow::FormWindow(ui::Form& form, bool interactive, Scale scale, Sizing siz
   if (sizing_.fit && sizing_.screen) setScreen(sizing_.screen);
   setAutoFillBackground(true);
   setWindowTitle(ToQString(form_.Caption()));
+  saveSoon_.setSingleShot(true);
+  saveSoon_.setInterval(1000);
+  connect(&saveSoon_, &QTimer::timeout, this, [this] { RememberPlace(); });
   seenLeft_ = form_.Left();
   seenTop_ = form_.Top();
   seenWidth_ = form_.Width();
@@ -133,7 +136,7 @@ FormWindow::FormWindow(ui::Form& form, bool interactive, Scale scale, Sizing siz
 }
 
 FormWindow::~FormWindow() {
-  RememberPlace();
+  if (saveSoon_.isActive()) RememberPlace();
   // The views report to this window; they go first, while it is whole.
   mirroring_ = true;
   for (auto& [c, v] : views_) delete v;
@@ -509,14 +512,19 @@ void FormWindow::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (!sizing_.fit) return;
   FollowSize(e->size());
-  if (!placing_ && e->spontaneous() && everShown_ && e->size() != lastSet_.size()) userPlaced_ = true;
+  if (!placing_ && e->spontaneous() && everShown_ && e->size() != lastSet_.size()) PlacedByUser();
+}
+
+void FormWindow::PlacedByUser() {
+  userPlaced_ = true;
+  if (sizing_.remember && interactive_) saveSoon_.start();
 }
 
 void FormWindow::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
   if (!sizing_.fit || !interactive_ || placing_ || !e->spontaneous() || !everShown_) return;
   if (pos() == lastSet_.topLeft()) return;
-  userPlaced_ = true;
+  PlacedByUser();
   ReportUserMove();
 }
 
@@ -536,8 +544,8 @@ void FormWindow::ReportUserMove() {
 }
 
 void FormWindow::RememberPlace() {
+  saveSoon_.stop();
   if (!sizing_.fit || !sizing_.remember || !interactive_ || !userPlaced_) return;
-  userPlaced_ = false;
   QScreen* s = Screen();
   if (!s) return;
   const QRect g = s->geometry();
@@ -588,7 +596,7 @@ void FormWindow::ShowForm() {
 
 void FormWindow::HideForm() {
   Guard g(*this);
-  RememberPlace();
+  if (saveSoon_.isActive()) RememberPlace();
   hide();
 }
 

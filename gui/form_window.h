@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <unordered_map>
@@ -92,6 +93,7 @@ class FormWindow final : public QWidget, public ViewSink {
   bool CodeCentred() const;
   void ReportUserMove();
   void RememberPlace();
+  void PlacedByUser();
   void ApplyWindowColor();
   void SetTabOrder();
   const ui::Control* ControlOf(const QWidget* v) const;
@@ -112,6 +114,7 @@ class FormWindow final : public QWidget, public ViewSink {
   bool everShown_ = false;
   int seenLeft_ = 0, seenTop_ = 0, seenWidth_ = 0, seenHeight_ = 0;  // the form's geometry as last applied
   QRect lastSet_;  // where the window last put itself (frame position, client size)
+  QTimer saveSoon_;  // the operator's place is saved when the moving has stopped
   int reportedLeft_ = -1, reportedTop_ = -1;  // a move of the operator's, on its way to the form
   std::unordered_map<const ui::Control*, QWidget*> views_;
   std::unordered_map<const QWidget*, const ui::Control*> controls_;
