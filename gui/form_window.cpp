@@ -125,8 +125,6 @@ FormWindow::FormWindow(ui::Form& form, bool interactive, Scale scale, Sizing siz
   saveSoon_.setSingleShot(true);
   saveSoon_.setInterval(1000);
   connect(&saveSoon_, &QTimer::timeout, this, [this] { RememberPlace(); });
-  seenLeft_ = form_.Left();
-  seenTop_ = form_.Top();
   seenWidth_ = form_.Width();
   seenHeight_ = form_.Height();
   ApplyWindowColor();
@@ -367,17 +365,18 @@ void FormWindow::ApplyWindowColor() {
 void FormWindow::ApplyWindowGeometry() {
   if (sizing_.fit) {
     // The operator's own move, come back from the form: the window is there.
+    // The layer reports a move, a resize or the topmost flag alike.
     const bool fromUser = form_.Left() == reportedLeft_ && form_.Top() == reportedTop_;
-    const bool moved = form_.Left() != seenLeft_ || form_.Top() != seenTop_;
     const bool resized = form_.Width() != seenWidth_ || form_.Height() != seenHeight_;
-    seenLeft_ = form_.Left();
-    seenTop_ = form_.Top();
+    const bool topMostChanged = form_.TopMost() != topMost_;
     seenWidth_ = form_.Width();
     seenHeight_ = form_.Height();
     if (fromUser) {
       reportedLeft_ = reportedTop_ = -1;
-    } else if (moved || resized) {
-      if (moved) placedByCode_ = true;
+    } else if (resized) {
+      FitWindow(/*opening=*/false);
+    } else if (!topMostChanged) {
+      placedByCode_ = true;  // moved (perhaps to where it was: centred, say)
       FitWindow(/*opening=*/false);
     }
     ApplyTopMost();

@@ -112,7 +112,7 @@ class FormWindow final : public QWidget, public ViewSink {
   bool placedByCode_ = false;   // the form's code set its position
   bool userPlaced_ = false;     // the operator moved or resized it since shown
   bool everShown_ = false;
-  int seenLeft_ = 0, seenTop_ = 0, seenWidth_ = 0, seenHeight_ = 0;  // the form's geometry as last applied
+  int seenWidth_ = 0, seenHeight_ = 0;  // the form's size as last applied
   QRect lastSet_;  // where the window last put itself (frame position, client size)
   QTimer saveSoon_;  // the operator's place is saved when the moving has stopped
   int reportedLeft_ = -1, reportedTop_ = -1;  // a move of the operator's, on its way to the form

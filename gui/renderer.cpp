@@ -12,10 +12,10 @@ namespace {
 Renderer* gActive = nullptr;
 }
 
-Renderer::Renderer(QScreen* screen) : scale_(Scale::OfScreen()) {
+Renderer::Renderer(QScreen* screen, bool remember) : scale_(Scale::OfScreen()) {
   sizing_.fit = true;
   sizing_.screen = screen ? screen : QGuiApplication::primaryScreen();
-  sizing_.remember = true;
+  sizing_.remember = remember;
   Begin();
 }
 

@@ -21,8 +21,9 @@ class Renderer final : public ui::FormObserver {
   // Starts observing the desktop and builds windows for the forms already
   // loaded (shown ones are shown). The QApplication must exist. Windows are
   // fitted to `screen` (nullptr: the primary screen); with a scale given
-  // they are drawn at that scale as it is.
-  explicit Renderer(QScreen* screen = nullptr);
+  // they are drawn at that scale as it is. remember: the operator's window
+  // places are kept in the settings file (store/window_places.h).
+  explicit Renderer(QScreen* screen = nullptr, bool remember = true);
   explicit Renderer(Scale scale);
   ~Renderer() override;
   Renderer(const Renderer&) = delete;

@@ -6,8 +6,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTemporaryDir>
+#include <QWindow>
 
+#include "core/paths.h"
 #include "gui/contrast.h"
+#include "store/window_places.h"
 #include "gui_fixture.h"
 
 namespace dp::gui::test {
@@ -75,7 +79,7 @@ class GuiFit : public GuiTest {
     for (QScreen* s : QGuiApplication::screens())
       if (s->name() == QLatin1String(screenName)) screen = s;
     EXPECT_NE(screen, nullptr) << screenName;
-    renderer_ = std::make_unique<Renderer>(screen);
+    renderer_ = std::make_unique<Renderer>(screen, /*remember=*/false);
     return *renderer_;
   }
   int screenW_ = 0, screenH_ = 0;
@@ -126,6 +130,62 @@ TEST_F(GuiFit, DialogsStayAtTheMainWindowsZoomWhereTheirCodePutsThem) {
   EXPECT_EQ(WindowOf(d).pos(), QPoint(100, 200));
   d.Move(30000, 30000);
   EXPECT_EQ(WindowOf(d).pos(), QPoint(1280 - 300, 800 - 200)) << "kept on the screen";
+}
+
+TEST_F(GuiFit, TheOperatorsMoveReachesTheFormsPosition) {
+  FitOn("1280x800");
+  LogForm& main = MakeForm("Main", kMain);
+  main.Show();
+  LogForm& d = MakeForm("Dialog", kDialog);
+  d.Load();
+  d.Move(1500, 3000);  // where its code puts it (a position record)
+  d.Show();
+  FormWindow& w = WindowOf(d);
+  ASSERT_EQ(w.pos(), QPoint(100, 200));
+  QCoreApplication::processEvents();
+  RunInput();
+  EXPECT_EQ(d.Left(), 1500) << "its own placing is not a move of the operator's";
+  // The operator drags it (the window system moves it).
+  ASSERT_NE(w.windowHandle(), nullptr);
+  w.windowHandle()->setFramePosition(QPoint(300, 150));
+  QCoreApplication::processEvents();
+  RunInput();
+  EXPECT_EQ(d.Left(), 4500);
+  EXPECT_EQ(d.Top(), 2250);
+  EXPECT_EQ(w.pos(), QPoint(300, 150)) << "and the window stays where it was put";
+}
+
+TEST_F(GuiFit, WindowsOpenWhereTheOperatorLeftThem) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const PathRoots before = Roots();
+  SetRoots({dir.path().toStdString(), (dir.path() + "/network").toStdString()});
+  std::string error;
+  ASSERT_TRUE(store::SaveWindowPlace("Main", {"1280x800", 0, 0, 960, 600, false}, error)) << error;
+  ASSERT_TRUE(store::SaveWindowPlace("Dialog", {"1280x800", 700, 500, 450, 300, false}, error)) << error;
+  ASSERT_TRUE(store::SaveWindowPlace("Other", {"1920x1080", 700, 500, 450, 300, false}, error)) << error;
+  QScreen* screen = nullptr;
+  for (QScreen* s : QGuiApplication::screens())
+    if (s->name() == QLatin1String("1280x800")) screen = s;
+  ASSERT_NE(screen, nullptr);
+  renderer_ = std::make_unique<Renderer>(screen, /*remember=*/true);
+  LogForm& main = MakeForm("Main", kMain);
+  main.Load();
+  main.CenterOnScreen();  // its code centres it: it stays centred, at the operator's size
+  main.Show();
+  EXPECT_EQ(WindowOf(main).size(), QSize(960, 600));
+  EXPECT_EQ(WindowOf(main).pos(), QPoint(160, 100));
+  EXPECT_DOUBLE_EQ(WindowOf(main).Zoom(), 0.75);
+  LogForm& d = MakeForm("Dialog", kDialog);
+  d.Show();
+  EXPECT_EQ(WindowOf(d).pos(), QPoint(700, 500));
+  EXPECT_EQ(WindowOf(d).size(), QSize(450, 300));
+  // A place left on a screen of another size is not taken.
+  LogForm& other = MakeForm("Other", kDialog);
+  other.Show();
+  EXPECT_EQ(WindowOf(other).size(), QSize(300, 200));
+  renderer_.reset();
+  SetRoots(before);
 }
 
 TEST_F(GuiFit, TopmostFormsGetTheStayOnTopHint) {

@@ -91,7 +91,7 @@ class GuiScreenSizes : public ::testing::Test {
     machine->Command({"place", "vessel", "250"}, error_);
     Measured m;
     {
-      Renderer renderer(screen);
+      Renderer renderer(screen, /*remember=*/false);
       InstallScreenshots();
       station::StartStation();
       ui::EventLoop::Get().RunFor(3.0);
