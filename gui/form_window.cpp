@@ -377,7 +377,7 @@ void FormWindow::ApplyWindowGeometry() {
       FitWindow(/*opening=*/false);
     } else if (!topMostChanged) {
       placedByCode_ = true;  // moved (perhaps to where it was: centred, say)
-      FitWindow(/*opening=*/false);
+      FitWindow(/*opening=*/false, /*keepSize=*/userPlaced_);
     }
     ApplyTopMost();
     return;
@@ -445,7 +445,7 @@ bool FormWindow::CodeCentred() const {
   return form_.Left() == (d.ScreenWidth() - form_.Width()) / 2 && form_.Top() == (d.ScreenHeight() - form_.Height()) / 2;
 }
 
-void FormWindow::FitWindow(bool opening) {
+void FormWindow::FitWindow(bool opening, bool keepSize) {
   const bool was = placing_;
   placing_ = true;
   const QRect area = ScreenArea();
@@ -455,6 +455,7 @@ void FormWindow::FitWindow(bool opening) {
   const double k = std::min(FitZoom(formPx, room), sizing_.stationZoom);
   QSize size(std::max(1, static_cast<int>(std::lround(formPx.width() * k))),
              std::max(1, static_cast<int>(std::lround(formPx.height() * k))));
+  if (keepSize) size = this->size();  // the operator's size stands
   std::optional<QPoint> at;
   bool maximize = false;
   if (opening && sizing_.remember && interactive_) {

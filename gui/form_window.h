@@ -82,7 +82,7 @@ class FormWindow final : public QWidget, public ViewSink {
   void ApplyFocus(const ui::Control& c, QWidget* v);
   void ApplyWindowGeometry();
   void ApplyTopMost();
-  void FitWindow(bool opening);
+  void FitWindow(bool opening, bool keepSize = false);
   void FollowSize(QSize client);
   void Relayout();
   QRect ViewRect(const ui::Control& c) const;
