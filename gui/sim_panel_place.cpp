@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "gui/qt_app.h"
+#include "gui/window_fit.h"
 
 namespace dp::gui {
 
@@ -56,6 +57,14 @@ PanelSpot PanelPlacer::Place(const QWidget* main) {
   panel_->resize(at.size().shrunkBy(frame));
   panel_->move(at.topLeft());
   panel_->show();
+  // With the frame as it really is: all of it on the screen.
+  const QRect outerNow = panel_->frameGeometry();
+  if (!area.contains(outerNow)) {
+    const QMargins real(panel_->geometry().left() - outerNow.left(), panel_->geometry().top() - outerNow.top(),
+                        outerNow.right() - panel_->geometry().right(), outerNow.bottom() - panel_->geometry().bottom());
+    panel_->resize(panel_->size().boundedTo(area.size().shrunkBy(real)));
+    panel_->move(KeptOn(panel_->frameGeometry(), area).topLeft());
+  }
   if (!OnOffscreenPlatform()) panel_->raise();
   return spot_;
 }

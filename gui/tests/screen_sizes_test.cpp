@@ -19,6 +19,8 @@
 #include "gui/gui.h"
 #include "gui/qt_app.h"
 #include "gui/renderer.h"
+#include "gui/sim_panel.h"
+#include "gui/sim_panel_place.h"
 #include "sim/machine_control.h"
 #include "station/station.h"
 #include "store/demo_captions.h"
@@ -107,6 +109,18 @@ class GuiScreenSizes : public ::testing::Test {
       ui::Form* main = ui::Desktop::Get().FindForm("QXADWb");
       EXPECT_NE(main, nullptr);
       if (main) m = Measure(*main, renderer, (out / "QXADWb.png").string());
+      // The simulated machine's panel, where it stands beside or over the main window.
+      if (main) {
+        SimPanel panel(*machine);
+        PanelPlacer placer(panel);
+        const PanelSpot spot = placer.Place(renderer.WindowOf(*main));
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_TRUE(screen->availableGeometry().contains(panel.frameGeometry())) << "all of it on the screen";
+        const std::string png = (out / "sim-panel.png").string();
+        EXPECT_TRUE(panel.grab().save(QString::fromStdString(png), "PNG"));
+        std::printf("screenshot at %s: %s (%s, %dx%d)\n", name.toStdString().c_str(), png.c_str(),
+                    spot == PanelSpot::Docked ? "docked" : "beside the main window", panel.width(), panel.height());
+      }
       ui::Desktop::Get().EndProgram();
     }
     ui::SetScreenshotFn({});
