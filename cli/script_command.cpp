@@ -1,6 +1,7 @@
 // `dyeprep script FILE...`: runs scenario files against the station's program
 // with the simulated machine on its serial link, in virtual time, each file
 // in a fresh process. Exit code 0 when every expectation held, 1 otherwise.
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -23,6 +24,7 @@ namespace {
 struct ScriptOptions {
   std::vector<std::string> files;
   std::string shots;
+  std::string screen;  // WIDTHxHEIGHT the pictures are drawn for
   bool verbose = false;
   bool noFork = false;
   double timeout = 300;
@@ -53,6 +55,16 @@ int RunScripts(const Context& ctx, const ScriptOptions& o) {
   // `shot` pictures come from the front-end on Qt's offscreen platform,
   // created in a file's own process the first time it takes one.
   gui::InstallScreenshots();
+  if (!o.screen.empty()) {
+    int w = 0, h = 0;
+    char x = 0;
+    if (std::sscanf(o.screen.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 320 || h < 200 || w > 16384 ||
+        h > 16384) {
+      std::cerr << "dyeprep script: --screen takes WIDTHxHEIGHT in pixels (e.g. 1920x1080), not " << o.screen << "\n";
+      return 2;
+    }
+    gui::DrawPicturesForScreen(w, h);
+  }
 #endif
   std::vector<std::filesystem::path> files(o.files.begin(), o.files.end());
   script::Counts total = script::RunScenarioFiles(files, hooks, settings, isolation, std::cout);
@@ -71,6 +83,9 @@ void AddScriptCommands(CLI::App& app, Context& ctx) {
   cmd->add_option("files", opts->files, "scenario files")->required()->type_name("FILE");
   cmd->add_option("--shots", opts->shots, "folder for screenshots with relative names (default: the file's folder)")
       ->type_name("DIR");
+  cmd->add_option("--screen", opts->screen,
+                  "draw `shot` pictures as the windows open on a screen of this size (default: the forms' own size)")
+      ->type_name("WIDTHxHEIGHT");
   cmd->add_flag("-v,--verbose", opts->verbose, "print every line as it runs, with the virtual time");
   cmd->add_option("--timeout", opts->timeout, "wall-clock seconds a file may take before it counts as hung (0: no limit)")
       ->type_name("SECONDS")

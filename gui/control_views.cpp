@@ -196,6 +196,11 @@ void PictureView::SetDrawing(const std::vector<ui::DrawOp>& ops) {
   update();
 }
 
+void PictureView::SetScale(Scale scale) {
+  scale_ = scale;
+  update();
+}
+
 void PictureView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const double k = scale_.PxPerTwip();
@@ -209,7 +214,7 @@ void PictureView::paintEvent(QPaintEvent*) {
                      static_cast<int>(std::lround(std::max(op.y1, op.y2) * k)));
       p.fillRect(QRect(a, b), c);
     } else {
-      p.setPen(QPen(c, 1));
+      p.setPen(QPen(c, std::max(1.0, std::round(k * 15.0))));  // one pixel at the base scale
       p.drawLine(QPointF(op.x1 * k, op.y1 * k), QPointF(op.x2 * k, op.y2 * k));
     }
   }

@@ -102,6 +102,8 @@ class PictureView final : public QWidget {
  public:
   PictureView(ViewSink& sink, QWidget* parent, Scale scale);
   void SetDrawing(const std::vector<ui::DrawOp>& ops);
+  // The drawing follows the window's zoom.
+  void SetScale(Scale scale);
 
  protected:
   void paintEvent(QPaintEvent* e) override;

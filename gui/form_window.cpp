@@ -9,14 +9,21 @@
 #include <QMoveEvent>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "core/log.h"
+#include "gui/contrast.h"
 #include "gui/input.h"
 #include "gui/keys.h"
 #include "gui/qt_app.h"
+#include "gui/window_fit.h"
+#include "store/window_places.h"
 
 namespace dp::gui {
 
@@ -102,21 +109,32 @@ bool IsNavigationKey(int key) {
 
 }  // namespace
 
-FormWindow::FormWindow(ui::Form& form, bool interactive, Scale scale)
-    : QWidget(nullptr), form_(form), interactive_(interactive), scale_(scale) {
+FormWindow::FormWindow(ui::Form& form, bool interactive, Scale scale, Sizing sizing)
+    : QWidget(nullptr), form_(form), interactive_(interactive), base_(scale), scale_(scale), sizing_(sizing) {
   Guard g(*this);
   if (!interactive_) setAttribute(Qt::WA_DontShowOnScreen);
-  // A fixed-size window with a title bar, a system menu, minimise and close.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  // A title bar, a system menu, minimise and close; a fitted window can
+  // also be maximised (it grows with its contents).
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+  if (sizing_.fit) flags |= Qt::WindowMaximizeButtonHint;
+  setWindowFlags(flags);
+  if (sizing_.fit && sizing_.screen) setScreen(sizing_.screen);
   setAutoFillBackground(true);
   setWindowTitle(ToQString(form_.Caption()));
+  saveSoon_.setSingleShot(true);
+  saveSoon_.setInterval(1000);
+  connect(&saveSoon_, &QTimer::timeout, this, [this] { RememberPlace(); });
+  seenWidth_ = form_.Width();
+  seenHeight_ = form_.Height();
   ApplyWindowColor();
-  ApplyWindowGeometry();
+  if (sizing_.fit) FitWindow(/*opening=*/false);
+  else ApplyWindowGeometry();
   Build();
 }
 
 FormWindow::~FormWindow() {
+  if (saveSoon_.isActive()) RememberPlace();
   // The views report to this window; they go first, while it is whole.
   mirroring_ = true;
   for (auto& [c, v] : views_) delete v;
@@ -183,8 +201,12 @@ const Control* FormWindow::ControlOf(const QWidget* v) const {
   return it == controls_.end() ? nullptr : it->second;
 }
 
+QRect FormWindow::ViewRect(const Control& c) const {
+  return scale_.Rect(c.Left(), c.Top(), c.Width(), c.Height()).translated(origin_);
+}
+
 void FormWindow::ApplyAll(const Control& c, QWidget* v) {
-  v->setGeometry(scale_.Rect(c.Left(), c.Top(), c.Width(), c.Height()));
+  v->setGeometry(ViewRect(c));
   ApplyColors(c, v);
   ApplyFont(c, v);
   ApplyAlignment(c, v);
@@ -223,7 +245,7 @@ void FormWindow::ApplyControl(const Control& c, Prop p) {
     case Prop::ForeColor: ApplyColors(c, v); break;
     case Prop::Enabled: v->setEnabled(c.Enabled()); break;
     case Prop::Visible: v->setVisible(c.Visible()); break;
-    case Prop::Geometry: v->setGeometry(scale_.Rect(c.Left(), c.Top(), c.Width(), c.Height())); break;
+    case Prop::Geometry: v->setGeometry(ViewRect(c)); break;
     case Prop::Font: ApplyFont(c, v); break;
     case Prop::Alignment: ApplyAlignment(c, v); break;
     case Prop::Selection:
@@ -252,12 +274,14 @@ void FormWindow::ApplyControl(const Control& c, Prop p) {
 void FormWindow::ApplyColors(const Control& c, QWidget* v) {
   // A status display recolours dozens of labels a tick with a handful of
   // colours: each palette is made once and shared.
-  const uint64_t key = (static_cast<uint64_t>(c.Kind()) << 48) |
-                       (static_cast<uint64_t>(c.BackColor().ToRgb()) << 24) | c.ForeColor().ToRgb();
+  // A text colour the program never chose is black or white, whichever
+  // reads on the background it did choose.
+  const QColor back = ToQColor(c.BackColor());
+  const QColor fore = c.ForeColorSet() ? ToQColor(c.ForeColor()) : ReadableOn(back);
+  const uint64_t key = (static_cast<uint64_t>(c.Kind()) << 48) | (static_cast<uint64_t>(back.rgb() & 0xffffff) << 24) |
+                       (fore.rgb() & 0xffffff);
   auto it = palettes_.find(key);
   if (it == palettes_.end()) {
-    const QColor back = ToQColor(c.BackColor());
-    const QColor fore = ToQColor(c.ForeColor());
     QPalette pal = palette();
     switch (c.Kind()) {
       case ControlKind::TextBox:
@@ -283,9 +307,14 @@ void FormWindow::ApplyColors(const Control& c, QWidget* v) {
 
 void FormWindow::ApplyFont(const Control& c, QWidget* v) {
   QFont f(UiFontFamily());
-  f.setPointSize(std::max(1, c.FontSize()));
+  const double points = std::max(1, c.FontSize()) * zoom_;
+  if (zoom_ == 1.0) f.setPointSize(std::max(1, c.FontSize()));
+  else f.setPointSizeF(std::max(1.0, points));
   f.setBold(c.FontBold());
   v->setFont(f);
+  // Borders grow with the window.
+  if (c.Kind() == ControlKind::Frame)
+    static_cast<FrameView*>(v)->setLineWidth(std::max(1, static_cast<int>(std::lround(zoom_))));
 }
 
 void FormWindow::ApplyAlignment(const Control& c, QWidget* v) {
@@ -334,22 +363,205 @@ void FormWindow::ApplyWindowColor() {
 }
 
 void FormWindow::ApplyWindowGeometry() {
+  if (sizing_.fit) {
+    // The operator's own move, come back from the form: the window is there.
+    // The layer reports a move, a resize or the topmost flag alike.
+    const bool fromUser = form_.Left() == reportedLeft_ && form_.Top() == reportedTop_;
+    const bool resized = form_.Width() != seenWidth_ || form_.Height() != seenHeight_;
+    const bool topMostChanged = form_.TopMost() != topMost_;
+    seenWidth_ = form_.Width();
+    seenHeight_ = form_.Height();
+    if (fromUser) {
+      reportedLeft_ = reportedTop_ = -1;
+    } else if (resized) {
+      FitWindow(/*opening=*/false);
+    } else if (!topMostChanged) {
+      placedByCode_ = true;  // moved (perhaps to where it was: centred, say)
+      FitWindow(/*opening=*/false, /*keepSize=*/userPlaced_);
+    }
+    ApplyTopMost();
+    return;
+  }
   // Form sizes are in twips; the client area gets the whole of it.
   move(scale_.Px(form_.Left()), scale_.Px(form_.Top()));
   const QSize size(std::max(1, scale_.Px(form_.Width())), std::max(1, scale_.Px(form_.Height())));
   if (OnOffscreenPlatform()) resize(size);
   else setFixedSize(size);
-  if (form_.TopMost() != topMost_) {
-    // Changing the flag hides a shown window; it comes back where it was.
-    topMost_ = form_.TopMost();
-    const bool shown = isVisible();
-    const QPoint at = pos();
-    setWindowFlag(Qt::WindowStaysOnTopHint, topMost_);
-    if (shown) {
-      move(at);
-      show();
+  ApplyTopMost();
+}
+
+void FormWindow::ApplyTopMost() {
+  if (form_.TopMost() == topMost_) return;
+  // Changing the flag hides a shown window; it comes back where it was.
+  topMost_ = form_.TopMost();
+  const bool shown = isVisible();
+  const QPoint at = pos();
+  const bool was = placing_;
+  placing_ = true;
+  setWindowFlag(Qt::WindowStaysOnTopHint, topMost_);
+  if (shown) {
+    move(at);
+    show();
+  }
+  placing_ = was;
+}
+
+// Fitting to the screen.
+
+QScreen* FormWindow::Screen() const {
+  if (isVisible() || !sizing_.screen) return screen();
+  return sizing_.screen;
+}
+
+QRect FormWindow::ScreenArea() const {
+  if (!sizing_.area.isEmpty()) return sizing_.area;
+  QScreen* s = Screen();
+  return s ? s->availableGeometry() : QRect(0, 0, 1920, 1080);
+}
+
+QMargins FormWindow::FrameGuess() const {
+  if (OnOffscreenPlatform()) return {};
+  if (isVisible()) {
+    const QRect outer = frameGeometry(), inner = geometry();
+    if (outer != inner)
+      return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                      outer.bottom() - inner.bottom());
+  }
+  return QMargins(2, 32, 2, 2);  // a usual title bar, until the window manager says
+}
+
+QSize FormWindow::FormPixels() const {
+  return QSize(std::max(1, base_.Px(form_.Width())), std::max(1, base_.Px(form_.Height())));
+}
+
+QPoint FormWindow::PxOfTwips(int left, int top) const {
+  const double k = base_.PxPerTwip() * sizing_.stationZoom;
+  const QRect area = ScreenArea();
+  return area.topLeft() + QPoint(static_cast<int>(std::lround(left * k)), static_cast<int>(std::lround(top * k)));
+}
+
+bool FormWindow::CodeCentred() const {
+  const ui::Desktop& d = ui::Desktop::Get();
+  return form_.Left() == (d.ScreenWidth() - form_.Width()) / 2 && form_.Top() == (d.ScreenHeight() - form_.Height()) / 2;
+}
+
+void FormWindow::FitWindow(bool opening, bool keepSize) {
+  const bool was = placing_;
+  placing_ = true;
+  const QRect area = ScreenArea();
+  const QMargins frame = FrameGuess();
+  const QSize room = RoomFor(area, frame);
+  const QSize formPx = FormPixels();
+  const double k = std::min(FitZoom(formPx, room), sizing_.stationZoom);
+  QSize size(std::max(1, static_cast<int>(std::lround(formPx.width() * k))),
+             std::max(1, static_cast<int>(std::lround(formPx.height() * k))));
+  if (keepSize) size = this->size();  // the operator's size stands
+  std::optional<QPoint> at;
+  bool maximize = false;
+  if (opening && sizing_.remember && interactive_) {
+    QScreen* s = Screen();
+    const std::string screenName =
+        s ? std::to_string(s->geometry().width()) + "x" + std::to_string(s->geometry().height()) : std::string();
+    if (auto place = store::ReadWindowPlace(form_.Name()); place && place->screen == screenName) {
+      size = QSize(std::min(place->width, room.width()), std::min(place->height, room.height()));
+      if (!placedByCode_) at = s->geometry().topLeft() + QPoint(place->left, place->top);
+      maximize = place->maximized;
     }
   }
+  if (!at) {
+    if (placedByCode_ && !CodeCentred()) at = PxOfTwips(form_.Left(), form_.Top());
+    else at = CentredOn(size.grownBy(frame), area).topLeft();
+  }
+  const QRect outer = KeptOn(QRect(*at, size.grownBy(frame)), area);
+  resize(size);
+  move(outer.topLeft());
+  lastSet_ = QRect(outer.topLeft(), size);
+  FollowSize(size);
+  if (maximize) setWindowState(windowState() | Qt::WindowMaximized);
+  placing_ = was;
+}
+
+void FormWindow::Refit() {
+  if (sizing_.fit) FitWindow(/*opening=*/false);
+}
+
+void FormWindow::FollowSize(QSize client) {
+  if (!sizing_.fit) return;
+  const QSize formPx = FormPixels();
+  const double k = FitZoom(formPx, client);
+  const QSize content(static_cast<int>(std::lround(formPx.width() * k)),
+                      static_cast<int>(std::lround(formPx.height() * k)));
+  const QPoint origin((client.width() - content.width()) / 2, (client.height() - content.height()) / 2);
+  if (k == zoom_ && origin == origin_) return;
+  zoom_ = k;
+  scale_ = base_.Zoomed(k);
+  origin_ = origin;
+  Relayout();
+}
+
+void FormWindow::Relayout() {
+  Guard g(*this);
+  for (auto& [c, v] : views_) {
+    v->setGeometry(ViewRect(*c));
+    ApplyFont(*c, v);
+    if (c->Kind() == ControlKind::PictureBox) static_cast<PictureView*>(v)->SetScale(scale_);
+  }
+}
+
+void FormWindow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (!sizing_.fit) return;
+  FollowSize(e->size());
+  if (!placing_ && e->spontaneous() && everShown_ && e->size() != lastSet_.size()) PlacedByUser();
+}
+
+void FormWindow::PlacedByUser() {
+  userPlaced_ = true;
+  if (sizing_.remember && interactive_) saveSoon_.start();
+}
+
+void FormWindow::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  if (!sizing_.fit || !interactive_ || placing_ || !e->spontaneous() || !everShown_) return;
+  if (pos() == lastSet_.topLeft()) return;
+  PlacedByUser();
+  ReportUserMove();
+}
+
+void FormWindow::ReportUserMove() {
+  // As on the platform, the form's Left and Top follow the operator's move
+  // (a window that remembers its own position reads them).
+  const double k = base_.PxPerTwip() * sizing_.stationZoom;
+  const QPoint rel = pos() - ScreenArea().topLeft();
+  const int left = static_cast<int>(std::lround(rel.x() / k));
+  const int top = static_cast<int>(std::lround(rel.y() / k));
+  if (left == form_.Left() && top == form_.Top()) return;
+  reportedLeft_ = left;
+  reportedTop_ = top;
+  PostToForm(form_.Name(), [left, top](ui::Form& f) {
+    if (f.Left() != left || f.Top() != top) f.Move(left, top);
+  });
+}
+
+void FormWindow::RememberPlace() {
+  saveSoon_.stop();
+  if (!sizing_.fit || !sizing_.remember || !interactive_ || !userPlaced_) return;
+  QScreen* s = Screen();
+  if (!s) return;
+  const QRect g = s->geometry();
+  const bool maximized = isMaximized();
+  const QRect client = maximized ? normalGeometry() : geometry();
+  const QRect outer = maximized ? client : frameGeometry();
+  store::WindowPlace place;
+  place.screen = std::to_string(g.width()) + "x" + std::to_string(g.height());
+  place.left = outer.left() - g.left();
+  place.top = outer.top() - g.top();
+  place.width = client.width();
+  place.height = client.height();
+  place.maximized = maximized;
+  std::string error;
+  if (!store::SaveWindowPlace(form_.Name(), place, error))
+    dp::Log().warn("the place of window {} is not remembered: {}", form_.Name(), error);
 }
 
 void FormWindow::ShowForm() {
@@ -360,7 +572,23 @@ void FormWindow::ShowForm() {
     if (shown) hide();  // modality can only change on a hidden window
     setWindowModality(m);
   }
+  if (sizing_.fit && !everShown_) FitWindow(/*opening=*/true);
   show();
+  if (sizing_.fit && !everShown_) {
+    everShown_ = true;
+    // A window carried to another screen fits that one.
+    if (QWindow* h = windowHandle())
+      connect(h, &QWindow::screenChanged, this, [this] {
+        if (!placing_) FitWindow(/*opening=*/false);
+      });
+    // Under a window manager the frame is known once the window is up: a
+    // window that does not fit with it is fitted again.
+    if (!OnOffscreenPlatform())
+      QTimer::singleShot(300, this, [this] {
+        if (!userPlaced_ && !ScreenArea().contains(frameGeometry())) FitWindow(/*opening=*/false);
+      });
+  }
+  everShown_ = true;
   // (The offscreen platform has no stacking to change.)
   if (!OnOffscreenPlatform()) raise();
   if (interactive_) activateWindow();
@@ -368,6 +596,7 @@ void FormWindow::ShowForm() {
 
 void FormWindow::HideForm() {
   Guard g(*this);
+  if (saveSoon_.isActive()) RememberPlace();
   hide();
 }
 
@@ -495,22 +724,6 @@ void FormWindow::changeEvent(QEvent* e) {
   QPointer<FormWindow> self(this);
   PostToForm(form_.Name(), [self](ui::Form& f) {
     if (self && &self->form() == &f && self->isActiveWindow() && f.IsVisible()) f.Activate();
-  });
-}
-
-void FormWindow::moveEvent(QMoveEvent* e) {
-  QWidget::moveEvent(e);
-  if (!interactive_ || mirroring_ || !isVisible()) return;
-  // The user dragged the window: the form learns its new place (a window
-  // that remembers its position stores it from there). A place the form
-  // already has, to the pixel, is not reported back.
-  const QPoint at = pos();
-  if (at.x() == scale_.Px(form_.Left()) && at.y() == scale_.Px(form_.Top())) return;
-  const int left = static_cast<int>(std::lround(at.x() / scale_.PxPerTwip()));
-  const int top = static_cast<int>(std::lround(at.y() / scale_.PxPerTwip()));
-  QPointer<FormWindow> self(this);
-  PostToForm(form_.Name(), [self, left, top](ui::Form& f) {
-    if (self && &self->form() == &f && f.IsVisible()) f.Move(left, top);
   });
 }
 

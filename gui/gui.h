@@ -19,6 +19,11 @@ bool HaveWindowSystem();
 // scenario runner): an application on Qt's offscreen platform is created
 // on first use and the form's window is built from its current state.
 void InstallScreenshots();
+// Pictures of forms taken without the windows up are drawn at the base
+// scale (1 twip = 1/15 px at 96 dpi); after this call they are drawn as the
+// windows would open on a screen of that size instead (fitted at the main
+// window's zoom).
+void DrawPicturesForScreen(int width, int height);
 
 // Installs the print function of ui/print.h: a loaded form written as one
 // page of a PDF file (the bottle status list's PRINT).

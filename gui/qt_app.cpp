@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace dp::gui {
 
@@ -24,6 +27,29 @@ QString ChooseFamily() {
   return QApplication::font().family();
 }
 
+// Qt wants a private runtime folder; a session without one (a service
+// shell, a container) gets a fresh one of its own instead of a warning.
+void EnsureRuntimeDir() {
+  if (EnvSet("XDG_RUNTIME_DIR")) return;
+  char dir[] = "/tmp/dyeprep-runtime-XXXXXX";
+  if (::mkdtemp(dir)) ::setenv("XDG_RUNTIME_DIR", dir, 1);
+}
+
+// The offscreen platform's screens when nothing else was asked for: the
+// station's two usual monitors side by side, 1280 x 800 (the primary one, on
+// which pictures of forms are drawn) and 1920 x 1080.
+std::string OffscreenPlatform() {
+  const char* asked = std::getenv("QT_QPA_PLATFORM");
+  if (asked && std::string(asked).rfind("offscreen:", 0) == 0) return asked;  // with its own options
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string path = std::string(runtime && *runtime ? runtime : "/tmp") + "/dyeprep-offscreen-" +
+                           std::to_string(::getpid()) + ".json";
+  std::ofstream(path) << R"({"screens": [)"
+                      << R"({"name": "1920x1080", "x": 1280, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96},)"
+                      << R"({"name": "1280x800", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96}]})";
+  return "offscreen:configfile=" + path;
+}
+
 }  // namespace
 
 bool HaveWindowSystem() {
@@ -33,17 +59,23 @@ bool HaveWindowSystem() {
 QApplication& EnsureApplication(bool offscreen) {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
   // argc/argv must outlive the application.
+  EnsureRuntimeDir();
   static int argc = 1;
   static char name[] = "dyeprep";
   static char platformFlag[] = "-platform";
-  static char platform[] = "offscreen";
+  static std::string platform;
   static char* argv[] = {name, nullptr, nullptr, nullptr};
-  if (offscreen) {
+  const char* env = std::getenv("QT_QPA_PLATFORM");
+  if (offscreen || (env && std::string(env) == "offscreen")) {
+    platform = OffscreenPlatform();
     argv[1] = platformFlag;
-    argv[2] = platform;
+    argv[2] = platform.data();
     argc = 3;
   }
   auto* app = new QApplication(argc, argv);
+  // The screens were read; a configuration of our own is not kept.
+  if (const auto at = platform.find("/dyeprep-offscreen-"); at != std::string::npos)
+    ::unlink(platform.substr(platform.find('=') + 1).c_str());
   QApplication::setApplicationName("dyeprep");
   // The program decides when it ends (END, the closing question), not the
   // last window closing.

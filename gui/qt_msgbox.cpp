@@ -45,6 +45,12 @@ ui::MsgResult QtMsgBoxProvider::Ask(const ui::MsgBoxRequest& r) {
                                               yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                                               OwnerWindow());
   box->setWindowModality(Qt::ApplicationModal);
+  // As large as the windows it stands over.
+  if (Renderer* rr = Renderer::Active(); rr && rr->StationZoom() != 1.0) {
+    QFont f = box->font();
+    f.setPointSizeF(f.pointSizeF() * rr->StationZoom());
+    box->setFont(f);
+  }
   if (yesNo) {
     box->setDefaultButton(QMessageBox::Yes);
     box->setEscapeButton(QMessageBox::No);  // closing the box is the cautious answer

@@ -1,13 +1,27 @@
 // Windows of the loaded forms, following the desktop's notifications.
 #include "gui/renderer.h"
 
+#include <QGuiApplication>
+
+#include "gui/qt_app.h"
+#include "gui/window_fit.h"
+
 namespace dp::gui {
 
 namespace {
 Renderer* gActive = nullptr;
 }
 
-Renderer::Renderer(Scale scale) : scale_(scale) {
+Renderer::Renderer(QScreen* screen, bool remember) : scale_(Scale::OfScreen()) {
+  sizing_.fit = true;
+  sizing_.screen = screen ? screen : QGuiApplication::primaryScreen();
+  sizing_.remember = remember;
+  Begin();
+}
+
+Renderer::Renderer(Scale scale) : scale_(scale) { Begin(); }
+
+void Renderer::Begin() {
   gActive = this;
   ui::Desktop::Get().AddObserver(this);
   for (ui::Form* f : ui::Desktop::Get().Forms()) {
@@ -30,8 +44,20 @@ FormWindow* Renderer::WindowOf(const ui::Form& f) const {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
+void Renderer::TellScreen(const ui::Form& first) {
+  stationKnown_ = true;
+  if (!sizing_.fit || !sizing_.screen) return;
+  const QRect area = sizing_.screen->availableGeometry();
+  const QMargins frame = OnOffscreenPlatform() ? QMargins() : QMargins(2, 32, 2, 2);
+  const QSize formPx(std::max(1, scale_.Px(first.Width())), std::max(1, scale_.Px(first.Height())));
+  sizing_.stationZoom = FitZoom(formPx, RoomFor(area, frame));
+  const double twipsPerPx = 1.0 / (scale_.PxPerTwip() * sizing_.stationZoom);
+  ui::Desktop::Get().SetScreen(static_cast<int>(area.width() * twipsPerPx), static_cast<int>(area.height() * twipsPerPx));
+}
+
 void Renderer::FormLoaded(ui::Form& f) {
-  windows_[&f] = std::make_unique<FormWindow>(f, /*interactive=*/true, scale_);
+  if (!stationKnown_) TellScreen(f);
+  windows_[&f] = std::make_unique<FormWindow>(f, /*interactive=*/true, scale_, sizing_);
 }
 
 void Renderer::FormUnloaded(ui::Form& f) {

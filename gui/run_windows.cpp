@@ -12,6 +12,7 @@
 #include "gui/qt_msgbox.h"
 #include "gui/renderer.h"
 #include "gui/sim_panel.h"
+#include "gui/sim_panel_place.h"
 #include "ui/event_loop.h"
 #include "ui/form.h"
 #include "ui/msgbox.h"
@@ -26,14 +27,14 @@ bool AnyFormLoaded() {
   return false;
 }
 
-// The layer centres forms on the screen it is told about.
-void TellScreen(const Scale& scale) {
-  QScreen* s = QGuiApplication::primaryScreen();
-  if (!s) return;
-  const QRect g = s->availableGeometry();
-  const double twipsPerPx = 1.0 / scale.PxPerTwip();
-  ui::Desktop::Get().SetScreen(static_cast<int>(g.width() * twipsPerPx),
-                               static_cast<int>(g.height() * twipsPerPx));
+// The program's main window: the largest one shown.
+const QWidget* LargestWindow(const Renderer& renderer) {
+  const QWidget* best = nullptr;
+  for (ui::Form* f : ui::Desktop::Get().Forms()) {
+    const QWidget* w = f->IsVisible() ? renderer.WindowOf(*f) : nullptr;
+    if (w && (!best || w->width() * w->height() > best->width() * best->height())) best = w;
+  }
+  return best;
 }
 
 }  // namespace
@@ -42,10 +43,9 @@ int RunWindows(const WindowsRun& run) {
   QApplication& app = EnsureApplication(/*offscreen=*/false);
   InstallClock(nullptr);  // the real clock
   ui::EventLoop::Get().ClearQuit();
-  const Scale scale = Scale::OfScreen();
-  TellScreen(scale);
-
-  Renderer renderer(scale);
+  // Windows fitted to the primary screen; the renderer tells the layer its
+  // size when the main window loads.
+  Renderer renderer;
   QtMsgBoxProvider boxes;
   ui::SetMsgBoxProvider(&boxes);
   InstallScreenshots();
@@ -59,13 +59,16 @@ int RunWindows(const WindowsRun& run) {
   };
   LoopDriver driver(ended);
 
-  std::unique_ptr<SimPanel> panel;
-  if (run.machine) {
-    panel = std::make_unique<SimPanel>(*run.machine);
-    panel->show();
-  }
   if (run.start) run.start();
   started = true;
+  // The machine's panel beside the main window, or docked over it (F12).
+  std::unique_ptr<SimPanel> panel;
+  std::unique_ptr<PanelPlacer> placer;
+  if (run.machine) {
+    panel = std::make_unique<SimPanel>(*run.machine);
+    placer = std::make_unique<PanelPlacer>(*panel);
+    placer->Place(LargestWindow(renderer));
+  }
 
   QTimer limit;
   if (run.seconds > 0) {
@@ -79,6 +82,7 @@ int RunWindows(const WindowsRun& run) {
 
   int rc = 0;
   if (!ended()) rc = app.exec();
+  placer.reset();
   panel.reset();
   ui::SetMsgBoxProvider(nullptr);
   return rc;

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "sim/machine_control.h"
 
@@ -150,6 +151,12 @@ QWidget* SimPanel::BuildHands() {
   g->addWidget(pourGrams_, 0, 0);
   g->addWidget(pourRate_, 0, 1);
   g->addWidget(pour, 0, 2, 1, 2);
+  // Pouring by hand: at the chosen rate while the button is held.
+  auto* holdPour = new QPushButton(QStringLiteral("Hold to pour"), box);
+  holdPour->setToolTip(QStringLiteral("pours stock into the vessel at the rate set beside, while held"));
+  connect(holdPour, &QPushButton::pressed, this, [this] { Send({"pour", "3000", Number(pourRate_)}); });
+  connect(holdPour, &QPushButton::released, this, [this] { Send({"pour", "stop"}); });
+  g->addWidget(holdPour, 0, 4);
 
   transferGrams_ = Amount(10, 300, 3, " g", box);
   transferRate_ = Amount(2, 100, 2, " g/s", box);
@@ -167,6 +174,16 @@ QWidget* SimPanel::BuildHands() {
   g->addWidget(transferRate_, 1, 1);
   g->addWidget(transferLoss_, 1, 2);
   g->addWidget(transfer, 1, 3);
+  auto* holdTransfer = new QPushButton(QStringLiteral("Hold to tip the dye box"), box);
+  holdTransfer->setToolTip(QStringLiteral("tips dye from the dye box into the vessel at the rate set, while held"));
+  connect(holdTransfer, &QPushButton::pressed, this, [this] {
+    // All the box holds (rounded down to what the command takes); with no
+    // box the machine refuses and the status line says why.
+    const double grams = dyeboxGrams_ > 0.001 ? std::floor(dyeboxGrams_ * 1000) / 1000 : 1.0;
+    Send({"transfer", QString::number(grams, 'f', 3).toStdString(), Number(transferRate_)});
+  });
+  connect(holdTransfer, &QPushButton::released, this, [this] { Send({"transfer", "stop"}); });
+  g->addWidget(holdTransfer, 1, 4);
 
   stop_ = new QPushButton(QStringLiteral("Stop input"), box);
   stop_->setCheckable(true);
@@ -257,6 +274,7 @@ void SimPanel::Refresh() {
     vessel_->setText(QStringLiteral("no vessel"));
   }
   const QJsonValue box = j.value("dyebox");
+  dyeboxGrams_ = box.isDouble() ? box.toDouble() : 0;
   dyebox_->setText(box.isDouble() ? QStringLiteral("dye box %1").arg(Grams(box, 3)) : QStringLiteral("no dye box"));
 
   QStringList streams;

@@ -1,7 +1,8 @@
 // The simulated machine's operator-hands panel for the demo: a small window
 // of its own, not part of the operator program, standing for what a person
 // at the machine does (place and remove the vessel and the dye box, pour the
-// stock, transfer dye, press the stop input) and for what the service
+// stock at a chosen rate for as long as a button is held or a set amount,
+// tip dye from the dye box, press the stop input) and for what the service
 // engineer injects (line faults). It shows the live loads of balances 5 and
 // 6, the valves and an alarm lamp with the current signal pattern, read from
 // the machine's state.
@@ -57,6 +58,7 @@ class SimPanel final : public QWidget {
   QDoubleSpinBox* transferGrams_ = nullptr;
   QDoubleSpinBox* transferRate_ = nullptr;
   QDoubleSpinBox* transferLoss_ = nullptr;
+  double dyeboxGrams_ = 0;  // what the dye box holds, as last read
   QLabel* hands_ = nullptr;
   QPushButton* stop_ = nullptr;
   QComboBox* fault_ = nullptr;

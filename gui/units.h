@@ -23,6 +23,8 @@ class Scale {
   // in twips touch on the screen.
   QRect Rect(int left, int top, int width, int height) const;
   double PxPerTwip() const { return pxPerTwip_; }
+  // The same scale enlarged (or reduced) by a factor: a window drawn bigger.
+  Scale Zoomed(double factor) const { return Scale(pxPerTwip_ * factor * 1440.0); }
 
  private:
   double pxPerTwip_;

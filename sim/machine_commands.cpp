@@ -193,7 +193,12 @@ class MachineCommands {
   }
 
   bool Pour() {
-    if (!Arity(3, "pour GRAMS RATE")) return false;
+    // The operator stops pouring (a pour held by hand on the panel).
+    if (w_.size() == 2 && w_[1] == "stop") {
+      m_.hands_.StopPours(t_);
+      return true;
+    }
+    if (!Arity(3, "pour GRAMS RATE | pour stop")) return false;
     double g = 0, rate = 0;
     if (!Positive(1, "grams", g) || !Positive(2, "grams per second", rate)) return false;
     if (!m_.vessel_) return Fail("there is no vessel on balance 5 to pour into");
@@ -202,7 +207,12 @@ class MachineCommands {
   }
 
   bool Transfer() {
-    if (w_.size() != 3 && !(w_.size() == 5 && w_[3] == "loss")) return Usage("transfer GRAMS RATE [loss GRAMS]");
+    if (w_.size() == 2 && w_[1] == "stop") {
+      m_.hands_.StopTransfers(t_);
+      return true;
+    }
+    if (w_.size() != 3 && !(w_.size() == 5 && w_[3] == "loss"))
+      return Usage("transfer GRAMS RATE [loss GRAMS] | transfer stop");
     double g = 0, rate = 0, loss = 0;
     if (!Positive(1, "grams", g) || !Positive(2, "grams per second", rate)) return false;
     if (w_.size() == 5 && !NonNegative(4, "grams lost", loss)) return false;

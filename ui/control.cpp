@@ -58,8 +58,9 @@ void Control::SetBackColor(Color c) {
 }
 
 void Control::SetForeColor(Color c) {
-  if (c == fore_) return;
+  if (c == fore_ && foreSet_) return;
   fore_ = c;
+  foreSet_ = true;
   Changed(Prop::ForeColor);
 }
 

@@ -61,6 +61,9 @@ class Control {
   void SetBackColor(int paletteIndex) { SetBackColor(Color::Palette(paletteIndex)); }
   Color ForeColor() const { return fore_; }
   void SetForeColor(Color c);
+  // Whether the text colour was ever chosen (by the description or by the
+  // form's code); a front-end may pick a readable one for the others.
+  bool ForeColorSet() const { return foreSet_; }
   void SetForeColor(int paletteIndex) { SetForeColor(Color::Palette(paletteIndex)); }
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool on);
@@ -123,6 +126,7 @@ class Control {
   std::string text_;
   Color back_ = Color::Palette(7);
   Color fore_ = Color::Palette(0);
+  bool foreSet_ = false;
   bool enabled_ = true;
   bool visible_ = true;
   int fontSize_ = 9;

@@ -47,7 +47,10 @@ void Form::BuildControls() {
     c->height_ = d.height;
     c->caption_ = d.caption;
     if (d.back) c->back_ = *d.back;
-    if (d.fore) c->fore_ = *d.fore;
+    if (d.fore) {
+      c->fore_ = *d.fore;
+      c->foreSet_ = true;
+    }
     c->fontSize_ = d.fontSize;
     c->bold_ = d.bold;
     c->align_ = d.align;

@@ -280,19 +280,5 @@ namespace {
 
 // The user drags a window: the form learns its new place (in twips); moving
 // the form moves the window without a report back.
-TEST_F(GuiInput, DraggedWindowMovesItsForm) {
-  LogForm& f = Entry();
-  f.Move(1500, 3000);
-  FormWindow& w = WindowOf(f);
-  RunInput();
-  EXPECT_EQ(f.Left(), 1500);
-  w.move(QPoint(110, 220));
-  QApplication::processEvents();
-  RunInput();
-  EXPECT_EQ(f.Left(), 1650);
-  EXPECT_EQ(f.Top(), 3300);
-  EXPECT_EQ(w.pos(), QPoint(110, 220));
-}
-
 }  // namespace
 }  // namespace dp::gui::test

@@ -3,11 +3,15 @@
 // as loads, valve lamps and the alarm lamp.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QWindow>
 #include <QPushButton>
 #include <QtTest/QTest>
 
 #include "gui/sim_panel.h"
+#include "gui/sim_panel_place.h"
 #include "gui_fixture.h"
 #include "sim/machine_control.h"
 
@@ -67,6 +71,62 @@ TEST_F(GuiSimPanel, ButtonsSendTheMachinesCommands) {
   m.refuse = "place";
   EXPECT_FALSE(panel.Send({"place", "vessel", "250"}));
   EXPECT_TRUE(panel.LastStatus().contains("already")) << panel.LastStatus().toStdString();
+}
+
+TEST_F(GuiSimPanel, PouringAndTippingLastAsLongAsTheButtonIsHeld) {
+  FakeMachine m;
+  m.state = R"({"dyebox": 41.2057})";
+  SimPanel panel(m);
+  panel.Refresh();
+  QTest::mousePress(Button(panel, "Hold to pour"), Qt::LeftButton);
+  QTest::mouseRelease(Button(panel, "Hold to pour"), Qt::LeftButton);
+  QTest::mousePress(Button(panel, "Hold to tip the dye box"), Qt::LeftButton);
+  QTest::mouseRelease(Button(panel, "Hold to tip the dye box"), Qt::LeftButton);
+  using W = std::vector<std::string>;
+  ASSERT_EQ(m.commands.size(), 4u);
+  EXPECT_EQ(m.commands[0], (W{"pour", "3000", "5.00"}));
+  EXPECT_EQ(m.commands[1], (W{"pour", "stop"}));
+  EXPECT_EQ(m.commands[2], (W{"transfer", "41.205", "2.00"})) << "all the box holds, never more";
+  EXPECT_EQ(m.commands[3], (W{"transfer", "stop"}));
+}
+
+TEST(GuiSimPanelPlace, BesideTheMainWindowWhenThereIsRoomElseDocked) {
+  struct Case {
+    QRect main;
+    PanelSpot spot;
+    QRect at;
+  } cases[] = {
+      {QRect(0, 0, 1270, 753), PanelSpot::Right, QRect(1270, 0, 600, 900)},
+      {QRect(1300, 100, 600, 753), PanelSpot::Left, QRect(700, 100, 600, 900)},
+      {QRect(0, 0, 1822, 1080), PanelSpot::Docked, QRect(1320, 0, 600, 900)},
+      {QRect(0, 300, 1270, 753), PanelSpot::Right, QRect(1270, 180, 600, 900)},  // kept on the screen
+  };
+  for (const Case& c : cases) {
+    QRect at;
+    EXPECT_EQ(PanelPlace(QRect(0, 0, 1920, 1080), c.main, QSize(600, 900), at), c.spot);
+    EXPECT_EQ(at, c.at);
+  }
+  QRect at;
+  EXPECT_EQ(PanelPlace(QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 759), QSize(600, 900), at), PanelSpot::Docked);
+  EXPECT_EQ(at, QRect(680, 0, 600, 800)) << "no taller than the screen";
+}
+
+TEST_F(GuiSimPanel, DockedPanelOpensShownAndF12HidesAndShowsIt) {
+  FakeMachine m;
+  SimPanel panel(m);
+  QWidget main;
+  main.setScreen(QGuiApplication::primaryScreen());
+  main.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+  main.show();
+  PanelPlacer placer(panel);
+  EXPECT_EQ(placer.Place(&main), PanelSpot::Docked);
+  EXPECT_TRUE(panel.isVisible());
+  EXPECT_TRUE(panel.windowFlags() & Qt::WindowStaysOnTopHint);
+  ASSERT_TRUE(main.windowHandle());
+  QTest::keyClick(main.windowHandle(), Qt::Key_F12);
+  EXPECT_FALSE(panel.isVisible());
+  QTest::keyClick(main.windowHandle(), Qt::Key_F12);
+  EXPECT_TRUE(panel.isVisible());
 }
 
 TEST_F(GuiSimPanel, ShowsLoadsValvesAndTheAlarm) {

@@ -211,6 +211,22 @@ TEST_F(Physics, OperatorPoursAndTransfersByHand) {
   EXPECT_NEAR(m.Gross(5), 12, 1e-9);
 }
 
+TEST_F(Physics, PouringAndTransferringStopWhenTheHandStops) {
+  Do({"place", "vessel", "200"});
+  Do({"place", "dyebox", "30"});
+  Do({"pour", "1000", "4"});
+  At(1.5);
+  Do({"pour", "stop"});
+  Do({"transfer", "10", "2"});
+  At(2);
+  Do({"transfer", "stop"});
+  At(5);
+  EXPECT_NEAR(m.VesselOnBalance()->stock, 6, 1e-9);
+  EXPECT_NEAR(*m.DyeBox(), 29, 1e-9);
+  EXPECT_NEAR(m.VesselOnBalance()->dye, 1, 1e-9);
+  Do({"pour", "stop"});  // nothing running: nothing to stop
+}
+
 TEST_F(Physics, SignalChannelKeepsItsPattern) {
   t = 10;
   Write(1660, {50, 5, 5});  // 5 s, sound 0.5 s, pause 0.5 s

@@ -1,0 +1,161 @@
+// Reading and saving the [windows] table of the settings file.
+#include "store/window_places.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <toml++/toml.h>
+#include <vector>
+
+#include "core/paths.h"
+#include "store/app_settings.h"
+#include "store/record_file.h"
+
+namespace dp::store {
+
+namespace {
+
+// A window's name as a bare TOML key (form names are letters and digits).
+bool BareKey(std::string_view k) {
+  if (k.empty()) return false;
+  for (char c : k)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+  return true;
+}
+
+std::string LineOf(std::string_view window, const WindowPlace& p) {
+  std::ostringstream s;
+  s << window << " = { screen = \"" << p.screen << "\", left = " << p.left << ", top = " << p.top
+    << ", width = " << p.width << ", height = " << p.height << ", maximized = " << (p.maximized ? "true" : "false")
+    << " }";
+  return s.str();
+}
+
+// The text with the window's line in the [windows] table: replaced, added
+// under the header, or the table appended.
+std::string EditedText(const std::string& text, std::string_view window, const std::string& line) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  static const std::regex header(R"(^\s*\[\s*windows\s*\]\s*(#.*)?\r?$)");
+  static const std::regex anyHeader(R"(^\s*\[)");
+  const std::regex keyLine("^\\s*" + std::string(window) + "\\s*=");
+  size_t at = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (std::regex_search(lines[i], header)) {
+      at = i;
+      break;
+    }
+  if (at == lines.size()) {
+    if (!lines.empty() && !lines.back().empty()) lines.push_back("");
+    lines.push_back("[windows]");
+    lines.push_back(line);
+  } else {
+    size_t end = at + 1;
+    while (end < lines.size() && !std::regex_search(lines[end], anyHeader)) ++end;
+    bool replaced = false;
+    for (size_t i = at + 1; i < end && !replaced; ++i)
+      if (std::regex_search(lines[i], keyLine)) {
+        lines[i] = line;
+        replaced = true;
+      }
+    if (!replaced) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at) + 1, line);
+  }
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+bool ReadText(const std::filesystem::path& p, std::string& text) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+}  // namespace
+
+std::optional<WindowPlace> ReadWindowPlace(std::string_view window) {
+  auto path = MapPath(kAppSettingsPath);
+  std::string text;
+  if (!path || !ReadText(*path, text)) return std::nullopt;
+  try {
+    const toml::table root = toml::parse(text, path->string());
+    const toml::table* t = root["windows"][window].as_table();
+    if (!t) return std::nullopt;
+    WindowPlace p;
+    p.screen = (*t)["screen"].value_or(std::string());
+    p.left = (*t)["left"].value_or(0);
+    p.top = (*t)["top"].value_or(0);
+    p.width = (*t)["width"].value_or(0);
+    p.height = (*t)["height"].value_or(0);
+    p.maximized = (*t)["maximized"].value_or(false);
+    if (p.screen.empty() || p.width <= 0 || p.height <= 0) return std::nullopt;
+    return p;
+  } catch (const toml::parse_error&) {
+    return std::nullopt;
+  }
+}
+
+bool SaveWindowPlace(std::string_view window, const WindowPlace& place, std::string& error) {
+  if (!BareKey(window)) {
+    error = "the window name '" + std::string(window) + "' cannot be a settings key";
+    return false;
+  }
+  auto path = MapPath(kAppSettingsPath);
+  if (!path) {
+    error = std::string("the settings file ") + kAppSettingsPath + " does not map below the root";
+    return false;
+  }
+  std::string text;
+  std::optional<mode_t> mode;
+  struct stat st {};
+  if (::stat(path->c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+    if (!ReadText(*path, text)) {
+      error = "cannot read " + path->string();
+      return false;
+    }
+  }
+  toml::table wanted;
+  try {
+    wanted = toml::parse(text, path->string());
+  } catch (const toml::parse_error&) {
+    error = path->string() + " is damaged; the window places are not saved";
+    return false;
+  }
+  if (wanted.contains("windows") && !wanted["windows"].is_table()) {
+    error = path->string() + ": \"windows\" is not a table; the window places are not saved";
+    return false;
+  }
+  const std::string line = LineOf(window, place);
+  const std::string content = EditedText(text, window, line);
+  // The edit must change that one window and nothing else.
+  if (!wanted["windows"].is_table()) wanted.insert_or_assign("windows", toml::table{});
+  const toml::table parsedLine = toml::parse(line);
+  wanted["windows"].as_table()->insert_or_assign(window, toml::table(*parsedLine[window].as_table()));
+  bool same = false;
+  try {
+    same = toml::parse(content, path->string()) == wanted;
+  } catch (const toml::parse_error&) {
+    same = false;
+  }
+  if (!same) {
+    error = path->string() + " has an unusual layout; the window places are not saved";
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(path->parent_path(), ec);
+  if (!ReplaceFile(*path, content, mode)) {
+    error = "cannot write " + path->string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace dp::store
