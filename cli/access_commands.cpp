@@ -21,6 +21,7 @@
 #include <toml++/toml.h>
 
 #include "store/access_code.h"
+#include "store/settings_text.h"
 #include "store/app_settings.h"
 #include "cli/commands.h"
 #include "core/paths.h"
@@ -136,44 +137,6 @@ bool ReadSettingsFile(SettingsFile& f, std::string& error) {
   return true;
 }
 
-// The text with `key = value` in the [access] table: an existing line of the
-// key replaced, else the key added under the table's header, else the table
-// appended. Comments and the other lines stay as they are.
-std::string EditedText(const std::string& text, const std::string& key, const std::string& valueToml) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  static const std::regex header(R"(^\s*\[\s*access\s*\]\s*(#.*)?\r?$)");
-  static const std::regex anyHeader(R"(^\s*\[)");
-  const std::regex keyLine("^\\s*" + key + "\\s*=");
-  const std::string line = key + " = " + valueToml;
-  size_t at = lines.size();
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (std::regex_search(lines[i], header)) {
-      at = i;
-      break;
-    }
-  if (at == lines.size()) {
-    if (!lines.empty() && !lines.back().empty()) lines.push_back("");
-    lines.push_back("[access]");
-    lines.push_back(line);
-  } else {
-    size_t end = at + 1;
-    while (end < lines.size() && !std::regex_search(lines[end], anyHeader)) ++end;
-    bool replaced = false;
-    for (size_t i = at + 1; i < end; ++i)
-      if (std::regex_search(lines[i], keyLine)) {
-        lines[i] = line;
-        replaced = true;
-        break;
-      }
-    if (!replaced) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at) + 1, line);
-  }
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
-}
-
 // Sets [access] key in the file, keeping every other key. The edited text is
 // checked by parsing it again; when it does not hold exactly the wanted keys
 // (an unusual layout of the file) the file is written whole from its keys.
@@ -190,14 +153,8 @@ int StoreAccessKey(const std::string& key, V value, const std::string& valueToml
   }
   wanted["access"].as_table()->insert_or_assign(key, value);
 
-  std::string content = EditedText(f.text, key, valueToml);
-  bool same = false;
-  try {
-    same = toml::parse(content, f.path.string()) == wanted;
-  } catch (const toml::parse_error&) {
-    same = false;
-  }
-  if (!same) {
+  std::string content = store::WithLineInTable(f.text, "access", key, key + " = " + valueToml);
+  if (!store::ParsesTo(content, wanted, f.path.string())) {
     std::ostringstream whole;
     whole << wanted << "\n";
     content = whole.str();

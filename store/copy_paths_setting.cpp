@@ -14,6 +14,7 @@
 
 #include "core/paths.h"
 #include "store/app_settings.h"
+#include "store/settings_text.h"
 #include "store/record_file.h"
 
 namespace dp::store {
@@ -127,23 +128,12 @@ bool StoreCopyPaths(const std::array<std::string, 8>& paths, std::string& error)
   wanted.insert_or_assign("copy", std::move(copy));
 
   std::string content = EditedText(text, paths);
-  bool same = false;
-  try {
-    same = toml::parse(content, path->string()) == wanted;
-  } catch (const toml::parse_error&) {
-    same = false;
-  }
-  if (!same) {
+  if (!ParsesTo(content, wanted, path->string())) {
     // An unusual layout (a [copy.x] table, dotted keys): written whole.
     std::ostringstream whole;
     whole << wanted << "\n";
     content = whole.str();
-    try {
-      same = toml::parse(content, path->string()) == wanted;
-    } catch (const toml::parse_error&) {
-      same = false;
-    }
-    if (!same) {
+    if (!ParsesTo(content, wanted, path->string())) {
       error = "the paths cannot be written as TOML (a text that is not UTF-8?)";
       return false;
     }

@@ -1,6 +1,8 @@
 // Reading and saving the [windows] table of the settings file.
 #include "store/window_places.h"
 
+#include "store/settings_text.h"
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -32,41 +34,6 @@ std::string LineOf(std::string_view window, const WindowPlace& p) {
     << ", width = " << p.width << ", height = " << p.height << ", maximized = " << (p.maximized ? "true" : "false")
     << " }";
   return s.str();
-}
-
-// The text with the window's line in the [windows] table: replaced, added
-// under the header, or the table appended.
-std::string EditedText(const std::string& text, std::string_view window, const std::string& line) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  static const std::regex header(R"(^\s*\[\s*windows\s*\]\s*(#.*)?\r?$)");
-  static const std::regex anyHeader(R"(^\s*\[)");
-  const std::regex keyLine("^\\s*" + std::string(window) + "\\s*=");
-  size_t at = lines.size();
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (std::regex_search(lines[i], header)) {
-      at = i;
-      break;
-    }
-  if (at == lines.size()) {
-    if (!lines.empty() && !lines.back().empty()) lines.push_back("");
-    lines.push_back("[windows]");
-    lines.push_back(line);
-  } else {
-    size_t end = at + 1;
-    while (end < lines.size() && !std::regex_search(lines[end], anyHeader)) ++end;
-    bool replaced = false;
-    for (size_t i = at + 1; i < end && !replaced; ++i)
-      if (std::regex_search(lines[i], keyLine)) {
-        lines[i] = line;
-        replaced = true;
-      }
-    if (!replaced) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at) + 1, line);
-  }
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
 }
 
 bool ReadText(const std::filesystem::path& p, std::string& text) {
@@ -134,18 +101,12 @@ bool SaveWindowPlace(std::string_view window, const WindowPlace& place, std::str
     return false;
   }
   const std::string line = LineOf(window, place);
-  const std::string content = EditedText(text, window, line);
+  const std::string content = WithLineInTable(text, "windows", window, line);
   // The edit must change that one window and nothing else.
   if (!wanted["windows"].is_table()) wanted.insert_or_assign("windows", toml::table{});
   const toml::table parsedLine = toml::parse(line);
   wanted["windows"].as_table()->insert_or_assign(window, toml::table(*parsedLine[window].as_table()));
-  bool same = false;
-  try {
-    same = toml::parse(content, path->string()) == wanted;
-  } catch (const toml::parse_error&) {
-    same = false;
-  }
-  if (!same) {
+  if (!ParsesTo(content, wanted, path->string())) {
     error = path->string() + " has an unusual layout; the window places are not saved";
     return false;
   }
