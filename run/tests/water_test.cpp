@@ -28,11 +28,13 @@ TEST_F(Water, OpenEndedFillRequests) {
     int16_t extra;
   };
   const Case cases[] = {
-      {60, 40, 10, 20, 20, 250, 0},    // hot 200 g / 10 g/s; cold open-ended
-      {50, 50, 10, 20, 25, 250, 30},   // equal shares: the margin grows by 30 g
-      {100, 0, 10, 20, 0, 250, 0},     // cold only: output 11 gets 0 s
-      {40, 60, 10, 20, 250, 10, 0},    // hot the larger share: cold 200 g / 20 g/s
-      {60, 40, 10, 0, 20, 250, 0},     // the open-ended valve needs no rate
+      // hot 200 g / 10 g/s; cold open-ended, bounded by 1.3 x 300 g / 20 g/s + 5 s
+      {60, 40, 10, 20, 20, 24.5f, 0},
+      {50, 50, 10, 20, 25, 21.25f, 30},  // equal shares: the margin grows by 30 g
+      {100, 0, 10, 20, 0, 37.5f, 0},     // cold only: output 11 gets 0 s
+      {40, 60, 10, 20, 44, 10, 0},       // hot the larger share: cold 200 g / 20 g/s
+      {100, 0, 10, 1, 0, 250, 0},        // 500 s at 1 g/s: the PLC's limit of 250 s
+      {60, 40, 10, 0, 20, 250, 0},       // an open-ended valve without a rate: 250 s
   };
   for (const Case& c : cases) {
     QXADWb& w = Start();
@@ -67,7 +69,7 @@ TEST_F(Water, WatchStopsAtTheMarginAndBooksOnceBalanceFiveSettled) {
   // 76 g missing: the fill goes on, the bar shows 424 of 500 g.
   Weigh(5, kVessel + 424);
   Run(0.1);
-  EXPECT_EQ(TimedOutputTable[12], 250);
+  EXPECT_FLOAT_EQ(TimedOutputTable[12], 24.5f) << "1.3 x 300 g / 20 g/s + 5 s";
   ASSERT_FALSE(w.Picture1().Drawing().empty());
   const ui::DrawOp bar = w.Picture1().Drawing().back();
   EXPECT_EQ(bar.color, Color::Palette(10));
