@@ -102,6 +102,40 @@ TEST_F(Water, WatchStopsAtTheMarginAndBooksOnceBalanceFiveSettled) {
   EXPECT_EQ(DoseJobTable[87], 13);
 }
 
+TEST_F(Water, FillWhoseValvesRanOutGoesToTheBulkTopUp) {
+  // The valves' requests ended (a start the PLC never got, a slow valve)
+  // with 300 g still missing: the fill counts as stopped, the water that
+  // came is booked from a settled reading, and the bulk job goes first.
+  QXADWb& w = Start();
+  Rates(10, 20);
+  w.WaterStopMargin = 75;
+  w.Text1(8).SetText("50");
+  Weigh(5, kVessel);
+  Batch b;
+  b.waterToAdd = 500;
+  Enter(w, 11, b);
+  Run(0.1);
+  ASSERT_EQ(w.WaterPhase, 1);
+  Weigh(5, kVessel + 200);
+  Run(3.5);
+  EXPECT_EQ(w.WaterPhase, 1) << "the valves still run";
+  for (int ch = 11; ch <= 13; ++ch) {
+    TimedOutputTable[ch] = 0;
+    plc::ClearOutputStartTime(ch);
+  }
+  Run(0.1);
+  EXPECT_EQ(w.WaterPhase, 2);
+  Weigh(5, kVessel + 200);
+  Run(3.5);
+  ASSERT_EQ(w.WaterPhase, 3);
+  for (int ch = 11; ch <= 13; ++ch) TimedOutputTable[ch] = 0;
+  Run(3);
+  EXPECT_FLOAT_EQ(w.BatchTable[14], 300);
+  EXPECT_EQ(w.RunState, 20);
+  EXPECT_EQ(DoseJobTable[87], 12);
+  EXPECT_FLOAT_EQ(DoseJobTable[91], 300 * 0.975f);
+}
+
 TEST_F(Water, TimedWater) {
   struct Case {
     float cold, hot;
