@@ -250,18 +250,26 @@ TEST_F(Water, EndsOfATopUpJob) {
   struct Case {
     int16_t state;
     float status, delivered;
+    float weighed;  // what balance 5 gained since the job's reference reading
     int16_t next;
     float toAddAfter;
     const char* message;  // "" = none
   };
   const Case cases[] = {
-      {20, 10, 438.75f, 23, 11.25f, ""},   // booked; 21 posts the fine job in the same tick
-      {20, 997, 400, 23, 50, ""},          // a bulk job at its limit: booked without a message
-      {23, 10, 449.95f, 30, 0.05f, ""},
-      {23, 997, 440, 30, 10, "997 (  997 >100 )( 998 > 15 )"},
-      {23, 998, 445, 30, 5, "998 (  997 >100 )( 998 > 15 )"},
-      {23, -1111, 100, 0, 450, ""},        // aborted: the run ends
-      {20, -1111, 100, 0, 450, ""},
+      {20, 10, 438.75f, 438.75f, 23, 11.25f, ""},  // booked; 21 posts the fine job in the same tick
+      // Ended at a limit, before its last reading had settled: what the
+      // settled balance shows is booked (a bulk job without a message).
+      {20, 997, 400, 402, 23, 48, ""},
+      {20, 995, 430, 431, 23, 19, ""},
+      {23, 10, 449.95f, 449.95f, 30, 0.05f, ""},
+      {23, 997, 440, 440, 30, 10, "997 (  997 >100 )( 998 > 15 )"},
+      {23, 998, 445, 446, 30, 4, "998 (  997 >100 )( 998 > 15 )"},
+      // The balance did not settle after the fine job's pulse: weighed, and
+      // a fresh fine job for the rest.
+      {23, 995, 440, 441, 21, 9, ""},
+      {23, 995, 449.9f, 449.95f, 30, 0.05f, ""},
+      {23, -1111, 100, 100, 0, 450, ""},  // aborted: the run ends
+      {20, -1111, 100, 100, 0, 450, ""},
   };
   for (const Case& c : cases) {
     QXADWb& w = Start();
@@ -270,8 +278,10 @@ TEST_F(Water, EndsOfATopUpJob) {
     DoseJobTable[87] = c.state == 20 ? 12 : 13;
     DoseJobTable[88] = c.state == 20 ? 180 : 100;
     DoseJobTable[90] = c.status;
+    DoseJobTable[99] = kVessel;
     DoseJobTable[100] = c.delivered;
     DoseJobTable[81] = 0;
+    Weigh(5, kVessel + c.weighed);
     const size_t shown = boxes_.shown.size();
     Run(0.04);
     if (c.next == 30) {
@@ -293,6 +303,25 @@ TEST_F(Water, EndsOfATopUpJob) {
     }
     ui::Desktop::Get().EndProgram();
   }
+}
+
+TEST_F(Water, JobEndedUnsettledIsBookedOnlyOnceBalanceFiveSettled) {
+  QXADWb& w = Start();
+  Weigh(5, kVessel);
+  Enter(w, 23);
+  DoseJobTable[87] = 13;
+  DoseJobTable[90] = 995;
+  DoseJobTable[99] = kVessel;
+  DoseJobTable[100] = 440;  // from the unsettled reading the job saw last
+  DoseJobTable[81] = 0;
+  Weigh(5, kVessel + 443, false);
+  Run(2);
+  EXPECT_EQ(w.RunState, 23);
+  EXPECT_FLOAT_EQ(w.BatchTable[14], 450) << "nothing booked from an unsettled reading";
+  Weigh(5, kVessel + 445);
+  Run(0.04);
+  EXPECT_FLOAT_EQ(w.BatchTable[14], 5);
+  EXPECT_EQ(w.RunState, 21);
 }
 
 TEST_F(Water, JobStillRunningOrItsValveStillOpenIsWaitedFor) {
