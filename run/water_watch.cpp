@@ -5,9 +5,10 @@
 // no reading: the line is down or garbled) and when the valves' own time ran
 // out before the margin was reached (a slow valve, a start the PLC never
 // got); the water that came is then booked as usual and the top-up brings
-// the rest. After the stop (phase 2) it waits for a settled reading of balance 5, the
-// balance being filled, before the fill counts as stopped (phase 3); each
-// phase change restarts the state clock, so phase 2 lasts at least 3 s.
+// the rest. After the stop (phase 2) it waits for a settled reading of
+// balance 5, the balance being filled, before the fill counts as stopped
+// (phase 3); each phase change restarts the state clock, so phase 2 lasts at
+// least 3 s.
 #include "app/qxadwb.h"
 #include "core/log.h"
 #include "plc/tables.h"
