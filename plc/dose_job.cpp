@@ -3,7 +3,8 @@
 // Each pulse is computed from what the previous one delivered on the balance.
 // A post the job cannot run (zero target, a calibration without flow, or a
 // channel, balance or bottle that does not exist) ends at once with
-// kDoseRejected instead of dividing by zero or reaching past a table.
+// kDoseRejected instead of dividing by zero or reaching past a table. While
+// its balance gives no reading the job holds.
 #include <optional>
 
 #include "core/clock.h"
@@ -254,6 +255,21 @@ void SendPulse(DoseSlot& j, Pulse p) {
   J[2] = j.now;
 }
 
+// The job's balance gives no reading (the line is down or garbled): the
+// job decides nothing - a weight it cannot read would pass for one that did
+// not move - and the silent time counts neither against its time limit nor
+// as settling time; once the balance reads again it waits as after a pulse.
+bool HoldWhileSilent(DoseSlot& j) {
+  float* J = j.J;
+  if (J[14] == 0 || !BalanceSilent(IndexOf(J[16]))) return false;
+  const float held = SecondsSince(j.now, J[2]);
+  J[13] += held;
+  J[2] = j.now;
+  j.unstableSince = 0;
+  j.slowSince = 0;
+  return true;
+}
+
 }  // namespace
 
 void QX09PLC::z9bbb(int s) {
@@ -270,6 +286,7 @@ void QX09PLC::z9bbb(int s) {
              now,
              SecondsSince(now, J[2])};
   if (!Requested(j) || !TakeInputs(j)) return;
+  if (Acting(j) && HoldWhileSilent(j)) return;
   if (!(Acting(j) && j.e > 1)) return;
   const std::optional<Pulse> pulse = J[14] == 0 ? FirstDecision(j) : LaterDecision(j);
   if (pulse) SendPulse(j, *pulse);

@@ -3,6 +3,7 @@
 // adlc7b: the timed outputs 1..13 - a request is sent once the output no
 // longer counts as running, and an output counts as running until 0.3 s after
 // its time has passed; outputs 1, 2, 5, 6, 13 restart a balance's readings.
+// A stop is sent again until the PLC confirms it with a clean reply.
 #include "core/clock.h"
 #include "plc/post_math.h"
 #include "plc/qx09plc.h"
@@ -190,7 +191,8 @@ bool QX09PLC::adlc7b() {
     }
     // Start (or stop: -1 sends 0) an output that is not running.
     if (TimedOutputTable[c] != 0 && TimedOutputTable[t] == 0) {
-      if (TimedOutputTable[c] < 0) TimedOutputTable[c] = 0;
+      const bool stop = TimedOutputTable[c] < 0;
+      if (stop) TimedOutputTable[c] = 0;
       int32_t v;
       if (!WholeNumber(TimedOutputTable[c] * static_cast<float>(UnitsPerSecond(c)), v)) {
         TimedOutputTable[c] = 0;
@@ -198,6 +200,13 @@ bool QX09PLC::adlc7b() {
       }
       PlcData[1] = v;
       opokaaa(61, 1, 500 + 2 * (c - 1));
+      if (stop && !last_.frameOk) {
+        // A stop the PLC did not confirm (no reply, a damaged one) may
+        // never have arrived: it stays posted and goes out again on the
+        // next tick, so a valve is not left open until its own time ends.
+        TimedOutputTable[c] = -1;
+        continue;
+      }
       TimedOutputTable[t] = static_cast<float>(TimeOfDay() + 0.0001);
       ResetCoupled(c);
     }

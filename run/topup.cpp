@@ -2,7 +2,9 @@
 // 3 kg balance (slot 5): the bulk job to 97.5 % of what is missing through
 // valve 12 (11 for hot-only water), then the fine job of the rest through the
 // small valve 13. Each job is shown in the monitor window w300; the run
-// books what the job delivered once it has ended and its valve is closed.
+// books what the job delivered once it has ended and its valve is closed -
+// weighed afresh on a settled balance when the job's own last reading was
+// not a settled one.
 #include <cmath>
 #include <string>
 
@@ -75,6 +77,22 @@ float Delivered() {
   return std::isfinite(d) ? d : 0;
 }
 
+// A job that ended without a settled last reading: the balance did not
+// settle after its pulse (995), or a limit ended it before the settling was
+// looked at (997, 998). What it delivered is weighed afresh.
+bool EndedUnsettled() {
+  const float status = Job(10);
+  return status == 995 || status == 997 || status == 998;
+}
+
+// Once balance 5 has settled: what came since the job's reference reading,
+// counted the way the job counts it. False while the balance is unsettled.
+bool WeighDelivered() {
+  if (!Stable(5)) return false;
+  Job(20) = BalanceSign[5] == 1 ? Job(19) - BalanceTable[50] : BalanceTable[50] - Job(19);
+  return true;
+}
+
 }  // namespace
 
 bool State19(app::QXADWb& w, Tick& t) {
@@ -96,6 +114,7 @@ bool State20(app::QXADWb& w, Tick& t) {
     return true;
   }
   if (Job(10) == plc::kDoseRejected) return ReportRejectedJob(w, t);
+  if (EndedUnsettled() && !WeighDelivered()) return true;
   Record(w, t, 14) = Record(w, t, 14) - Delivered();
   return Go(w, t, 21, Leave::GoOn);
 }
@@ -115,11 +134,15 @@ bool State23(app::QXADWb& w, Tick& t) {
     return true;
   }
   if (Job(10) == plc::kDoseRejected) return ReportRejectedJob(w, t);
+  if (EndedUnsettled() && !WeighDelivered()) return true;
   if (Job(10) == 997 || Job(10) == 998) {
     ui::MsgBox(Format(Job(10), "000") + " (  997 >" + Format(Job(8), "##0") + " )" + "( 998 > 15 )");
     if (!w.IsLoaded() || w.RunState != 23) return true;  // ended meanwhile
   }
   Record(w, t, 14) = Record(w, t, 14) - Delivered();
+  // A job that gave up waiting for the balance to settle leaves water
+  // missing: a fresh fine job brings it.
+  if (Job(10) == 995 && Record(w, t, 14) >= 0.1f) return Go(w, t, 21);
   return Go(w, t, 30, Leave::Keep);
 }
 

@@ -32,6 +32,11 @@ WaterShares ReadShares(const app::QXADWb& w);
 // is 0 s.
 bool ValveSeconds(float grams, float rate, float& seconds);
 
+// The request of an open-ended valve for grams at its calibrated rate:
+// 1.3 x the valve time + 5 s, at most 250 s; 250 s when the valve has no
+// calibrated rate.
+float OpenEndedSeconds(float grams, float rate);
+
 // The run cannot fill water by time: valve `valve` has no calibration. The
 // alarm of a missing entry, a message naming the valve, and the run ends.
 // Always true (the tick ends).

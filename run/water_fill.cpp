@@ -1,7 +1,10 @@
 // Open-ended water under balance feedback (states 11 and 119): the larger
-// share of the water runs without a time of its own until the water watch
-// (water_watch.cpp) stops every output near the target; the step then books
-// the water that came once the balance has settled.
+// share of the water runs until the water watch (water_watch.cpp) stops
+// every output near the target; the step then books the water that came once
+// the balance has settled. The open-ended valve's request is only a bound:
+// the time its share needs at the calibrated rate, with a margin that a slow
+// valve still meets before the watch's stop. Should the line die while it
+// pours, the PLC's own timer ends the valve after that time instead of 250 s.
 #include <cmath>
 
 #include "app/qxadwb.h"
@@ -17,8 +20,23 @@ namespace dp::run {
 
 namespace {
 
-// An output request that keeps a valve open until the watch stops it.
-constexpr float kOpenEnded = 250;
+// The longest output request: what the PLC's timer allows for a valve that
+// the watch stops (and what a valve without a calibrated rate gets).
+constexpr float kOpenEndedLimit = 250;
+constexpr float kOpenEndedFactor = 1.3f;
+constexpr float kOpenEndedExtraSeconds = 5;
+// Grams beyond the stop margin that mark a fill stopped short of it.
+constexpr float kShortFillSlack = 5;
+
+}  // namespace
+
+float OpenEndedSeconds(float grams, float rate) {
+  if (!(rate > 0)) return kOpenEndedLimit;
+  const float seconds = kOpenEndedFactor * (std::fmax(grams, 0.0f) / rate) + kOpenEndedExtraSeconds;
+  return std::isfinite(seconds) ? std::fmin(seconds, kOpenEndedLimit) : kOpenEndedLimit;
+}
+
+namespace {
 
 bool AnyWaterRequestPending() {
   return TimedOutputTable[11] != 0 || TimedOutputTable[12] != 0 || TimedOutputTable[13] != 0;
@@ -40,6 +58,13 @@ bool FollowFill(app::QXADWb& w, Tick& t) {
   if (AnyWaterRequestPending() || !Stable(5)) return true;
   Record(w, t, 14) = Record(w, t, 14) - (BalanceTable[50] - w.WaterStartGross);
   w.WaterPhase = 0;
+  // A fill the watch stopped short of its margin (no reading, the valves'
+  // time ran out) leaves more than the fine top-up is for: the bulk top-up
+  // goes first (it hands over at once below the auto-water limit).
+  // (A fill stopped at its margin books less than the margin: the drip
+  // comes after the stop; the slack covers a reading's noise.)
+  const float margin = static_cast<float>(w.WaterStopMargin + w.WaterExtraMargin) + kShortFillSlack;
+  if (Record(w, t, 14) >= margin) return Go(w, t, 19, Leave::GoOn);
   return Go(w, t, 21, Leave::GoOn);
 }
 
@@ -58,8 +83,8 @@ bool State11(app::QXADWb& w, Tick& t) {
   const bool coldOpen = shares.cold >= shares.hot;
   if (!ValveSeconds(coldOpen ? hotGrams : coldGrams, coldOpen ? t.hotRate : t.coldRate, smallerSeconds))
     return EndForMissingCalibration(w, coldOpen ? 11 : 12);
-  if (shares.cold > 0) TimedOutputTable[12] = kOpenEnded;
-  if (shares.hot > 0) TimedOutputTable[11] = kOpenEnded;
+  if (shares.cold > 0) TimedOutputTable[12] = OpenEndedSeconds(coldGrams, t.coldRate);
+  if (shares.hot > 0) TimedOutputTable[11] = OpenEndedSeconds(hotGrams, t.hotRate);
   if (coldOpen) TimedOutputTable[11] = smallerSeconds;
   else TimedOutputTable[12] = smallerSeconds;
   w.WaterExtraMargin = std::fabs(hotGrams - coldGrams) < 3 ? 30 : 0;
@@ -70,7 +95,7 @@ bool State11(app::QXADWb& w, Tick& t) {
 bool State119(app::QXADWb& w, Tick& t) {
   if (w.WaterPhase != 0) return FollowFill(w, t);
   if (w.ZeroPending3k > 0 || !Stable(5)) return true;
-  TimedOutputTable[12] = kOpenEnded;
+  TimedOutputTable[12] = OpenEndedSeconds(Record(w, t, 14), t.coldRate);
   plc::ClearOutputStartTime(12);
   plc::ClearOutputStartTime(13);
   w.WaterExtraMargin = 0;

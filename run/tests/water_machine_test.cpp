@@ -142,7 +142,8 @@ TEST_F(WaterOnMachine, LineSilentDuringTheFill) {
   Machine("fault silent");
   Run(20);
   EXPECT_EQ(w.RunState, 11);
-  EXPECT_EQ(w.WaterPhase, 1);
+  EXPECT_EQ(w.WaterPhase, 2) << "the watch cannot see the water: it stops it";
+  EXPECT_EQ(TimedOutputTable[12], -1) << "a stop the PLC never confirmed stays posted";
   EXPECT_FALSE(Stable(5));
   EXPECT_EQ(w.Label2(0).Caption(), app::kSilentBalanceCaption);
   w.Command1_Click(3);

@@ -28,11 +28,13 @@ TEST_F(Water, OpenEndedFillRequests) {
     int16_t extra;
   };
   const Case cases[] = {
-      {60, 40, 10, 20, 20, 250, 0},    // hot 200 g / 10 g/s; cold open-ended
-      {50, 50, 10, 20, 25, 250, 30},   // equal shares: the margin grows by 30 g
-      {100, 0, 10, 20, 0, 250, 0},     // cold only: output 11 gets 0 s
-      {40, 60, 10, 20, 250, 10, 0},    // hot the larger share: cold 200 g / 20 g/s
-      {60, 40, 10, 0, 20, 250, 0},     // the open-ended valve needs no rate
+      // hot 200 g / 10 g/s; cold open-ended, bounded by 1.3 x 300 g / 20 g/s + 5 s
+      {60, 40, 10, 20, 20, 24.5f, 0},
+      {50, 50, 10, 20, 25, 21.25f, 30},  // equal shares: the margin grows by 30 g
+      {100, 0, 10, 20, 0, 37.5f, 0},     // cold only: output 11 gets 0 s
+      {40, 60, 10, 20, 44, 10, 0},       // hot the larger share: cold 200 g / 20 g/s
+      {100, 0, 10, 1, 0, 250, 0},        // 500 s at 1 g/s: the PLC's limit of 250 s
+      {60, 40, 10, 0, 20, 250, 0},       // an open-ended valve without a rate: 250 s
   };
   for (const Case& c : cases) {
     QXADWb& w = Start();
@@ -67,7 +69,7 @@ TEST_F(Water, WatchStopsAtTheMarginAndBooksOnceBalanceFiveSettled) {
   // 76 g missing: the fill goes on, the bar shows 424 of 500 g.
   Weigh(5, kVessel + 424);
   Run(0.1);
-  EXPECT_EQ(TimedOutputTable[12], 250);
+  EXPECT_FLOAT_EQ(TimedOutputTable[12], 24.5f) << "1.3 x 300 g / 20 g/s + 5 s";
   ASSERT_FALSE(w.Picture1().Drawing().empty());
   const ui::DrawOp bar = w.Picture1().Drawing().back();
   EXPECT_EQ(bar.color, Color::Palette(10));
@@ -98,6 +100,40 @@ TEST_F(Water, WatchStopsAtTheMarginAndBooksOnceBalanceFiveSettled) {
   EXPECT_EQ(w.RunState, 23) << "state 21 went on and posted the fine job in the same tick";
   EXPECT_FLOAT_EQ(DoseJobTable[91], 71.5f);
   EXPECT_EQ(DoseJobTable[87], 13);
+}
+
+TEST_F(Water, FillWhoseValvesRanOutGoesToTheBulkTopUp) {
+  // The valves' requests ended (a start the PLC never got, a slow valve)
+  // with 300 g still missing: the fill counts as stopped, the water that
+  // came is booked from a settled reading, and the bulk job goes first.
+  QXADWb& w = Start();
+  Rates(10, 20);
+  w.WaterStopMargin = 75;
+  w.Text1(8).SetText("50");
+  Weigh(5, kVessel);
+  Batch b;
+  b.waterToAdd = 500;
+  Enter(w, 11, b);
+  Run(0.1);
+  ASSERT_EQ(w.WaterPhase, 1);
+  Weigh(5, kVessel + 200);
+  Run(3.5);
+  EXPECT_EQ(w.WaterPhase, 1) << "the valves still run";
+  for (int ch = 11; ch <= 13; ++ch) {
+    TimedOutputTable[ch] = 0;
+    plc::ClearOutputStartTime(ch);
+  }
+  Run(0.1);
+  EXPECT_EQ(w.WaterPhase, 2);
+  Weigh(5, kVessel + 200);
+  Run(3.5);
+  ASSERT_EQ(w.WaterPhase, 3);
+  for (int ch = 11; ch <= 13; ++ch) TimedOutputTable[ch] = 0;
+  Run(3);
+  EXPECT_FLOAT_EQ(w.BatchTable[14], 300);
+  EXPECT_EQ(w.RunState, 20);
+  EXPECT_EQ(DoseJobTable[87], 12);
+  EXPECT_FLOAT_EQ(DoseJobTable[91], 300 * 0.975f);
 }
 
 TEST_F(Water, TimedWater) {
@@ -214,18 +250,26 @@ TEST_F(Water, EndsOfATopUpJob) {
   struct Case {
     int16_t state;
     float status, delivered;
+    float weighed;  // what balance 5 gained since the job's reference reading
     int16_t next;
     float toAddAfter;
     const char* message;  // "" = none
   };
   const Case cases[] = {
-      {20, 10, 438.75f, 23, 11.25f, ""},   // booked; 21 posts the fine job in the same tick
-      {20, 997, 400, 23, 50, ""},          // a bulk job at its limit: booked without a message
-      {23, 10, 449.95f, 30, 0.05f, ""},
-      {23, 997, 440, 30, 10, "997 (  997 >100 )( 998 > 15 )"},
-      {23, 998, 445, 30, 5, "998 (  997 >100 )( 998 > 15 )"},
-      {23, -1111, 100, 0, 450, ""},        // aborted: the run ends
-      {20, -1111, 100, 0, 450, ""},
+      {20, 10, 438.75f, 438.75f, 23, 11.25f, ""},  // booked; 21 posts the fine job in the same tick
+      // Ended at a limit, before its last reading had settled: what the
+      // settled balance shows is booked (a bulk job without a message).
+      {20, 997, 400, 402, 23, 48, ""},
+      {20, 995, 430, 431, 23, 19, ""},
+      {23, 10, 449.95f, 449.95f, 30, 0.05f, ""},
+      {23, 997, 440, 440, 30, 10, "997 (  997 >100 )( 998 > 15 )"},
+      {23, 998, 445, 446, 30, 4, "998 (  997 >100 )( 998 > 15 )"},
+      // The balance did not settle after the fine job's pulse: weighed, and
+      // a fresh fine job for the rest.
+      {23, 995, 440, 441, 21, 9, ""},
+      {23, 995, 449.9f, 449.95f, 30, 0.05f, ""},
+      {23, -1111, 100, 100, 0, 450, ""},  // aborted: the run ends
+      {20, -1111, 100, 100, 0, 450, ""},
   };
   for (const Case& c : cases) {
     QXADWb& w = Start();
@@ -234,8 +278,10 @@ TEST_F(Water, EndsOfATopUpJob) {
     DoseJobTable[87] = c.state == 20 ? 12 : 13;
     DoseJobTable[88] = c.state == 20 ? 180 : 100;
     DoseJobTable[90] = c.status;
+    DoseJobTable[99] = kVessel;
     DoseJobTable[100] = c.delivered;
     DoseJobTable[81] = 0;
+    Weigh(5, kVessel + c.weighed);
     const size_t shown = boxes_.shown.size();
     Run(0.04);
     if (c.next == 30) {
@@ -257,6 +303,25 @@ TEST_F(Water, EndsOfATopUpJob) {
     }
     ui::Desktop::Get().EndProgram();
   }
+}
+
+TEST_F(Water, JobEndedUnsettledIsBookedOnlyOnceBalanceFiveSettled) {
+  QXADWb& w = Start();
+  Weigh(5, kVessel);
+  Enter(w, 23);
+  DoseJobTable[87] = 13;
+  DoseJobTable[90] = 995;
+  DoseJobTable[99] = kVessel;
+  DoseJobTable[100] = 440;  // from the unsettled reading the job saw last
+  DoseJobTable[81] = 0;
+  Weigh(5, kVessel + 443, false);
+  Run(2);
+  EXPECT_EQ(w.RunState, 23);
+  EXPECT_FLOAT_EQ(w.BatchTable[14], 450) << "nothing booked from an unsettled reading";
+  Weigh(5, kVessel + 445);
+  Run(0.04);
+  EXPECT_FLOAT_EQ(w.BatchTable[14], 5);
+  EXPECT_EQ(w.RunState, 21);
 }
 
 TEST_F(Water, JobStillRunningOrItsValveStillOpenIsWaitedFor) {
