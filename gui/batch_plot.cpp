@@ -231,6 +231,26 @@ void DrawOutputs(QPainter& p, const Panel& strip, const std::vector<BatchSample>
 }
 
 double Net5(const BatchSample& s) { return s.net5; }
+
+bool Placing(int state) { return state <= 4 || state == 15 || state == 17; }
+
+// Balance 5's curve as the vessel fills: the run tares the balance again
+// with the vessel and again with the stock in it, and each new zero would
+// show as the batch falling back to 0. From the first sample after the
+// vessel was placed on, the curve follows the balance's reading instead, so
+// it climbs from the pour through the water to the grams made.
+std::vector<BatchSample> VesselCurve(std::vector<BatchSample> c) {
+  bool placed = false;
+  double base = 0;
+  for (BatchSample& s : c) {
+    if (!placed && !Placing(s.state) && std::isfinite(s.net5) && std::isfinite(s.gross5)) {
+      placed = true;
+      base = static_cast<double>(s.net5) - s.gross5;
+    }
+    if (placed && std::isfinite(s.gross5)) s.net5 = static_cast<float>(s.gross5 + base);
+  }
+  return c;
+}
 double Taken6(const BatchSample& s) { return -s.net6; }  // balance 6 weighs by loss
 
 QString Title(const BatchRecord& b) {
@@ -257,8 +277,11 @@ QString Summary(const BatchRecord& b) {
 
 }  // namespace
 
-bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& curve, const std::string& pngPath,
+bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balanceCurve, const std::string& pngPath,
                std::string& error) {
+  const std::vector<BatchSample> curve = VesselCurve(balanceCurve);
+  const char* title5 = batch.stage == 2 ? "balance 5 (3 kg): the vessel and what it holds, g"
+                                        : "balance 5 (3 kg): in the vessel, g";
   EnsureApplication(/*offscreen=*/true);
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -290,7 +313,7 @@ bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& curve, 
 
   if (curve.empty()) {
     DrawFrame(p, top);
-    DrawTitle(p, top, "balance 5 (3 kg): net g");
+    DrawTitle(p, top, title5);
     p.setPen(QColor(0x80, 0x80, 0x80));
     p.drawText(top.rect, Qt::AlignCenter, "no weight curve was recorded for this batch");
   } else {
@@ -307,7 +330,7 @@ bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& curve, 
     DrawCurve(p, top, curve, &Net5, QColor(0x10, 0x40, 0xb0));
     DrawCurve(p, dye, curve, &Taken6, QColor(0x80, 0x30, 0x90));
     DrawOutputs(p, outputs, curve);
-    DrawTitle(p, top, "balance 5 (3 kg): net g");
+    DrawTitle(p, top, title5);
     DrawTitle(p, dye, "balance 6 (300 g): taken from the dye box, g");
     // Time labels under the lowest strip.
     Panel axis = outputs;

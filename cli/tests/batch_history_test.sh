@@ -33,7 +33,7 @@ run 0 history show 1
 out_has "(completed)"
 out_has "1 (in tolerance)"
 run 0 history show 1 --json
-samples=$(grep -c '"seconds":' "$work/out")
+samples=$(grep -c '"t":' "$work/out")
 [ "$samples" -gt 100 ] || fail "batch 1 has $samples points of its curve"
 if [ "$gui" = gui ]; then
   run 0 history plot 1 "$work/batch1.png"
@@ -66,7 +66,7 @@ pid=$!
 # commit), at most 60 s of wall time.
 for _ in $(seq 600); do
   "$dyeprep" --root "$root" history show 2 --json >"$work/show2" 2>/dev/null &&
-    [ "$(grep -c '"seconds":' "$work/show2")" -ge 40 ] && break
+    [ "$(grep -c '"t":' "$work/show2")" -ge 40 ] && break
   sleep 0.1
 done
 kill -0 "$pid" 2>/dev/null || fail "the killed batch ended by itself: $(cat "$work/killed.out")"
@@ -76,18 +76,29 @@ pid=
 run 0 history list
 [ "$(batches)" -eq 2 ] || fail "after the kill the history lists $(batches) batches, not 2: $(cat "$work/out")"
 run 0 history show 1 --json
-[ "$(grep -c '"seconds":' "$work/out")" -eq "$samples" ] || fail "batch 1 lost points of its curve in the kill"
+[ "$(grep -c '"t":' "$work/out")" -eq "$samples" ] || fail "batch 1 lost points of its curve in the kill"
 out_has '"ended": "completed"'
 run 0 history show 2 --json
-[ "$(grep -c '"seconds":' "$work/out")" -ge 40 ] || fail "batch 2 kept $(grep -c '"seconds":' "$work/out") points"
+[ "$(grep -c '"t":' "$work/out")" -ge 40 ] || fail "batch 2 kept $(grep -c '"t":' "$work/out") points"
 
 # The next start of a batch opens the history for writing: the killed batch
-# is marked interrupted, and the new batch is added after it.
-"$dyeprep" script "$batch" --root "$root" >"$work/script" 2>&1 || fail "the batch after the kill failed: $(cat "$work/script")"
+# is marked interrupted, and the new batch (cancelled at once) follows it.
+cat >"$work/after.scn" <<'SCN'
+clock 2026-01-05 10:00:00
+start
+wait 2
+click QXADWb.Command1(1)
+wait until var QXADWb.RunState == 4 within 10
+click QXADWb.Command1(3)
+expect history batches == 3
+expect history 2 end == "interrupted"
+expect history 1 end == "completed"
+expect history last end == "cancelled"
+SCN
+"$dyeprep" script "$work/after.scn" --root "$root" >"$work/script" 2>&1 || fail "the batch after the kill failed: $(cat "$work/script")"
 run 0 history list
 [ "$(batches)" -eq 3 ] || fail "the history lists $(batches) batches after the third batch: $(cat "$work/out")"
 out_has "interrupted"
-[ "$(grep -c completed "$work/out")" -eq 2 ] || fail "not two completed batches: $(cat "$work/out")"
 
 [ "$failures" -eq 0 ] && echo "batch history: all good"
 exit $((failures > 0))
