@@ -232,22 +232,34 @@ void DrawOutputs(QPainter& p, const Panel& strip, const std::vector<BatchSample>
 
 double Net5(const BatchSample& s) { return s.net5; }
 
-bool Placing(int state) { return state <= 4 || state == 15 || state == 17; }
+// The states after the pour: water, the end of stage 1 and the result.
+bool AfterPour(int state) {
+  switch (state) {
+    case 8: case 9: case 10: case 11: case 111: case 12: case 119: case 19: case 20: case 21: case 23: case 30:
+    case 31:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // Balance 5's curve as the vessel fills: the run tares the balance again
-// with the vessel and again with the stock in it, and each new zero would
-// show as the batch falling back to 0. From the first sample after the
-// vessel was placed on, the curve follows the balance's reading instead, so
-// it climbs from the pour through the water to the grams made.
+// with the stock in the vessel, and that new zero would show as the batch
+// falling back to 0. After the pour, a step of the net weight
+// to about 0 while the reading itself stays put is such a zero, and the
+// curve carries on from where it was.
 std::vector<BatchSample> VesselCurve(std::vector<BatchSample> c) {
-  bool placed = false;
-  double base = 0;
-  for (BatchSample& s : c) {
-    if (!placed && !Placing(s.state) && std::isfinite(s.net5) && std::isfinite(s.gross5)) {
-      placed = true;
-      base = static_cast<double>(s.net5) - s.gross5;
-    }
-    if (placed && std::isfinite(s.gross5)) s.net5 = static_cast<float>(s.gross5 + base);
+  double offset = 0;
+  const BatchSample* last = nullptr;
+  std::vector<BatchSample> in = c;
+  for (size_t i = 0; i < c.size(); ++i) {
+    const BatchSample& s = in[i];
+    if (!std::isfinite(s.net5) || !std::isfinite(s.gross5)) continue;
+    if (last && AfterPour(s.state) && std::fabs(s.net5) < 0.5f && std::fabs(last->net5 - s.net5) > 1 &&
+        std::fabs(s.gross5 - last->gross5) < 0.5f)
+      offset += static_cast<double>(last->net5) - s.net5;
+    c[i].net5 = static_cast<float>(s.net5 + offset);
+    last = &s;
   }
   return c;
 }
