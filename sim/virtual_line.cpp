@@ -50,16 +50,15 @@ bool SameLine(const std::string& a, const std::string& b) {
 // Every hub made, by serial number; null once destroyed. A character on
 // the line is one device event, and naming its hub by a number keeps that
 // event small enough to need no allocation of its own.
-std::vector<LineHub*>& Hubs() {
-  static std::vector<LineHub*> hubs;
-  return hubs;
-}
+namespace {
+std::vector<LineHub*> gHubs;
+}  // namespace
 
-LineHub::LineHub() : serial_(static_cast<uint32_t>(Hubs().size())) { Hubs().push_back(this); }
+LineHub::LineHub() : serial_(static_cast<uint32_t>(gHubs.size())) { gHubs.push_back(this); }
 
-LineHub::~LineHub() { Hubs()[serial_] = nullptr; }
+LineHub::~LineHub() { gHubs[serial_] = nullptr; }
 
-LineHub* LineHub::Live(uint32_t serial) { return serial < Hubs().size() ? Hubs()[serial] : nullptr; }
+LineHub* LineHub::Live(uint32_t serial) { return serial < gHubs.size() ? gHubs[serial] : nullptr; }
 
 std::shared_ptr<LineHub> MakeLineHub() {
   auto hub = std::make_shared<LineHub>();
