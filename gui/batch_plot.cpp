@@ -231,6 +231,38 @@ void DrawOutputs(QPainter& p, const Panel& strip, const std::vector<BatchSample>
 }
 
 double Net5(const BatchSample& s) { return s.net5; }
+
+// The states after the pour: water, the end of stage 1 and the result.
+bool AfterPour(int state) {
+  switch (state) {
+    case 8: case 9: case 10: case 11: case 111: case 12: case 119: case 19: case 20: case 21: case 23: case 30:
+    case 31:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Balance 5's curve as the vessel fills: the run tares the balance again
+// with the stock in the vessel, and that new zero would show as the batch
+// falling back to 0. After the pour, a step of the net weight
+// to about 0 while the reading itself stays put is such a zero, and the
+// curve carries on from where it was.
+std::vector<BatchSample> VesselCurve(std::vector<BatchSample> c) {
+  double offset = 0;
+  const BatchSample* last = nullptr;
+  std::vector<BatchSample> in = c;
+  for (size_t i = 0; i < c.size(); ++i) {
+    const BatchSample& s = in[i];
+    if (!std::isfinite(s.net5) || !std::isfinite(s.gross5)) continue;
+    if (last && AfterPour(s.state) && std::fabs(s.net5) < 0.5f && std::fabs(last->net5 - s.net5) > 1 &&
+        std::fabs(s.gross5 - last->gross5) < 0.5f)
+      offset += static_cast<double>(last->net5) - s.net5;
+    c[i].net5 = static_cast<float>(s.net5 + offset);
+    last = &s;
+  }
+  return c;
+}
 double Taken6(const BatchSample& s) { return -s.net6; }  // balance 6 weighs by loss
 
 QString Title(const BatchRecord& b) {
@@ -257,8 +289,11 @@ QString Summary(const BatchRecord& b) {
 
 }  // namespace
 
-bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& curve, const std::string& pngPath,
+bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balanceCurve, const std::string& pngPath,
                std::string& error) {
+  const std::vector<BatchSample> curve = VesselCurve(balanceCurve);
+  const char* title5 = batch.stage == 2 ? "balance 5 (3 kg): the vessel and what it holds, g"
+                                        : "balance 5 (3 kg): in the vessel, g";
   EnsureApplication(/*offscreen=*/true);
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -290,7 +325,7 @@ bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& curve, 
 
   if (curve.empty()) {
     DrawFrame(p, top);
-    DrawTitle(p, top, "balance 5 (3 kg): net g");
+    DrawTitle(p, top, title5);
     p.setPen(QColor(0x80, 0x80, 0x80));
     p.drawText(top.rect, Qt::AlignCenter, "no weight curve was recorded for this batch");
   } else {
@@ -307,7 +342,7 @@ bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& curve, 
     DrawCurve(p, top, curve, &Net5, QColor(0x10, 0x40, 0xb0));
     DrawCurve(p, dye, curve, &Taken6, QColor(0x80, 0x30, 0x90));
     DrawOutputs(p, outputs, curve);
-    DrawTitle(p, top, "balance 5 (3 kg): net g");
+    DrawTitle(p, top, title5);
     DrawTitle(p, dye, "balance 6 (300 g): taken from the dye box, g");
     // Time labels under the lowest strip.
     Panel axis = outputs;

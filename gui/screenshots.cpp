@@ -1,4 +1,6 @@
 // Screenshots of forms as PNG files, with or without a running Qt loop.
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <algorithm>
 #include <string>
@@ -58,9 +60,40 @@ bool Shoot(ui::Form& form, const std::string& path, std::string& error) {
   return true;
 }
 
+// Every shown form where it stands on the screen, drawn as pictures of their
+// state in the order the desktop keeps them, the ones that stay on top last.
+bool ShootScreen(const std::string& path, std::string& error) {
+  EnsureApplication(/*offscreen=*/true);
+  const QSize screen = gPictureScreen.isEmpty() ? QSize(1920, 1080) : gPictureScreen;
+  QImage canvas(screen, QImage::Format_RGB32);
+  canvas.fill(QColor(0x3a, 0x4a, 0x5a));
+  QPainter p(&canvas);
+  const Scale scale = Scale::OfScreen();
+  for (bool topmost : {false, true}) {
+    for (ui::Form* f : ui::Desktop::Get().Forms()) {
+      if (!f->IsLoaded() || !f->IsVisible() || f->TopMost() != topmost) continue;
+      FormWindow picture(*f, /*interactive=*/false, scale, PictureSizing(scale));
+      const QPixmap shot = picture.grab();
+      if (shot.isNull()) continue;
+      p.drawPixmap(picture.pos(), shot);
+      p.setPen(QPen(QColor(0x10, 0x10, 0x10), 1));
+      p.drawRect(QRect(picture.pos(), shot.size()).adjusted(0, 0, -1, -1));
+    }
+  }
+  p.end();
+  if (!canvas.save(QString::fromStdString(path), "PNG")) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-void InstallScreenshots() { ui::SetScreenshotFn(&Shoot); }
+void InstallScreenshots() {
+  ui::SetScreenshotFn(&Shoot);
+  ui::SetScreenScreenshotFn(&ShootScreen);
+}
 
 void DrawPicturesForScreen(int width, int height) { gPictureScreen = QSize(width, height); }
 

@@ -41,7 +41,7 @@ struct Running {
   float startedAt = 0;    // time of day
   float lastSample = -1;  // seconds since the start; -1 = none yet
   float lastTick = 0;     // seconds since the start of the previous tick
-  float lastNet5 = 0;
+  float lastGross5 = 0;  // balance 5's reading at the last stable tick
   Method lastMethod = Method::None;
   bool jobTimeLimit = false, jobStepLimit = false, jobRejected = false;
   int16_t highestState = 0;
@@ -119,7 +119,8 @@ void FillFromBatchRecord(const app::QXADWb& w, store::BatchRecord& r, int16_t en
     r.made = Finite(result.made);
     r.concentration = Finite(result.concentration);
     r.errorPercent = Finite(result.errorPercent);
-    r.resultMarker = Finite(w.ZeroWeight[9]);
+    // The marker as state 30 set it (the run clears it again as it ends).
+    r.resultMarker = InTolerance(result) ? 1.0f : 3.0f;
   } else {
     r.made = r.concentration = r.errorPercent = NAN;
   }
@@ -158,7 +159,7 @@ void HistoryRunBegun(app::QXADWb& w, int16_t state, int16_t row) {
     auto found = StageOneRows().find(row);
     if (found != StageOneRows().end()) r.stage1Batch = found->second;
   }
-  run->lastNet5 = Net5(w);
+  run->lastGross5 = BalanceTable[50];
   if (run->history) {
     store::HistoryStatus s = run->history->BeginBatch(r);
     if (!s.ok()) {
@@ -175,16 +176,19 @@ void HistoryTick(app::QXADWb& w, const Tick& t) {
   const float since = SecondsSince(t.now, run->startedAt);
   if (w.RunState > run->highestState) run->highestState = w.RunState;
   // Water: what balance 5 gained while a method's state ran, and how long.
+  // Counted on the reading itself, not on the net weight: the run tares the
+  // vessel again while the water runs, and a new zero is no water.
   const float net5 = Net5(w);
+  const float gross5 = BalanceTable[50];
   const Method m = MethodOfState(w.RunState);
   if (store::WaterByMethod* water = WaterOf(run->record, run->lastMethod)) {
     if (m == run->lastMethod) {
-      const float gained = net5 - run->lastNet5;
+      const float gained = gross5 - run->lastGross5;
       if (std::isfinite(gained) && Stable(5)) water->grams += gained;
       if (OpenOutputs() != 0) water->seconds += std::max(0.0f, since - run->lastTick);
     }
   }
-  if (Stable(5) || m != run->lastMethod) run->lastNet5 = net5;
+  if (Stable(5) || m != run->lastMethod) run->lastGross5 = gross5;
   run->lastMethod = m;
   run->lastTick = since;
   // How the dose jobs ended.

@@ -77,6 +77,13 @@ bool State6(app::QXADWb& w, Tick& t) {
   if (!Stable(5)) return true;
   if (w.AutoConfirm[0] == 1 && w.AutoConfirm[2] > 0 && held > w.AutoConfirmSeconds) w.ConfirmRequest = 1;
   if (w.ConfirmRequest != 1) return true;
+  // Nothing in the vessel on the balance (it was lifted off, or nothing is
+  // poured yet): there is no pour to accept, and a batch scaled to it would
+  // be negative. The confirm button is offered again.
+  if (!(poured > 0)) {
+    w.ConfirmRequest = 0;
+    return true;
+  }
 
   w.Command1(1).SetEnabled(false);
   w.Command1(3).SetEnabled(true);

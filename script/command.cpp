@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/registry.h"
+#include "script/stored_records.h"
+#include "store/solution_record.h"
 
 namespace dp::script {
 
@@ -130,6 +132,15 @@ bool WholeNumber(const Token& t, long long lo, long long hi, const char* what, l
   }
   out = v;
   return true;
+}
+
+// A bare word that is one of names.
+bool Listed(const std::vector<std::string>& names, const Token& t, const char* what, std::string& error) {
+  if (!t.quoted && std::find(names.begin(), names.end(), t.text) != names.end()) return true;
+  error = "\"" + t.text + "\" is not " + what + " (";
+  for (size_t i = 0; i < names.size(); ++i) error += (i ? ", " : "") + names[i];
+  error += ")";
+  return false;
 }
 
 // F R of a parameter record: file 0..32767, record 1..32767.
@@ -275,6 +286,32 @@ bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t las
     e.kind = Expectation::Kind::Param;
     return ParamAddress(t[1], t[2], e.paramFile, e.paramRecord, error) && OpValue(t[3], t[4], e, error);
   }
+  if (!t[0].quoted && head == "solution") {
+    if (!need(6, "solution S B FIELD OP VALUE")) return false;
+    e.kind = Expectation::Kind::Solution;
+    long long station = 0;
+    if (!WholeNumber(t[1], 1, 4, "a station number", station, error) ||
+        !WholeNumber(t[2], 1, kSolutionRecordCount, "a bottle number", e.recordNumber, error))
+      return false;
+    e.recordStation = static_cast<int>(station);
+    e.recordField = t[3].text;
+    if (!Listed(SolutionFieldNames(), t[3], "a solution record field", error)) return false;
+    return OpValue(t[4], t[5], e, error);
+  }
+  if (!t[0].quoted && head == "history") {
+    e.kind = Expectation::Kind::History;
+    if (n == 4 && !t[1].quoted && t[1].text == "batches") {
+      e.recordField = "batches";
+      return OpValue(t[2], t[3], e, error);
+    }
+    if (!need(5, "history batches OP N, or history last|ID FIELD OP VALUE")) return false;
+    if (t[1].quoted || t[1].text != "last") {
+      if (!WholeNumber(t[1], 1, 1ll << 40, "a batch id (or last)", e.recordNumber, error)) return false;
+    }
+    e.recordField = t[2].text;
+    if (!Listed(HistoryFieldNames(), t[2], "a history field", error)) return false;
+    return OpValue(t[3], t[4], e, error);
+  }
   if (!t[0].quoted && head == "program") {
     if (!need(2, "program running|ended")) return false;
     e.kind = Expectation::Kind::Program;
@@ -289,7 +326,7 @@ bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t las
   if (t[0].quoted || head.find('.') == std::string::npos) {
     error = "\"" + head +
             "\" is not an expectation (FORM.CONTROL(i).PROPERTY, var, form, msgbox, plc, plcwrites, "
-            "launched, program, file, param)";
+            "launched, program, file, param, solution, history)";
     return false;
   }
   e.kind = Expectation::Kind::Control;

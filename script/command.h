@@ -52,7 +52,10 @@ struct ViewRef {
 };
 
 struct Expectation {
-  enum class Kind { Control, Var, Form, MsgBox, Plc, PlcWrites, Launched, Program, FileExists, FileSize, Param, View };
+  enum class Kind {
+    Control, Var, Form, MsgBox, Plc, PlcWrites, Launched, Program, FileExists, FileSize, Param, View,
+    Solution, History,
+  };
   Kind kind = Kind::Var;
   ControlRef control;
   ControlProp prop = ControlProp::Caption;
@@ -65,6 +68,9 @@ struct Expectation {
   bool exists = true;   // file PATH exists|missing
   int paramFile = 0;    // param F R
   int paramRecord = 0;
+  int recordStation = 0;     // solution S B FIELD
+  long long recordNumber = 0;  // solution: bottle; history: batch id, 0 = the last
+  std::string recordField;   // solution / history field (history: "batches" = their count)
   Op op = Op::Eq;
   Expected value;                 // captions, texts, variables, registers
   std::optional<Color> color;     // backcolor / forecolor

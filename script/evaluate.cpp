@@ -4,6 +4,7 @@
 
 #include "script/compare.h"
 #include "script/stored_files.h"
+#include "script/stored_records.h"
 #include "script/targets.h"
 #include "sim/machine_control.h"
 #include "ui/form.h"
@@ -150,6 +151,9 @@ Outcome Evaluate(const Expectation& e, const EvalEnv& env) {
     case K::FileSize:
     case K::Param:
       return EvaluateStoredFile(e);
+    case K::Solution:
+    case K::History:
+      return EvaluateStoredRecord(e);
     case K::Program: {
       const char* state = !env.started ? "not started" : env.ended ? "ended" : "running";
       bool running = env.started && !env.ended;

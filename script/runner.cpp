@@ -198,6 +198,12 @@ struct ScenarioRunner::State {
 
   void Shot(const std::string& formName, const fs::path& path, int at) {
     std::string err;
+    if (formName == "screen") {
+      std::error_code ec;
+      if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+      if (!ui::ScreenScreenshot(path.string(), err)) Error(at, "shot screen " + path.string() + ": " + err);
+      return;
+    }
     ui::Form* f = FindForm(formName, err);
     if (!f) return Error(at, err);
     if (!f->IsLoaded()) return Error(at, "shot " + formName + ": the form is not loaded");

@@ -266,7 +266,8 @@ bool InstallDemo(std::string& error) {
 
 bool IsStoredFileExpectation(const Expectation& e) {
   using K = Expectation::Kind;
-  return e.kind == K::FileExists || e.kind == K::FileSize || e.kind == K::Param;
+  return e.kind == K::FileExists || e.kind == K::FileSize || e.kind == K::Param || e.kind == K::Solution ||
+         e.kind == K::History;
 }
 
 Outcome EvaluateStoredFile(const Expectation& e) {

@@ -47,6 +47,19 @@ bool SameLine(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+// Every hub made, by serial number; null once destroyed. A character on
+// the line is one device event, and naming its hub by a number keeps that
+// event small enough to need no allocation of its own.
+namespace {
+std::vector<LineHub*> gHubs;
+}  // namespace
+
+LineHub::LineHub() : serial_(static_cast<uint32_t>(gHubs.size())) { gHubs.push_back(this); }
+
+LineHub::~LineHub() { gHubs[serial_] = nullptr; }
+
+LineHub* LineHub::Live(uint32_t serial) { return serial < gHubs.size() ? gHubs[serial] : nullptr; }
+
 std::shared_ptr<LineHub> MakeLineHub() {
   auto hub = std::make_shared<LineHub>();
   hub->self_ = hub;
@@ -68,12 +81,12 @@ void LineHub::Receive(char c, double t) {
 }
 
 void LineHub::Transmit(const std::string& chars, double start) {
-  std::weak_ptr<LineHub> weak = self_;
+  const uint32_t serial = serial_;
   double at = start;
   for (char c : chars) {
     at += kCharSeconds;
-    Loop().ScheduleDevice(at, [weak, c] {
-      auto hub = weak.lock();
+    Loop().ScheduleDevice(at, [serial, c] {
+      LineHub* hub = Live(serial);
       if (hub && hub->attached_ && hub->open && !hub->machine.Vanished()) hub->open->Arrive(c);
     });
   }
@@ -156,13 +169,16 @@ bool SimulatedLine::Output(const std::string& text) {
   double at = std::max(now, hub_->pcLineFree);
   // The machine understands only its own line settings; anything else
   // reaches it as unreadable characters, which it never answers.
-  const bool understood = SameLine(settings_, LineHub::kLineSettings);
-  std::weak_ptr<LineHub> weak = hub_;
+  if (settings_ != checkedSettings_) {
+    checkedSettings_ = settings_;
+    understood_ = SameLine(settings_, LineHub::kLineSettings);
+  }
+  const uint32_t serial = hub_->Serial();
   for (char c : text) {
     at += LineHub::kCharSeconds;
-    if (!understood) continue;
-    Loop().ScheduleDevice(at, [weak, c, at] {
-      if (auto hub = weak.lock()) hub->Receive(c, at);
+    if (!understood_) continue;
+    Loop().ScheduleDevice(at, [serial, c, at] {
+      if (LineHub* hub = LineHub::Live(serial)) hub->Receive(c, at);
     });
   }
   hub_->pcLineFree = at;

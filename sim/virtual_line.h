@@ -10,6 +10,7 @@
 // reach the PC, and a yield of the program never runs ahead to a valve's end.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,15 @@ class SimulatedLine;
 // the PLC window creates.
 class LineHub {
  public:
+  LineHub();
+  ~LineHub();
+  LineHub(const LineHub&) = delete;
+  LineHub& operator=(const LineHub&) = delete;
+  // The live hub with this serial number, or null once it is gone: the
+  // characters still on their way name their hub by it.
+  static LineHub* Live(uint32_t serial);
+  uint32_t Serial() const { return serial_; }
+
   static constexpr double kCharSeconds = 10.0 / 19200;
   static constexpr const char* kLineSettings = "19200,E,7,1";
 
@@ -48,6 +58,7 @@ class LineHub {
   FrameReader reader_;
   double plcLineFree_ = 0;
   bool attached_ = true;
+  uint32_t serial_ = 0;
   std::weak_ptr<LineHub> self_;
   friend std::shared_ptr<LineHub> MakeLineHub();
 };
@@ -86,6 +97,10 @@ class SimulatedLine final : public plc::SerialPort {
   std::shared_ptr<LineHub> hub_;
   int port_ = 1;
   std::string settings_ = "9600,N,8,1";  // a serial control's default
+  // settings_ as last checked against the machine's line settings (a text no
+  // settings ever are at first), and whether they matched.
+  std::string checkedSettings_ = "\n";
+  bool understood_ = false;
   bool dtr_ = false, rts_ = false;
   bool open_ = false;
   int inputLen_ = 0;

@@ -387,6 +387,19 @@ HistoryStatus BatchHistory::WritePending() {
 HistoryStatus BatchHistory::FlushSamples() {
   if (pending_.empty()) return HistoryStatus::Ok();
   if (readOnly_) return HistoryStatus::Fail("the batch history is open for reading only");
+  // The points of the running batch are committed without waiting for the
+  // disk: a killed program loses none of them (the system holds what was
+  // written), and a power cut at most some of the batch being written, the
+  // one thing the history may lose. The batch's begin and end, and every
+  // other write, wait for the disk; their sync also makes these points
+  // durable.
+  db_.Exec("PRAGMA synchronous = NORMAL");
+  HistoryStatus status = WriteSamplesNow();
+  db_.Exec("PRAGMA synchronous = FULL");
+  return status;
+}
+
+HistoryStatus BatchHistory::WriteSamplesNow() {
   int rc = db_.Exec("BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) {
     pending_.clear();

@@ -140,7 +140,9 @@ struct HistoryOpenReport {
 // The schema version this program writes (PRAGMA user_version).
 inline constexpr int kHistorySchemaVersion = 2;
 // Samples kept in memory before they are written in one transaction: a kill
-// loses at most this many of the running batch (10 s of a run).
+// loses at most this many of the running batch (10 s of a run). These
+// transactions do not wait for the disk; a power cut may lose more of the
+// running batch's curve, never anything of the batches before it.
 inline constexpr int kSamplesPerCommit = 20;
 
 class BatchHistory {
@@ -206,6 +208,7 @@ class BatchHistory {
   BatchHistory(std::filesystem::path file, sql::Connection db, bool readOnly);
   HistoryStatus Failed(int rc, std::string_view what);
   HistoryStatus WritePending();
+  HistoryStatus WriteSamplesNow();
   bool Ready(sql::Statement& st, std::string_view sql, HistoryStatus& status);
   bool HasTable(const char* name);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <thread>
 
@@ -88,22 +89,32 @@ void EventLoop::Post(std::function<void()> event) {
 
 EventLoop::DeviceId EventLoop::ScheduleDevice(double at, std::function<void()> event) {
   DeviceId id = nextDeviceId_++;
-  devices_.emplace(std::make_pair(at, id), std::move(event));
+  // Almost always the latest yet (the characters of a frame follow one
+  // another): the place is looked for from the back.
+  auto it = devices_.end();
+  while (it != devices_.begin() && std::prev(it)->at > at) --it;
+  devices_.insert(it, DeviceEvent{at, id, std::move(event)});
   Rescheduled();
   return id;
 }
 
 void EventLoop::CancelDevice(DeviceId id) {
   for (auto it = devices_.begin(); it != devices_.end(); ++it) {
-    if (it->first.second == id) {
+    if (it->id == id) {
       devices_.erase(it);
       return;
     }
   }
 }
 
+EventLoop::DeviceEvent EventLoop::TakeFirstDevice() {
+  DeviceEvent e = std::move(devices_.front());
+  devices_.pop_front();
+  return e;
+}
+
 double EventLoop::NextDeviceTime() const {
-  return devices_.empty() ? kInf : devices_.begin()->first.first;
+  return devices_.empty() ? kInf : devices_.front().at;
 }
 
 double EventLoop::NextTimerDue() const {
@@ -115,17 +126,20 @@ double EventLoop::NextTimerDue() const {
 
 bool EventLoop::RunDeviceEventsAt(double t) {
   bool ran = false;
-  while (!devices_.empty() && devices_.begin()->first.first <= t) {
-    auto node = devices_.extract(devices_.begin());
-    AdvanceVirtual(node.key().first);
-    node.mapped()();
+  while (!devices_.empty() && devices_.front().at <= t) {
+    DeviceEvent e = TakeFirstDevice();
+    AdvanceVirtual(e.at);
+    e.event();
     ran = true;
   }
   return ran;
 }
 
 void EventLoop::AdvanceVirtual(double t) {
-  if (auto* v = dynamic_cast<VirtualClock*>(&TheClock())) v->AdvanceTo(t);
+  // Only the virtual clock says it is virtual; asked at every device event,
+  // so without a cast that searches the class tree.
+  Clock& c = TheClock();
+  if (c.IsVirtual()) static_cast<VirtualClock&>(c).AdvanceTo(t);
 }
 
 bool EventLoop::RunDue() {
@@ -193,9 +207,9 @@ bool EventLoop::RunDevicesUntil(double deadline, const std::function<bool()>& do
       if (std::isfinite(deadline)) AdvanceVirtual(deadline);
       return done();
     }
-    auto node = devices_.extract(devices_.begin());
-    AdvanceVirtual(node.key().first);
-    node.mapped()();
+    DeviceEvent e = TakeFirstDevice();
+    AdvanceVirtual(e.at);
+    e.event();
   }
   return true;
 }

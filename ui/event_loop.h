@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -138,7 +139,15 @@ class EventLoop {
 
   std::vector<LoopTimer*> timers_;
   std::vector<std::function<void()>> input_;
-  std::multimap<std::pair<double, DeviceId>, std::function<void()>> devices_;
+  // Device events in time order, equal times in the order scheduled: one is
+  // scheduled for every character on the simulated line.
+  struct DeviceEvent {
+    double at;
+    DeviceId id;
+    std::function<void()> event;
+  };
+  DeviceEvent TakeFirstDevice();
+  std::deque<DeviceEvent> devices_;
   DeviceId nextDeviceId_ = 1;
   bool quit_ = false;
   std::function<void()> hostHook_;

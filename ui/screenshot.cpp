@@ -5,6 +5,7 @@ namespace dp::ui {
 
 namespace {
 ScreenshotFn gFn;
+ScreenScreenshotFn gScreenFn;
 }
 
 void SetScreenshotFn(ScreenshotFn fn) { gFn = std::move(fn); }
@@ -15,6 +16,16 @@ bool Screenshot(Form& form, const std::string& pngPath, std::string& error) {
     return false;
   }
   return gFn(form, pngPath, error);
+}
+
+void SetScreenScreenshotFn(ScreenScreenshotFn fn) { gScreenFn = std::move(fn); }
+
+bool ScreenScreenshot(const std::string& pngPath, std::string& error) {
+  if (!gScreenFn) {
+    error = "no front-end for screenshots in this build";
+    return false;
+  }
+  return gScreenFn(pngPath, error);
 }
 
 }  // namespace dp::ui

@@ -15,4 +15,10 @@ using ScreenshotFn = std::function<bool(Form&, const std::string& pngPath, std::
 void SetScreenshotFn(ScreenshotFn fn);
 bool Screenshot(Form& form, const std::string& pngPath, std::string& error);
 
+// Writes a PNG of the whole screen: every shown window where it stands, the
+// ones that stay on top drawn last (the scenario runner's `shot screen`).
+using ScreenScreenshotFn = std::function<bool(const std::string& pngPath, std::string& error)>;
+void SetScreenScreenshotFn(ScreenScreenshotFn fn);
+bool ScreenScreenshot(const std::string& pngPath, std::string& error);
+
 }  // namespace dp::ui

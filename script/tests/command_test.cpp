@@ -73,6 +73,12 @@ TEST(LineGrammar, ParsesEveryCommand) {
       {"expect param 44 36 != \"999\"", K::Expect},
       {"expect param 44 51 ~= 40.5", K::Expect},
       {"wait until param 44 51 == 40 within 5", K::WaitUntil},
+      {"expect solution 1 12 ActualConcentration ~= 1.00004", K::Expect},
+      {"expect solution 4 180 PreparedAt == \"2026/01/06 00:01\"", K::Expect},
+      {"expect history batches == 3", K::Expect},
+      {"expect history last end == \"completed\"", K::Expect},
+      {"expect history 2 samples > 100", K::Expect},
+      {"shot screen top-up.png", K::Shot},
   };
   for (const auto& c : cases) {
     Command cmd;
@@ -228,6 +234,12 @@ TEST(LineGrammar, NamesWhatIsWrong) {
       {"expect file \"c:\\x\" size > \"3\"", "not a size in bytes"},
       {"expect param 44 36 999", "expected: param F R OP VALUE"},
       {"expect param 44 0 == 1", "not a record number"},
+      {"expect solution 5 1 ErrorPercent < 1", "not a station number"},
+      {"expect solution 1 181 ErrorPercent < 1", "not a bottle number"},
+      {"expect solution 1 1 Error < 1", "not a solution record field (CupCapacity,"},
+      {"expect history batches 3", "expected: history batches OP N"},
+      {"expect history first end == \"completed\"", "not a batch id (or last)"},
+      {"expect history last ending == 1", "not a history field (id,"},
       {"expect param 44 36 < abc", "needs a number"},
   };
   for (const auto& c : cases) {
