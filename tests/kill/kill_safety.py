@@ -353,7 +353,8 @@ class Case:
             if is_temporary(rel):
                 if content is not None:
                     counts["temporary"] += 1
-                    counts.setdefault("temporary names", set()).add(str(rel))
+                    name = re.sub(r"\.[A-Za-z0-9]{6}$", ".XXXXXX", str(rel)) if rel.name.startswith(".") else str(rel)
+                    counts.setdefault("temporary names", set()).add(name)
                 continue
             states = self.replay.states.get(rel, set())
             if content is None:
