@@ -264,12 +264,19 @@ class Replay:
                     self.keep(rel)
 
 
+def untraced_leaks():
+    """The environment of a traced run: a build with LeakSanitizer cannot check leaks under ptrace."""
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    return env
+
+
 def traced_reference(dyeprep, scenario, base, before, trace):
     calls = "open,openat,creat,write,writev,pwrite64,lseek,ftruncate,close,rename,renameat,renameat2,unlink,unlinkat"
     r = subprocess.run(["strace", "-f", "-qq", "-y", "-xx", "-s", "100000000", "-e", "trace=" + calls,
                         "-o", str(trace), dyeprep, "script", str(HERE / scenario), "--root", str(base / "c"),
                         "--no-fork", "--timeout", "0"],
-                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=untraced_leaks())
     if r.returncode != 0:
         raise RuntimeError(f"the traced run of {scenario} failed:\n{r.stdout}")
     replay = Replay(base, before)
