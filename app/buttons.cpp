@@ -1,6 +1,7 @@
 // The buttons of the main window: start or confirm a run, cancel, start the
 // metering cycle, the other windows, the recipe entry program, the copies and
 // END; and the choice of the batch row a new run takes (te1010).
+#include <cmath>
 #include <cstdio>
 
 #include "store/app_settings.h"
@@ -188,8 +189,15 @@ void QXADWb::CancelRun() {
 void QXADWb::StartMetering() {
   for (int i = 0; i <= 37; ++i) Label13(i).SetCaption("");
   if (ManualOutputJob[0] > 0 || RunState > 0) return;
+  // A shot time beyond single precision ("1E66") is no time the valve can
+  // be given: the cycle does not start.
+  const float seconds = SingleOf(Text1(6).Text());
+  if (!std::isfinite(seconds)) {
+    Log().error("metering not started: the shot time \"{}\" is out of range", Text1(6).Text());
+    return;
+  }
   Command1(4).SetEnabled(false);
-  MeterSeconds = SingleOf(Text1(6).Text());
+  MeterSeconds = seconds;
   MeterCount = 0;
   ManualOutputJob[0] = 1;
   Timer3().SetInterval(30);

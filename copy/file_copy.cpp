@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "copy/receipts.h"
 #include "core/clock.h"
 #include "core/format.h"
+#include "core/log.h"
 #include "core/paths.h"
 
 namespace dp::copy {
@@ -136,6 +139,27 @@ std::optional<fs::path> TargetPath(std::string_view target, std::string& error) 
   return mapped;
 }
 
+// Temporary files of earlier copies to this target that never reached their
+// rename (the program was killed or the PC lost power during the copy):
+// ".NAME.XXXXXX" beside it, older than a copy in progress could be. Removed
+// once a copy is in place, so they never pile up on the station's share.
+void RemoveStaleTemporaries(const fs::path& target) {
+  constexpr auto kStale = std::chrono::minutes(10);
+  const std::string prefix = "." + target.filename().string() + ".";
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  for (const fs::directory_entry& e : fs::directory_iterator(target.parent_path(), ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; }))
+      continue;
+    std::error_code fe;
+    if (!e.is_regular_file(fe) || now - e.last_write_time(fe) < kStale || fe) continue;
+    if (fs::remove(e.path(), fe)) Log().info("removed {}, left by a copy that never ended", e.path().string());
+  }
+}
+
 // Streams the source into a new file beside target and renames it into place.
 bool Replace(const fs::path& source, const fs::path& target, CopyReceipt& r) {
   Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
@@ -184,6 +208,7 @@ bool Replace(const fs::path& source, const fs::path& target, CopyReceipt& r) {
   // The rename itself made durable; the copy is in place either way.
   Fd dir(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
+  RemoveStaleTemporaries(target);
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256_final(&hash, digest);
   r.bytes = bytes;

@@ -612,6 +612,7 @@ const std::vector<CommandRow> kCommands = {
     {{"install"}, K::InstallDemo, "install demo", 2, 2, false, {kInstallation}},
     {{"file"}, K::File, "file \"PATH\" from \"FIXTURE\" | size N | delete | garbage N SEED", 3, kAnyNumber, false,
      {kPath, kFileAction}},
+    {{"soak"}, K::Soak, "soak SECONDS SEED", 3, 3, false, {kSeconds, kSeed}},
 };
 
 // The actions of `file "PATH" ACTION ...`.

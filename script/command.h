@@ -91,7 +91,7 @@ inline constexpr long long kMaxScenarioFileBytes = 64ll << 20;
 struct Command {
   enum class Kind {
     Root, Clock, Start, Click, Focus, Type, Key, SetText, SetVar, Answer, Wait, WaitUntil,
-    Machine, Expect, Dump, Shot, Shots, Show, Close, Log, Param, InstallDemo, File,
+    Machine, Expect, Dump, Shot, Shots, Show, Close, Log, Param, InstallDemo, File, Soak,
   };
   Kind kind = Kind::Log;
   int line = 0;
@@ -101,7 +101,7 @@ struct Command {
   std::string path;            // file: the Windows path
   FileAction fileAction = FileAction::From;
   long long bytes = 0;         // file ... size N, garbage N
-  unsigned long long seed = 0; // file ... garbage N SEED
+  unsigned long long seed = 0; // file ... garbage N SEED, soak SECONDS SEED
   int paramFile = 0;           // param F R "text"
   int paramRecord = 0;
   std::string form;            // shot, show, close
@@ -111,7 +111,7 @@ struct Command {
   ui::MsgResult answer = ui::MsgResult::Ok;
   int count = 1;               // answer: how many boxes
   bool always = false;         // answer ... always
-  double seconds = 0;          // wait, wait until ... within
+  double seconds = 0;          // wait, wait until ... within, soak
   std::vector<std::string> words;  // machine
   Expectation expect;          // expect, wait until
 };

@@ -14,6 +14,7 @@
 #include "script/answers.h"
 #include "script/command.h"
 #include "script/evaluate.h"
+#include "script/soak.h"
 #include "script/state_dump.h"
 #include "script/stored_files.h"
 #include "script/targets.h"
@@ -303,6 +304,17 @@ struct ScenarioRunner::State {
         if (!ApplyRoots(err)) return Error(c.line, err);
         if (!RunStoredFileCommand(c, dir, err)) Error(c.line, err);
         return;
+      case K::Soak: {
+        if (!NeedStarted(c, "soak")) return;
+        const std::function<void(double)> run = [this](double seconds) { RunLoop(seconds, {}); };
+        const std::function<bool()> ended = [this] { return Ended(); };
+        SoakCounts sc = RunSoak(c.seconds, c.seed, Machine(), run, ended);
+        ui::SetMsgBoxProvider(&answers);  // the soak answered the boxes meanwhile
+        rep.Line(SoakSummary(sc));
+        for (const std::string& p : sc.problems) Fail(c.line, "soak: " + p);
+        if (sc.problems.empty()) counts.passed++;
+        return;
+      }
       case K::InstallDemo:
         if (started) return Error(c.line, "install demo must come before start");
         if (!ApplyRoots(err)) return Error(c.line, err);

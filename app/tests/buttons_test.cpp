@@ -196,6 +196,20 @@ TEST_F(Buttons, MeteringStartsOnlyWhenNothingRuns) {
   EXPECT_EQ(w.MeterSeconds, 2.5f);
 }
 
+// Found by the soak: "119E64" read as a single is infinite, which became the
+// cycle's shot time and the valve's requested time.
+TEST_F(Buttons, MeteringRefusesAShotTimeBeyondSingleRange) {
+  QXADWb& w = Start();
+  for (const char* text : {"119E64", "-1E39"}) {
+    w.Text1(6).SetText(text);
+    w.Command1_Click(4);
+    EXPECT_EQ(w.ManualOutputJob[0], 0) << text;
+    EXPECT_EQ(w.MeterSeconds, 0) << text;
+    EXPECT_TRUE(w.Command1(4).Enabled()) << text;
+    EXPECT_TRUE(w.Command1(1).Enabled()) << text;
+  }
+}
+
 TEST_F(Buttons, RecipeProgramStartsWithItsCommandLine) {
   QXADWb& w = Start();
   w.Command1_Click(10);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -133,6 +134,26 @@ TEST_F(FileCopyTest, ReplacesTheTargetWholeAndLeavesNothingBeside) {
         line.find("14400 bytes") != std::string::npos)
       found = true;
   EXPECT_TRUE(found);
+}
+
+// Found by the kill test: a copy killed before its rename leaves its
+// temporary file on the share, and nothing ever removed it. The next copy to
+// that target removes those older than a copy in progress; a fresh one (a
+// copy from another station at this moment) and other files stay.
+TEST_F(FileCopyTest, TheNextCopyRemovesTemporariesOfKilledCopies) {
+  const fs::path dir = target_.parent_path();
+  const fs::path stale = dir / ".ADD20.DAT.a1B2c3", fresh = dir / ".ADD20.DAT.x9Y8z7";
+  const fs::path other = dir / ".KORT50.80.a1B2c3", longer = dir / ".ADD20.DAT.a1B2c3d";
+  for (const fs::path& p : {stale, fresh, other, longer}) Write(p, "half a copy");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const fs::path& p : {stale, other, longer}) fs::last_write_time(p, old);
+  std::string error;
+  ASSERT_TRUE(CopyWholeFile(from_, to_, &error)) << error;
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(fs::exists(longer));
+  EXPECT_EQ(Read(target_), content_);
 }
 
 TEST_F(FileCopyTest, FailuresLeaveTheTargetAsItWas) {

@@ -61,6 +61,7 @@ TEST(LineGrammar, ParsesEveryCommand) {
       {"param 44 51 40", K::Param},
       {"param 0 32767 \"\"", K::Param},
       {"install demo", K::InstallDemo},
+      {"soak 86400 24", K::Soak},
       {"file \"c:\\kortexe\\data\\kort50.80\" from \"../fixtures/kort50.80\"", K::File},
       {"file c:\\kortexe\\data\\ADD20.DAT size 0", K::File},
       {"file \"c:\\kortexe\\data\\ADD20.DAT\" delete", K::File},
