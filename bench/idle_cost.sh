@@ -8,11 +8,13 @@
 # program's own main thread apart from the simulator's thread "dyeprep-sim",
 # which stands in for the PLC), and the resident memory over time.
 #
-#   bench/idle_cost.sh [-d SECONDS] [-w WARMUP] [-i INTERVAL] [-b DYEPREP] [-- ARGS...]
+#   bench/idle_cost.sh [-g] [-d SECONDS] [-w WARMUP] [-i INTERVAL] [-b DYEPREP] [-- ARGS...]
 #
+# -g measures the windowed program instead (`dyeprep --simulate`, on the
+# display in DISPLAY, e.g. under xvfb-run, else on Qt's offscreen platform);
 # -d span measured (default 300), -w warm-up before it (default 30),
 # -i interval of the memory samples (default 10), -b the executable
-# (default build/cli/dyeprep). ARGS go to dyeprep after --headless --simulate.
+# (default build/cli/dyeprep). ARGS go to dyeprep after the options above.
 # Not a test: figures from a shared machine vary; run it on a quiet one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,8 +23,10 @@ duration=300
 warmup=30
 interval=10
 dyeprep=build/cli/dyeprep
-while getopts "d:w:i:b:" opt; do
+mode=(--headless --simulate)
+while getopts "gd:w:i:b:" opt; do
   case $opt in
+    g) mode=(--simulate) ;;
     d) duration=$OPTARG ;;
     w) warmup=$OPTARG ;;
     i) interval=$OPTARG ;;
@@ -46,7 +50,8 @@ cleanup() {
 trap cleanup EXIT
 
 "$dyeprep" --root "$root/c" demo-install >/dev/null
-"$dyeprep" --root "$root/c" --headless --simulate "$@" >"$root/out" 2>&1 &
+if [ "${mode[0]}" = --simulate ] && [ -z "${DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
+"$dyeprep" --root "$root/c" "${mode[@]}" "$@" >"$root/out" 2>&1 &
 pid=$!
 tck=$(getconf CLK_TCK)
 
@@ -72,7 +77,7 @@ sleep "$warmup"
 kill -0 "$pid" 2>/dev/null || { echo "idle_cost: dyeprep ended during the warm-up:"; cat "$root/out"; exit 1; }
 before=$(thread_ticks)
 t0=$(uptime_s)
-echo "dyeprep pid $pid, warm-up $warmup s, measuring $duration s"
+echo "dyeprep ${mode[*]} $*: pid $pid, warm-up $warmup s, measuring $duration s"
 echo "resident memory (KiB) every $interval s:"
 samples=()
 elapsed=0

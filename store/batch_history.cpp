@@ -134,6 +134,26 @@ Attempt OpenAndPrepare(const fs::path& file) {
   }
   if (from != kHistorySchemaVersion) a.migratedFrom = from;
 
+  // Every statement the history runs must fit the tables: a file that
+  // passes the integrity check with a table or column changed (a damaged
+  // schema record, a hand edit) would otherwise refuse every batch for good.
+  for (const std::string* q : {&history::InsertBatchSql(), &history::FinishBatchSql(), &history::SelectBatchSql(),
+                               &history::InsertSampleSql(), &history::SelectSamplesSql(),
+                               &history::InsertReceiptSql(), &history::SelectReceiptsSql()}) {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(raw, q->c_str(), -1, &st, nullptr);
+    sqlite3_finalize(st);
+    if (rc == SQLITE_OK) continue;
+    if ((rc & 0xff) == SQLITE_ERROR) {
+      a.failure = OpenFailure::Damaged;
+      a.what = std::string("the tables do not match this program's: ") + sqlite3_errmsg(raw);
+      a.db.Close();
+    } else {
+      Fail(a, rc, "cannot check the tables");
+    }
+    return a;
+  }
+
   rc = a.db.Exec(kMarkInterrupted);
   if (rc != SQLITE_OK) {
     Fail(a, rc, "cannot mark the unfinished batches");

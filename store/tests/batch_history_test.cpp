@@ -374,6 +374,14 @@ TEST_F(BatchHistoryTest, ADamagedFileIsSetAsideUntouchedAndANewOneStarted) {
          SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", bytes);
        },
        "integrity check"},
+      // A schema record changed in a way the integrity check lets through
+      // (found by the history's fuzz target): no batch could be written.
+      {"a column of the batches renamed",
+       [&] {
+         RawDb raw(File());
+         raw.Exec("ALTER TABLE batches RENAME COLUMN bulk_job_g TO bulk_job_x");
+       },
+       "the tables do not match this program's: table batches has no column named bulk_job_g"},
   };
   int round = 0;
   for (const Case& c : cases) {
@@ -389,8 +397,8 @@ TEST_F(BatchHistoryTest, ADamagedFileIsSetAsideUntouchedAndANewOneStarted) {
     // second is told apart).
     const auto aside = SetAsideFiles();
     ASSERT_EQ(aside.size(), static_cast<size_t>(round + 1));
-    EXPECT_EQ(report_.setAsideAs.filename(), round == 0 ? "BATCHES.SQLITE.damaged-20170301-002000"
-                                                        : "BATCHES.SQLITE.damaged-20170301-002000-2");
+    EXPECT_EQ(report_.setAsideAs.filename(),
+              "BATCHES.SQLITE.damaged-20170301-002000" + (round == 0 ? std::string() : "-" + std::to_string(round + 1)));
     std::ifstream in(report_.setAsideAs, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
     // The new file takes batches.
