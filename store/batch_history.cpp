@@ -90,6 +90,23 @@ Attempt OpenAndPrepare(const fs::path& file) {
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, kBusyTimeoutMs);
 
+  // The check comes first: a damaged file is set aside as it was found,
+  // before anything (the switch to WAL among it) writes to it.
+  if (existed) {
+    std::string verdict;
+    rc = QueryText(raw, kIntegrityCheck, verdict);
+    if (rc != SQLITE_OK) {
+      Fail(a, rc, "the integrity check cannot run");
+      return a;
+    }
+    if (verdict != "ok") {
+      a.failure = OpenFailure::Damaged;
+      a.what = "integrity check: " + verdict;
+      a.db.Close();
+      return a;
+    }
+  }
+
   std::string mode;
   rc = QueryText(raw, "PRAGMA journal_mode = WAL", mode);
   if (rc != SQLITE_OK) {
@@ -106,21 +123,6 @@ Attempt OpenAndPrepare(const fs::path& file) {
   if (rc != SQLITE_OK) {
     Fail(a, rc, "cannot set up the connection");
     return a;
-  }
-
-  if (existed) {
-    std::string verdict;
-    rc = QueryText(raw, kIntegrityCheck, verdict);
-    if (rc != SQLITE_OK) {
-    Fail(a, rc, "the integrity check cannot run");
-    return a;
-  }
-    if (verdict != "ok") {
-      a.failure = OpenFailure::Damaged;
-      a.what = "integrity check: " + verdict;
-      a.db.Close();
-      return a;
-    }
   }
 
   std::string error;
