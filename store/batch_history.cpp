@@ -74,6 +74,31 @@ int QueryText(sqlite3* db, const char* q, std::string& out) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Every statement the history runs must fit the tables: a file that passes
+// the integrity check with a table or column changed (a damaged schema
+// record, a hand edit) would otherwise refuse every batch for good. False
+// (the attempt failed, as damaged when the tables do not fit) otherwise.
+bool TablesFit(Attempt& a) {
+  sqlite3* raw = a.db.get();
+  for (const std::string* q : {&history::InsertBatchSql(), &history::FinishBatchSql(), &history::SelectBatchSql(),
+                               &history::InsertSampleSql(), &history::SelectSamplesSql(),
+                               &history::InsertReceiptSql(), &history::SelectReceiptsSql()}) {
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v2(raw, q->c_str(), -1, &st, nullptr);
+    sqlite3_finalize(st);
+    if (rc == SQLITE_OK) continue;
+    if ((rc & 0xff) == SQLITE_ERROR) {
+      a.failure = OpenFailure::Damaged;
+      a.what = std::string("the tables do not match this program's: ") + sqlite3_errmsg(raw);
+      a.db.Close();
+    } else {
+      Fail(a, rc, "cannot check the tables");
+    }
+    return false;
+  }
+  return true;
+}
+
 Attempt OpenAndPrepare(const fs::path& file) {
   Attempt a;
   std::error_code ec;
@@ -105,6 +130,12 @@ Attempt OpenAndPrepare(const fs::path& file) {
       a.db.Close();
       return a;
     }
+    // A file of the current schema is checked against the statements before
+    // anything writes to it as well (older files only after their migration).
+    std::string version;
+    if (QueryText(raw, "PRAGMA user_version", version) == SQLITE_OK &&
+        version == std::to_string(kHistorySchemaVersion) && !TablesFit(a))
+      return a;
   }
 
   std::string mode;
@@ -136,25 +167,7 @@ Attempt OpenAndPrepare(const fs::path& file) {
   }
   if (from != kHistorySchemaVersion) a.migratedFrom = from;
 
-  // Every statement the history runs must fit the tables: a file that
-  // passes the integrity check with a table or column changed (a damaged
-  // schema record, a hand edit) would otherwise refuse every batch for good.
-  for (const std::string* q : {&history::InsertBatchSql(), &history::FinishBatchSql(), &history::SelectBatchSql(),
-                               &history::InsertSampleSql(), &history::SelectSamplesSql(),
-                               &history::InsertReceiptSql(), &history::SelectReceiptsSql()}) {
-    sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(raw, q->c_str(), -1, &st, nullptr);
-    sqlite3_finalize(st);
-    if (rc == SQLITE_OK) continue;
-    if ((rc & 0xff) == SQLITE_ERROR) {
-      a.failure = OpenFailure::Damaged;
-      a.what = std::string("the tables do not match this program's: ") + sqlite3_errmsg(raw);
-      a.db.Close();
-    } else {
-      Fail(a, rc, "cannot check the tables");
-    }
-    return a;
-  }
+  if (!TablesFit(a)) return a;
 
   rc = a.db.Exec(kMarkInterrupted);
   if (rc != SQLITE_OK) {

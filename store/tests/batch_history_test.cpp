@@ -395,8 +395,16 @@ TEST_F(BatchHistoryTest, ADamagedFileIsSetAsideUntouchedAndANewOneStarted) {
       // (found by the history's fuzz target): no batch could be written.
       {"a column of the batches renamed",
        [&] {
-         RawDb raw(File());
-         raw.Exec("ALTER TABLE batches RENAME COLUMN bulk_job_g TO bulk_job_x");
+         {
+           RawDb raw(File());
+           raw.Exec("ALTER TABLE batches RENAME COLUMN bulk_job_g TO bulk_job_x");
+         }
+         // And the header's page count left stale, which a write would mend:
+         // nothing may write before the file is set aside.
+         std::string bytes = Bytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE");
+         bytes[30] = '\x7f';  // the page count
+         bytes[95] = static_cast<char>(bytes[95] + 1);  // no longer valid for this change count
+         SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", bytes);
        },
        "the tables do not match this program's: table batches has no column named bulk_job_g"},
   };
