@@ -22,6 +22,7 @@
 #include "app/plc_window.h"
 #include "plc/tables.h"
 #include "store/file44.h"
+#include "store/leftover_files.h"
 #include "store/param_record.h"
 #include "store/settings.h"
 #include "ui/msgbox.h"
@@ -112,6 +113,8 @@ void QXADWb::Form_Load() {
   });
   OpenInstallationLog();
   Log().info("start-up of the station program");
+  // Temporary files of a data file replaced when the program was killed.
+  step("leftover temporary files", [] { store::RemoveLeftoverTemporaryFiles(); });
   // Settings refresh.
   step("settings", [&] { PSWDDDN(); });
   // Empty access code box.

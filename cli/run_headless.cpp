@@ -15,6 +15,7 @@
 #include "cli/commands.h"
 #include "cli/simulated_link.h"
 #include "core/clock.h"
+#include "core/stop_request.h"
 #include "plc/serial_devices.h"
 #include "plc/trace.h"
 #include "script/text_view.h"
@@ -32,7 +33,10 @@ namespace {
 
 volatile sig_atomic_t gInterrupted = 0;
 
-void OnSignal(int) { gInterrupted = 1; }
+void OnSignal(int) {
+  gInterrupted = 1;
+  RequestStop();  // the PLC link sends nothing more, so the end is prompt
+}
 
 // Nobody sits at a headless program: every box is printed and answered the
 // safe way (No to a question, OK to a notice), so a closing question never
@@ -71,6 +75,7 @@ int WriteShots(const std::string& dir) {
 int RunProgram(const Context& ctx, const RunOptions& opts) {
   PrintingMsgBoxes boxes;
   ui::SetMsgBoxProvider(&boxes);
+  ClearStopRequest();
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
@@ -85,15 +90,23 @@ int RunProgram(const Context& ctx, const RunOptions& opts) {
     }
   }
 
+  // A device list that cannot be read is an error, not a reason to open
+  // other devices than it names.
+  if (!opts.simulate && !plc::SerialDevicesProblem().empty()) {
+    std::fprintf(stderr, "dyeprep: %s\n", plc::SerialDevicesProblem().c_str());
+    return 2;
+  }
+
   std::unique_ptr<sim::PtyMachine> machine;
   if (!StartRealTimeLink(ctx, opts, machine)) return 2;
 
   // --seconds counts from here: the start-up (the port scan among it) is
-  // part of the run.
+  // part of the run. Its end, like an interrupt, is a stop request that the
+  // PLC link heeds between its transactions.
   const double began = TheClock().Monotonic();
+  if (opts.seconds > 0) SetStopTime(began + opts.seconds);
   station::StartStation();
-  auto timeUp = [&] { return opts.seconds > 0 && TheClock().Monotonic() - began >= opts.seconds; };
-  ui::EventLoop::Get().Run([&] { return gInterrupted || ui::Desktop::Get().Ended() || timeUp(); });
+  ui::EventLoop::Get().Run([&] { return StopRequested() || ui::Desktop::Get().Ended(); });
 
   const char* why = ui::Desktop::Get().Ended() ? "the program ended"
                     : gInterrupted              ? "interrupted"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/clock.h"
+#include "core/log.h"
 #include "plc/frame.h"
 #include "plc/qx09plc.h"
 #include "plc/serial_port.h"
@@ -132,6 +133,12 @@ void CheckTables(bool special, bool dosing) {
 }
 
 }  // namespace
+
+// The link's log lines (link lost, link back) would cost more than the ticks.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  dp::Log().set_level(spdlog::level::off);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/log.h"
 #include "core/paths.h"
 #include "store/data_folders.h"
 
@@ -35,6 +36,9 @@ inline const std::filesystem::path& StoreRoot(const char* target) {
       std::filesystem::remove_all(*made, ec);
     });
     dp::SetRoots({r, r / "network"});
+    // A damaged file is logged when it is completed: with fuzzed files that
+    // is every input, and the lines would cost more than the reading.
+    dp::Log().set_level(spdlog::level::off);
     dp::CreateDataFolders();
     return r;
   }();

@@ -1,6 +1,7 @@
 // Fuzz target of the parameter record files and the strength file: any file
-// contents are counted, read and written without a fault; a get fills the
-// buffer with a whole record or blanks, a put changes only its own record.
+// contents are counted, read and written without a fault and keep every
+// byte (a cut record is completed with blanks); a get fills the buffer with
+// a whole record or blanks, a put changes only its own record.
 #include <unistd.h>
 
 #include <cstdint>
@@ -34,6 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int16_t count = 0;
   dp::AccessParamRecord(dp::kParamCount, count, file);
   Check(count >= 0);
+  // Nothing the file held is lost: a partial last record is completed with
+  // blanks, a file without a whole record gets its default records after it.
+  {
+    const std::string now = ReadStationFile(name);
+    Check(now.size() % 20 == 0 && now.compare(0, size, bytes) == 0);
+    Check(now.find_first_not_of(' ', size) == std::string::npos);
+    Check(count == static_cast<int16_t>(now.size() / 20));
+  }
   for (int16_t r = -1; r <= count + 1 && r < 200; ++r) {
     dp::AccessParamRecord(dp::kParamGet, r, file);
     Check(dp::ParamRecord.size() == 20);

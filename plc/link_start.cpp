@@ -5,10 +5,12 @@
 #include "core/log.h"
 #include "core/val.h"
 #include "plc/qx09plc.h"
+#include "plc/serial_devices.h"
 #include "plc/tables.h"
 #include "store/file44.h"
 #include "store/param_record.h"
 #include "store/settings.h"
+#include "ui/msgbox.h"
 
 namespace dp::plc {
 
@@ -61,6 +63,11 @@ void QX09PLC::Form_Load() {
     } else {
       Log().error("no serial port opened for the PLC (configured port {}, ports {} down to 1 tried)",
                   configured, kHighestScannedPort);
+    }
+    if (const std::string& problem = SerialDevicesProblem(); !problem.empty()) {
+      Log().error("{}", problem);
+      ui::MsgBox("The serial port list is malformed, so no serial port is used:\n" + problem,
+                 ui::MsgButtons::Ok, "dyeprep", ui::MsgIcon::Critical);
     }
   } else {
     Log().info("PLC link off: file 44 sets no serial port");

@@ -221,7 +221,10 @@ bool PosixSerialPort::SetRTSEnable(bool on) {
 
 bool PosixSerialPort::OpenDevice() {
   std::string path = DevicePath();
-  if (path.empty()) return Fail("port " + std::to_string(port_) + " has no device");
+  if (path.empty()) {
+    const std::string& problem = SerialDevicesProblem();
+    return Fail("port " + std::to_string(port_) + " has no device" + (problem.empty() ? "" : ": " + problem));
+  }
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return Fail(path + ": " + std::strerror(errno));
   if (!isatty(fd)) {

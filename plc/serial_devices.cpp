@@ -2,7 +2,6 @@
 #include "plc/serial_devices.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 
 #include "core/text.h"
@@ -11,14 +10,25 @@ namespace dp::plc {
 
 namespace {
 
+// Why the variable could not be used; empty when it is fine or unset.
+std::string& Problem() {
+  static std::string problem;
+  return problem;
+}
+
+// A malformed list names no device at all: falling back to the default
+// ports could open a device the list was written to keep away from.
 SerialDeviceMap FromEnvironment() {
   SerialDeviceMap map;
   const char* env = std::getenv("DYEPREP_SERIAL_DEVICES");
   if (!env || !*env) return map;
   std::string error;
   if (!ParseSerialDeviceList(env, map, error)) {
-    std::fprintf(stderr, "dyeprep: DYEPREP_SERIAL_DEVICES ignored: %s\n", error.c_str());
-    return SerialDeviceMap{};
+    Problem() = "DYEPREP_SERIAL_DEVICES=\"" + std::string(env) + "\" is malformed: " + error +
+                " (write N=PATH[,N=PATH...], e.g. 1=/dev/ttyUSB0, or unset it for /dev/ttyS{N-1})";
+    SerialDeviceMap none;
+    none.explicitList = true;
+    return none;
   }
   return map;
 }
@@ -77,6 +87,14 @@ bool ParseSerialDeviceList(std::string_view text, SerialDeviceMap& out, std::str
 
 const SerialDeviceMap& SerialDevices() { return Current(); }
 
-void SetSerialDevices(SerialDeviceMap map) { Current() = std::move(map); }
+const std::string& SerialDevicesProblem() {
+  Current();
+  return Problem();
+}
+
+void SetSerialDevices(SerialDeviceMap map) {
+  Current() = std::move(map);
+  Problem().clear();
+}
 
 }  // namespace dp::plc

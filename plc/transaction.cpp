@@ -1,7 +1,8 @@
 // One PLC transaction: the guard wait after a reply wait that ran out
 // (yielding), the frame sent, the reply wait (not yielding: it blocks in the
 // port until the expected characters are in or 0.35 s have passed), the reply
-// taken and decoded. No retries here: the jobs repeat on later ticks.
+// taken and decoded. No retries here: the jobs repeat on later ticks. Once
+// the program is ending (core/stop_request.h) nothing more is sent.
 //
 // Two guards against taking wrong numbers for right ones: characters still
 // waiting when a request goes out (the rest of a late reply, line noise) are
@@ -15,6 +16,7 @@
 #include <cmath>
 
 #include "core/clock.h"
+#include "core/stop_request.h"
 #include "plc/link_watch.h"
 #include "plc/frame.h"
 #include "plc/qx09plc.h"
@@ -54,8 +56,9 @@ void QX09PLC::opokaaa(int command, int count, int reg) {
 void QX09PLC::opokaaa(int command, int count, int reg, std::string& text, int16_t& errorFlag) {
   if (command != 61 && command != 51) return;
   // After a reply wait ran out, the full guard time passes (from now)
-  // before the next frame; other handlers run meanwhile.
-  if (Within(TimeOfDay(), PlcLastTimeout, kGuardAfterTimeout)) {
+  // before the next frame; other handlers run meanwhile. A program that is
+  // ending waits no more (and sends nothing, below).
+  if (!StopRequested() && Within(TimeOfDay(), PlcLastTimeout, kGuardAfterTimeout)) {
     const float t = TimeOfDay();
     while (Within(TimeOfDay(), t, kGuardAfterTimeout)) ui::EventLoop::Get().DoEvents();
   }
@@ -84,6 +87,17 @@ void QX09PLC::PLCPPPb2(const std::string& command, int reg, int count, std::stri
     report.outcome = ReplyOutcome::Rejected;
     report.error = RequestErrorText(bad);
     counters.Rejected++;
+    last_ = report;
+    return;
+  }
+  // The program is ending (an interrupt, its time limit): no new request
+  // goes out, so a tick of requests on a silent line cannot hold the end
+  // back by a reply wait each. A read decodes as if no reply came.
+  if (StopRequested()) {
+    errorFlag = 1;
+    text.clear();
+    report.outcome = ReplyOutcome::NoPort;
+    report.error = "not sent: the program is ending";
     last_ = report;
     return;
   }

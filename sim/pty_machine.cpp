@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <sys/eventfd.h>
 #include <termios.h>
@@ -341,7 +342,12 @@ std::unique_ptr<PtyMachine> PtyMachine::Start(const PtyOptions& options, std::st
   if (!impl->OpenPty(error)) return nullptr;
   Impl* raw = impl.get();
   impl->running = true;
-  impl->thread = std::thread([raw] { raw->Loop(); });
+  impl->thread = std::thread([raw] {
+    // Named, so that top -H and the idle-cost benchmark tell it apart from
+    // the program's own thread.
+    pthread_setname_np(pthread_self(), "dyeprep-sim");
+    raw->Loop();
+  });
   return std::unique_ptr<PtyMachine>(new PtyMachine(std::move(impl)));
 }
 

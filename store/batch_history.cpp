@@ -74,6 +74,31 @@ int QueryText(sqlite3* db, const char* q, std::string& out) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Every statement the history runs must fit the tables: a file that passes
+// the integrity check with a table or column changed (a damaged schema
+// record, a hand edit) would otherwise refuse every batch for good. False
+// (the attempt failed, as damaged when the tables do not fit) otherwise.
+bool TablesFit(Attempt& a) {
+  sqlite3* raw = a.db.get();
+  for (const std::string* q : {&history::InsertBatchSql(), &history::FinishBatchSql(), &history::SelectBatchSql(),
+                               &history::InsertSampleSql(), &history::SelectSamplesSql(),
+                               &history::InsertReceiptSql(), &history::SelectReceiptsSql()}) {
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v2(raw, q->c_str(), -1, &st, nullptr);
+    sqlite3_finalize(st);
+    if (rc == SQLITE_OK) continue;
+    if ((rc & 0xff) == SQLITE_ERROR) {
+      a.failure = OpenFailure::Damaged;
+      a.what = std::string("the tables do not match this program's: ") + sqlite3_errmsg(raw);
+      a.db.Close();
+    } else {
+      Fail(a, rc, "cannot check the tables");
+    }
+    return false;
+  }
+  return true;
+}
+
 Attempt OpenAndPrepare(const fs::path& file) {
   Attempt a;
   std::error_code ec;
@@ -89,6 +114,29 @@ Attempt OpenAndPrepare(const fs::path& file) {
   }
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+
+  // The check comes first: a damaged file is set aside as it was found,
+  // before anything (the switch to WAL among it) writes to it.
+  if (existed) {
+    std::string verdict;
+    rc = QueryText(raw, kIntegrityCheck, verdict);
+    if (rc != SQLITE_OK) {
+      Fail(a, rc, "the integrity check cannot run");
+      return a;
+    }
+    if (verdict != "ok") {
+      a.failure = OpenFailure::Damaged;
+      a.what = "integrity check: " + verdict;
+      a.db.Close();
+      return a;
+    }
+    // A file of the current schema is checked against the statements before
+    // anything writes to it as well (older files only after their migration).
+    std::string version;
+    if (QueryText(raw, "PRAGMA user_version", version) == SQLITE_OK &&
+        version == std::to_string(kHistorySchemaVersion) && !TablesFit(a))
+      return a;
+  }
 
   std::string mode;
   rc = QueryText(raw, "PRAGMA journal_mode = WAL", mode);
@@ -108,21 +156,6 @@ Attempt OpenAndPrepare(const fs::path& file) {
     return a;
   }
 
-  if (existed) {
-    std::string verdict;
-    rc = QueryText(raw, kIntegrityCheck, verdict);
-    if (rc != SQLITE_OK) {
-    Fail(a, rc, "the integrity check cannot run");
-    return a;
-  }
-    if (verdict != "ok") {
-      a.failure = OpenFailure::Damaged;
-      a.what = "integrity check: " + verdict;
-      a.db.Close();
-      return a;
-    }
-  }
-
   std::string error;
   int from = 0;
   rc = MigrateHistory(raw, from, error);
@@ -133,6 +166,8 @@ Attempt OpenAndPrepare(const fs::path& file) {
     return a;
   }
   if (from != kHistorySchemaVersion) a.migratedFrom = from;
+
+  if (!TablesFit(a)) return a;
 
   rc = a.db.Exec(kMarkInterrupted);
   if (rc != SQLITE_OK) {

@@ -25,7 +25,7 @@ std::string Encode(const CaptionRecordData& d) {
 }
 
 const std::string kBlank = Encode(CaptionRecordData{});
-const store::FileKind kKind{kCaptionRecordLength, kBlank, kCaptionMinRecords, {}, true, false};
+const store::FileKind kKind{kCaptionRecordLength, kBlank, kCaptionMinRecords, {}, true, false, true};
 
 const bool registered = [] {
   auto& r = Registry::Global();

@@ -16,7 +16,7 @@ CatalogueRecordData CatalogueRecord;
 namespace {
 
 const std::string kBlank(kCatalogueRecordLength, ' ');
-const store::FileKind kKind{kCatalogueRecordLength, kBlank, 0, {}, false, true};
+const store::FileKind kKind{kCatalogueRecordLength, kBlank, 0, {}, false, true, false};
 
 // Offsets of slot k's concentration and bottle number.
 size_t ConcentrationAt(int slot) { return slot <= 4 ? 12 + 4 * (slot - 1) : 218 + 4 * (slot - 5); }

@@ -66,6 +66,7 @@ void AccessParamRecord(int16_t mode, int16_t& record, int16_t fileNumber) {
   kind.recordLength = kParamRecordLength;
   kind.blank = kBlank;
   kind.defaultCount = DefaultParamRecordCount(fileNumber);
+  kind.completePartial = true;
   bool ok;
   {
     store::RecordFile file(name, kind);

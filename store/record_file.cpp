@@ -11,6 +11,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "core/log.h"
 #include "core/paths.h"
 
 namespace dp::store {
@@ -76,12 +77,51 @@ std::string BlankRun(std::string_view blank, int64_t from, int64_t to) {
   return out;
 }
 
+// What a file of `len` bytes (-1: absent) needs before use: filling with its
+// default records, or completing to `completeTo` bytes with blanks after the
+// bytes it holds (0: nothing to complete).
+struct Preparation {
+  bool fill = false;
+  int64_t completeTo = 0;
+  std::string why;  // what was wrong, for the log
+};
+
+Preparation PreparationOf(const FileKind& kind, int64_t len) {
+  Preparation p;
+  if (kind.readOnly) return p;
+  const int64_t record = kind.recordLength;
+  const int16_t count = len < 0 ? 0 : RoundedCount(len, kind.recordLength);
+  const int64_t want = static_cast<int64_t>(kind.defaultCount) * record;
+  // Kinds that complete keep whatever their file holds, even a first record
+  // cut short; the others are filled from record 1 when they count 0.
+  const bool keeps = kind.completeShort || kind.completePartial;
+  if (kind.defaultCount > 0 && (keeps ? len <= 0 : count == 0)) {
+    p.fill = true;
+    return p;
+  }
+  if (len <= 0) return p;
+  if (kind.completeShort && count < kind.defaultCount && len < want) {
+    p.completeTo = want;
+    p.why = "fewer than its " + std::to_string(kind.defaultCount) + " records";
+  }
+  if (kind.completePartial && len % record != 0) {
+    int64_t whole = (len / record + 1) * record;
+    if (len < record && want > whole) whole = want;  // nothing but part of record 1
+    if (whole > p.completeTo) {
+      p.completeTo = whole;
+      p.why = "its last record was cut short";
+    }
+  }
+  return p;
+}
+
 // Fills a file that holds no record, or completes a short one, as its kind
 // says, keeping an existing file's permissions. Leaves the file alone when
 // nothing is to be done, when it is not a writable plain file (a read-only
 // file stays as it is, and the access then fails to open it) or on failure.
+// A completion is logged: it means the file was damaged or written by hand.
 void Prepare(const std::filesystem::path& p, const FileKind& kind) {
-  if (kind.readOnly || OnlyReading() || kind.defaultCount <= 0) return;
+  if (kind.readOnly || OnlyReading()) return;
   struct stat st {};
   int64_t len = -1;
   mode_t mode = 0666;
@@ -94,35 +134,34 @@ void Prepare(const std::filesystem::path& p, const FileKind& kind) {
   } else if (errno != ENOENT) {
     return;
   }
-  int16_t count = len < 0 ? 0 : RoundedCount(len, kind.recordLength);
-  const int64_t want = static_cast<int64_t>(kind.defaultCount) * kind.recordLength;
-  // A kind that is completed keeps whatever its file holds, even a first
-  // record cut short; the others are filled from record 1 when they count 0.
-  const bool fill = kind.completeShort ? len <= 0 : count == 0;
-  if (fill) {
+  const Preparation plan = PreparationOf(kind, len);
+  if (plan.fill) {
     std::string_view rec = kind.defaultRecord.empty() ? kind.blank : kind.defaultRecord;
     std::string content;
-    content.reserve(static_cast<size_t>(want));
+    content.reserve(static_cast<size_t>(kind.defaultCount) * static_cast<size_t>(kind.recordLength));
     for (int i = 0; i < kind.defaultCount; ++i) content.append(rec);
     ReplaceFile(p, content, keepMode ? std::optional<mode_t>(mode) : std::nullopt);
-  } else if (kind.completeShort && count < kind.defaultCount && len < want) {
+  } else if (len > 0 && plan.completeTo > len) {
     std::string content(static_cast<size_t>(len), '\0');
     int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     ssize_t got = ::pread(fd, content.data(), content.size(), 0);
     ::close(fd);
     if (got != static_cast<ssize_t>(content.size())) return;
-    content += BlankRun(kind.blank, len, want);
-    ReplaceFile(p, content, mode);
+    content += BlankRun(kind.blank, len, plan.completeTo);
+    if (ReplaceFile(p, content, mode))
+      Log().warn("{} was {} bytes long ({}); completed with {} blank bytes to {} bytes, keeping its bytes",
+                 p.string(), len, plan.why, plan.completeTo - len, plan.completeTo);
+    else
+      Log().error("{} was {} bytes long ({}) and could not be completed", p.string(), len, plan.why);
   }
 }
 
 // True when a file of this length is still to be filled or completed.
 bool NeedsPreparing(const FileKind& kind, int64_t len) {
-  if (kind.readOnly || OnlyReading() || kind.defaultCount <= 0) return false;
-  const int16_t count = RoundedCount(len, kind.recordLength);
-  if (kind.completeShort) return count < kind.defaultCount && len < static_cast<int64_t>(kind.defaultCount) * kind.recordLength;
-  return count == 0;
+  if (kind.readOnly || OnlyReading()) return false;
+  const Preparation plan = PreparationOf(kind, len);
+  return plan.fill || (len > 0 && plan.completeTo > len);
 }
 
 // Host paths of files found before, by root and Windows path: mapping a path

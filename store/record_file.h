@@ -30,6 +30,11 @@ struct FileKind {
   // defaultCount with blank records, keeping what it holds.
   bool completeShort = false;
   bool readOnly = false;  // never created, filled or written
+  // When true, a last record cut short (a file whose length is not a whole
+  // number of records) is completed with the rest of a blank record, keeping
+  // its bytes; a file cut inside record 1 is kept and completed to its
+  // default records instead of being filled afresh.
+  bool completePartial = false;
 };
 
 // While one lives, the record files are only read: no file is created,

@@ -54,7 +54,7 @@ SolutionRecordData SolutionRecordData::Decode(std::string_view b) {
 namespace {
 
 const std::string kBlank = SolutionRecordData{}.Encode();
-const store::FileKind kKind{kSolutionRecordLength, kBlank, kSolutionRecordCount, {}, true, false};
+const store::FileKind kKind{kSolutionRecordLength, kBlank, kSolutionRecordCount, {}, true, false, true};
 
 const bool registered = [] {
   auto& r = Registry::Global();

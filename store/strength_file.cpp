@@ -12,7 +12,7 @@ std::string D140Record(kD140RecordLength, ' ');
 namespace {
 
 const std::string kBlank(kD140RecordLength, ' ');
-const store::FileKind kKind{kD140RecordLength, kBlank, kD140DefaultCount, {}, false, false};
+const store::FileKind kKind{kD140RecordLength, kBlank, kD140DefaultCount, {}, false, false, false};
 
 const bool registered = [] {
   Registry::Global().Scalar("D140Record", D140Record);

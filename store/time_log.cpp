@@ -18,8 +18,8 @@ namespace {
 
 const std::string kBlank(kTimeLogRecordLength, ' ');
 // Counting and reading never create a log; writing does.
-const store::FileKind kReadKind{kTimeLogRecordLength, kBlank, 0, {}, false, true};
-const store::FileKind kWriteKind{kTimeLogRecordLength, kBlank, 0, {}, false, false};
+const store::FileKind kReadKind{kTimeLogRecordLength, kBlank, 0, {}, false, true, false};
+const store::FileKind kWriteKind{kTimeLogRecordLength, kBlank, 0, {}, false, false, false};
 
 const bool registered = [] {
   Registry::Global().Scalar("TimeLogRecord", TimeLogRecord);

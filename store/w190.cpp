@@ -24,7 +24,7 @@ std::string Record(int16_t seconds, float amount, std::string_view tag) {
 const std::string kBlank = Record(0, 0.0f, "");
 const std::string kDefault = Record(10, 58.0f, "");
 
-const store::FileKind kKind{kW190RecordLength, kBlank, kW190DefaultCount, kDefault, false, false};
+const store::FileKind kKind{kW190RecordLength, kBlank, kW190DefaultCount, kDefault, false, false, false};
 
 const bool registered = [] {
   auto& r = Registry::Global();

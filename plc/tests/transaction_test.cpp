@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/stop_request.h"
 #include "plc/frame.h"
 #include "plc/tests/plc_fixture.h"
 #include "ui/event_loop.h"
@@ -145,6 +146,42 @@ TEST_F(TransactionTest, FailingPortReturnsAtOnceWithoutTheGuard) {
   EXPECT_EQ(PlcData[1], kMissingItem);
   EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::NoPort);
   EXPECT_EQ(Counters().PortErrors, 1);
+}
+
+// A program that is ending (an interrupt, its time limit) sends nothing
+// more and waits no guard, so a silent line cannot hold its end back by a
+// reply wait per request; no poll tick starts either.
+TEST_F(TransactionTest, NothingIsSentOnceTheProgramIsEnding) {
+  line->responder = [](const Request&) { return std::nullopt; };
+  w->opokaaa(51, 2, 208);  // times out: the next one would guard first
+  ASSERT_EQ(line->log.size(), 1u);
+  SetStopTime(Now() + 0.1);
+  EXPECT_FALSE(StopRequested());
+  Advance(0.1);
+  EXPECT_TRUE(StopRequested());
+  struct Clear {
+    ~Clear() { ClearStopRequest(); }
+  } clear;
+  const double start = Now();
+  PlcData[1] = 5;
+  std::string text = "old";
+  int16_t err = 0;
+  w->opokaaa(51, 1, 310, text, err);
+  EXPECT_EQ(Now(), start);
+  EXPECT_EQ(err, 1);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(PlcData[1], kMissingItem);
+  w->Timer1_Timer();
+  EXPECT_EQ(Now(), start);
+  EXPECT_EQ(line->log.size(), 1u);
+  ClearStopRequest();
+  RequestStop();  // as the signal handler does
+  w->opokaaa(61, 1, 310);
+  EXPECT_EQ(line->log.size(), 1u);
+  ClearStopRequest();
+  EXPECT_FALSE(StopRequested());
+  w->opokaaa(61, 1, 310);  // after the guard, sent again
+  EXPECT_EQ(line->log.size(), 2u);
 }
 
 TEST_F(TransactionTest, RequestsOutsideTheRegisterMapAreNotSent) {

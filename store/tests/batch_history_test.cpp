@@ -374,6 +374,39 @@ TEST_F(BatchHistoryTest, ADamagedFileIsSetAsideUntouchedAndANewOneStarted) {
          SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", bytes);
        },
        "integrity check"},
+      // A file in the rollback-journal mode (written by another tool) with a
+      // damaged page: it is set aside as found, not first switched to WAL
+      // (found by the history's fuzz target).
+      {"a damaged file in rollback-journal mode",
+       [&] {
+         {
+           auto h = Open();
+           WriteBatch(*h, 400, 5);
+           WriteBatch(*h, 400, 6);
+         }
+         std::string bytes = Bytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE");
+         ASSERT_GT(bytes.size(), 6u * 4096);
+         bytes[18] = bytes[19] = 1;  // the file format versions of the rollback journal
+         bytes.replace(5 * 4096 + 16, 300, std::string(300, '\x5a'));
+         SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", bytes);
+       },
+       "integrity check"},
+      // A schema record changed in a way the integrity check lets through
+      // (found by the history's fuzz target): no batch could be written.
+      {"a column of the batches renamed",
+       [&] {
+         {
+           RawDb raw(File());
+           raw.Exec("ALTER TABLE batches RENAME COLUMN bulk_job_g TO bulk_job_x");
+         }
+         // And the header's page count left stale, which a write would mend:
+         // nothing may write before the file is set aside.
+         std::string bytes = Bytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE");
+         bytes[30] = '\x7f';  // the page count
+         bytes[95] = static_cast<char>(bytes[95] + 1);  // no longer valid for this change count
+         SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", bytes);
+       },
+       "the tables do not match this program's: table batches has no column named bulk_job_g"},
   };
   int round = 0;
   for (const Case& c : cases) {
@@ -389,8 +422,8 @@ TEST_F(BatchHistoryTest, ADamagedFileIsSetAsideUntouchedAndANewOneStarted) {
     // second is told apart).
     const auto aside = SetAsideFiles();
     ASSERT_EQ(aside.size(), static_cast<size_t>(round + 1));
-    EXPECT_EQ(report_.setAsideAs.filename(), round == 0 ? "BATCHES.SQLITE.damaged-20170301-002000"
-                                                        : "BATCHES.SQLITE.damaged-20170301-002000-2");
+    EXPECT_EQ(report_.setAsideAs.filename(),
+              "BATCHES.SQLITE.damaged-20170301-002000" + (round == 0 ? std::string() : "-" + std::to_string(round + 1)));
     std::ifstream in(report_.setAsideAs, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
     // The new file takes batches.

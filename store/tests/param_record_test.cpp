@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include "core/log.h"
 #include "store/param_record.h"
+#include "store/record_file.h"
 #include "store_fixture.h"
 
 namespace dp {
@@ -105,22 +107,54 @@ TEST_F(ParamRecordTest, RecordZeroOrNegativeChangesNothing) {
 }
 
 TEST_F(ParamRecordTest, CountRoundsHalvesToEven) {
+  // Whole records, and lengths the program cannot complete (read-only).
   struct Case { size_t length; int16_t count; } cases[] = {
       {10, 0}, {11, 1}, {20, 1}, {30, 2}, {50, 2}, {70, 4}, {2010, 100}, {2030, 102},
   };
-  for (const Case& c : cases) {
-    SetBytes(ParamFileName(80), std::string(c.length, '1'));
-    EXPECT_EQ(ParamRecordCount(80), c.count) << c.length << " bytes";
-  }
+  for (const Case& c : cases) EXPECT_EQ(store::RoundedCount(static_cast<int64_t>(c.length), 20), c.count) << c.length;
+  SetBytes(ParamFileName(80), std::string(60, '1'));
+  EXPECT_EQ(ParamRecordCount(80), 3);
 }
 
-TEST_F(ParamRecordTest, ShortReadAtTheEndGivesBlankNotHalfARecord) {
-  SetBytes(ParamFileName(80), std::string(20, '1') + std::string(10, '2'));  // counts 2
-  ParamRecord = Rec20("previous contents!!");
-  AccessParamRecord(kParamGet, 2, 80);
-  EXPECT_EQ(ParamRecord, std::string(20, ' '));
-  AccessParamRecord(kParamGet, 1, 80);
-  EXPECT_EQ(ParamRecord, std::string(20, '1'));
+// A file cut inside a record (a power loss, a copy broken off) keeps every
+// byte it still holds: its last record is completed with blanks, and a file
+// left with part of record 1 only gets its default blank records after it.
+TEST_F(ParamRecordTest, FileCutInsideARecordIsCompletedKeepingItsBytes) {
+  std::string whole;
+  for (int r = 1; r <= 100; ++r) whole += Rec20("COM" + std::to_string(r) + ":9600,e,7,1 #" + std::to_string(r));
+  struct Case { size_t cut; size_t length; int16_t count; } cases[] = {
+      {7, 2000, 100}, {27, 40, 2}, {35, 40, 2}, {1999, 2000, 100}, {40, 40, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cut) + " bytes");
+    SetBytes(ParamFileName(44), whole.substr(0, c.cut));
+    const auto LastLogLine = [] {
+      const auto lines = RecentLogLines();
+      return lines.empty() ? std::string() : lines.back();
+    };
+    const std::string before = LastLogLine();
+    EXPECT_EQ(ParamRecordCount(44), c.count);
+    const std::string b = Bytes(ParamFileName(44));
+    ASSERT_EQ(b.size(), c.length);
+    EXPECT_EQ(b.substr(0, c.cut), whole.substr(0, c.cut));
+    EXPECT_EQ(b.substr(c.cut), std::string(c.length - c.cut, ' '));
+    EXPECT_EQ(ReadParamText(44, 1, 7), whole.substr(0, std::min<size_t>(c.cut, 7)));
+    const int16_t last = static_cast<int16_t>((c.cut + 19) / 20);
+    EXPECT_EQ(GetParamRecord(44, last), whole.substr((last - 1) * 20u, c.cut - (last - 1) * 20u) +
+                                            std::string(last * 20u - c.cut, ' '));
+    const std::string logged = LastLogLine();
+    if (c.cut == c.length) {
+      EXPECT_EQ(logged, before);  // a whole file is not touched
+    } else {
+      EXPECT_NE(logged.find("QX44.DAT was " + std::to_string(c.cut) + " bytes long"), std::string::npos) << logged;
+      EXPECT_NE(logged.find("to " + std::to_string(c.length) + " bytes"), std::string::npos) << logged;
+    }
+    EXPECT_FALSE(Exists(ParamFileName(44) + ".tmp"));
+  }
+  // A file without default records is completed to its last record only.
+  SetBytes(ParamFileName(80), "12345");
+  EXPECT_EQ(ParamRecordCount(80), 1);
+  EXPECT_EQ(Bytes(ParamFileName(80)), Rec20("12345"));
 }
 
 TEST_F(ParamRecordTest, DeleteThenGetRecreatesWithBlanks) {
