@@ -4,6 +4,8 @@
 // the list, tares pending), headless. Also the start of the program, which
 // every scenario pays once.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_station.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,37 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Quiet : public dp::ui::MsgBoxProvider {
+// A scratch root for drive C: with the program on it, no machine.
+class Station : public dp::bench::BenchStation {
  public:
-  dp::ui::MsgResult Ask(const dp::ui::MsgBoxRequest&) override { return dp::ui::MsgResult::Ok; }
-};
-
-// A scratch root for drive C: with the program started on it, no machine.
-class Station {
- public:
-  Station() {
-    std::string tmpl = (fs::temp_directory_path() / "dp_app_bench_XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path_ = tmpl;
-    dp::SetRoots({path_, path_ / "network"});
-    dp::InstallClock(&clock_);
-    dp::ui::EventLoop::Get().Reset();
-    dp::ui::SetMsgBoxProvider(&quiet_);
-    dp::MakeDir("c:\\kortexe");
-    dp::MakeDir("c:\\kortexe\\QXDAT");
-    dp::WriteParamText(44, 1, "-1");  // no serial port
-  }
-  ~Station() {
-    if (dp::app::ProgramRunning()) dp::ui::Desktop::Get().EndProgram();
-    dp::ui::SetMsgBoxProvider(nullptr);
-    dp::InstallClock(nullptr);
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  dp::VirtualClock clock_;
-
- private:
-  fs::path path_;
-  Quiet quiet_;
+  Station() : BenchStation("dp_app_bench") {}
 };
 
 void BM_Timer1Tick(benchmark::State& state) {

@@ -6,6 +6,8 @@
 // vessel to be lifted (31). The balances move a little on every tick so the
 // displays change; the clock moves 30 ms a tick so the blinking runs.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_station.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,37 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Quiet : public dp::ui::MsgBoxProvider {
+// A scratch root for drive C: with the program on it, no machine.
+class Station : public dp::bench::BenchStation {
  public:
-  dp::ui::MsgResult Ask(const dp::ui::MsgBoxRequest&) override { return dp::ui::MsgResult::Ok; }
-};
-
-// A scratch root for drive C: with the program started on it, no machine.
-class Station {
- public:
-  Station() {
-    std::string tmpl = (fs::temp_directory_path() / "dp_run_bench_XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path_ = tmpl;
-    dp::SetRoots({path_, path_ / "network"});
-    dp::InstallClock(&clock_);
-    dp::ui::EventLoop::Get().Reset();
-    dp::ui::SetMsgBoxProvider(&quiet_);
-    dp::MakeDir("c:\\kortexe");
-    dp::MakeDir("c:\\kortexe\\QXDAT");
-    dp::WriteParamText(44, 1, "-1");  // no serial port
-  }
-  ~Station() {
-    if (dp::app::ProgramRunning()) dp::ui::Desktop::Get().EndProgram();
-    dp::ui::SetMsgBoxProvider(nullptr);
-    dp::InstallClock(nullptr);
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  dp::VirtualClock clock_;
-
- private:
-  fs::path path_;
-  Quiet quiet_;
+  Station() : BenchStation("dp_run_bench") {}
 };
 
 void Weigh(int b, float grams) {

@@ -3,6 +3,8 @@
 // the progress bar redrawn every tick; and the same tick between pulses.
 // Headless, on a scratch root without a machine.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_station.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,37 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Quiet : public dp::ui::MsgBoxProvider {
+// A scratch root for drive C: with the program on it, no machine.
+class Station : public dp::bench::BenchStation {
  public:
-  dp::ui::MsgResult Ask(const dp::ui::MsgBoxRequest&) override { return dp::ui::MsgResult::Ok; }
-};
-
-class Station {
- public:
-  Station() {
-    std::string tmpl = (fs::temp_directory_path() / "dp_run_bench_XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path_ = tmpl;
-    dp::SetRoots({path_, path_ / "network"});
-    dp::InstallClock(&clock_);
-    dp::ui::EventLoop::Get().Reset();
-    dp::ui::SetMsgBoxProvider(&quiet_);
-    dp::MakeDir("c:\\kortexe");
-    dp::MakeDir("c:\\kortexe\\QXDAT");
-    dp::WriteParamText(44, 1, "-1");  // no serial port
-    dp::station::StartStation();
-  }
-  ~Station() {
-    if (dp::app::ProgramRunning()) dp::ui::Desktop::Get().EndProgram();
-    dp::ui::SetMsgBoxProvider(nullptr);
-    dp::InstallClock(nullptr);
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  dp::VirtualClock clock_;
-
- private:
-  fs::path path_;
-  Quiet quiet_;
+  Station() : BenchStation("dp_w300_bench", true) {}
 };
 
 // A fine job of 30 g with its reference taken, and the monitor shown.
