@@ -40,9 +40,10 @@ namespace {
 
 constexpr double kCharSeconds = 10.0 / 19200;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-// Reply characters go out in small bursts (about 4 ms of line time each);
-// the last character of a reply always leaves exactly on its time.
-constexpr size_t kBurst = 8;
+// Reply characters go out in bursts of about 17 ms of line time each (few
+// wake-ups of the machine's thread); the last character of a reply always
+// leaves exactly on its time.
+constexpr size_t kBurst = 32;
 
 std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
 
