@@ -59,17 +59,11 @@ void QXADWb::BindControls() {
 }
 
 void QXADWb::RegisterMembers() {
-  Registry& r = Registry::Global();
-#define DP_REGISTER(m) r.Add("QXADWb." #m, m);
-  QXADWB_MEMBERS(DP_REGISTER)
-#undef DP_REGISTER
+  DP_REGISTER_MEMBERS("QXADWb", QXADWB_MEMBERS);
 }
 
 void QXADWb::UnregisterMembers() {
-  Registry& r = Registry::Global();
-#define DP_UNREGISTER(m) r.Remove("QXADWb." #m);
-  QXADWB_MEMBERS(DP_UNREGISTER)
-#undef DP_UNREGISTER
+  DP_UNREGISTER_MEMBERS("QXADWb", QXADWB_MEMBERS);
 }
 
 // ---- Event routing ----------------------------------------------------------

@@ -40,10 +40,7 @@ std::string AsRecord(const std::string& path) {
 }  // namespace
 
 copyz::copyz() : ui::Form("copyz", Description()) {
-  Registry& r = Registry::Global();
-#define DP_REGISTER(m) r.Add("copyz." #m, m);
-  COPYZ_MEMBERS(DP_REGISTER)
-#undef DP_REGISTER
+  DP_REGISTER_MEMBERS("copyz", COPYZ_MEMBERS);
   Events().Add({
       {"Label1", ui::Event::Click, ui::Method(&copyz::Label1_Click)},
       {"Command1", ui::Event::Click, ui::Method(&copyz::Command1_Click)},
@@ -51,10 +48,7 @@ copyz::copyz() : ui::Form("copyz", Description()) {
 }
 
 copyz::~copyz() {
-  Registry& r = Registry::Global();
-#define DP_UNREGISTER(m) r.Remove("copyz." #m);
-  COPYZ_MEMBERS(DP_UNREGISTER)
-#undef DP_UNREGISTER
+  DP_UNREGISTER_MEMBERS("copyz", COPYZ_MEMBERS);
 }
 
 std::string copyz::BuiltInPath(int k) {

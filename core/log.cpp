@@ -39,9 +39,11 @@ class RingSink : public spdlog::sinks::base_sink<std::mutex> {
   std::deque<std::string> lines_;
 };
 
+// The ring and the logger are never destroyed: objects that outlive main
+// (a batch still open at exit, forms unloading) may still log.
 std::shared_ptr<RingSink>& Ring() {
-  static auto ring = std::make_shared<RingSink>();
-  return ring;
+  static auto* ring = new std::shared_ptr<RingSink>(std::make_shared<RingSink>());
+  return *ring;
 }
 
 std::shared_ptr<spdlog::logger> MakeStderrLogger() {
@@ -54,8 +56,8 @@ std::shared_ptr<spdlog::logger> MakeStderrLogger() {
 }
 
 std::shared_ptr<spdlog::logger>& Current() {
-  static std::shared_ptr<spdlog::logger> logger = MakeStderrLogger();
-  return logger;
+  static auto* logger = new std::shared_ptr<spdlog::logger>(MakeStderrLogger());
+  return *logger;
 }
 
 bool& Verbose() {

@@ -89,8 +89,11 @@ bool VarRef::Set(int i, std::string_view value) const {
 }
 
 Registry& Registry::Global() {
-  static Registry r;
-  return r;
+  // Never destroyed: windows that live until the end of the process (the
+  // main window) remove their members on the way out, after every
+  // function-local static made later than them is gone.
+  static Registry* r = new Registry;
+  return *r;
 }
 
 const VarRef* Registry::Find(std::string_view name) const {

@@ -77,6 +77,24 @@ class Registry {
   std::map<std::string, VarRef, std::less<>> vars_;
 };
 
+// Registers / removes every member named by a form's member list (an X-macro
+// such as QXADWB_MEMBERS) as "PREFIX.name":
+//   DP_REGISTER_MEMBERS("QXADWb", QXADWB_MEMBERS);
+#define DP_REGISTRY_ADD_(m) dp_registry_.Add(dp_prefix_ + #m, m);
+#define DP_REGISTRY_REMOVE_(m) dp_registry_.Remove(dp_prefix_ + #m);
+#define DP_REGISTER_MEMBERS(prefix, LIST)                              \
+  do {                                                                 \
+    ::dp::Registry& dp_registry_ = ::dp::Registry::Global();           \
+    const std::string dp_prefix_ = std::string(prefix) + ".";          \
+    LIST(DP_REGISTRY_ADD_)                                             \
+  } while (0)
+#define DP_UNREGISTER_MEMBERS(prefix, LIST)                            \
+  do {                                                                 \
+    ::dp::Registry& dp_registry_ = ::dp::Registry::Global();           \
+    const std::string dp_prefix_ = std::string(prefix) + ".";          \
+    LIST(DP_REGISTRY_REMOVE_)                                          \
+  } while (0)
+
 // Splits "BalanceTable(50)" into name and index; "AxisCount" gives index 0
 // and hasIndex false. False on malformed text.
 bool ParseVarName(std::string_view text, std::string& name, int& index, bool& hasIndex);

@@ -31,8 +31,6 @@ const ui::FormDesc& Description() {
   return desc;
 }
 
-std::string MemberName(const char* name) { return std::string("w300.") + name; }
-
 int32_t Clamp(int32_t v, int32_t hi) { return v < 0 ? 0 : v > hi ? hi : v; }
 
 }  // namespace
@@ -47,18 +45,9 @@ W300::W300() : ui::Form("w300", Description()) {
 
 W300::~W300() { UnregisterMembers(); }
 
-void W300::RegisterMembers() {
-  Registry& r = Registry::Global();
-#define DP_W300_REGISTER(m) r.Scalar(MemberName(#m), m);
-  W300_MEMBERS(DP_W300_REGISTER)
-#undef DP_W300_REGISTER
-}
+void W300::RegisterMembers() { DP_REGISTER_MEMBERS("w300", W300_MEMBERS); }
 
-void W300::UnregisterMembers() {
-#define DP_W300_UNREGISTER(m) Registry::Global().Remove(MemberName(#m));
-  W300_MEMBERS(DP_W300_UNREGISTER)
-#undef DP_W300_UNREGISTER
-}
+void W300::UnregisterMembers() { DP_UNREGISTER_MEMBERS("w300", W300_MEMBERS); }
 
 void W300::BindLabels() {
   for (size_t i = 0; i < labels_.size(); ++i) {

@@ -35,10 +35,7 @@ const ui::FormDesc& Description() {
 }  // namespace
 
 pu180::pu180() : ui::Form("pu180", Description()) {
-  Registry& r = Registry::Global();
-#define DP_REGISTER(m) r.Add("pu180." #m, m);
-  PU180_MEMBERS(DP_REGISTER)
-#undef DP_REGISTER
+  DP_REGISTER_MEMBERS("pu180", PU180_MEMBERS);
   using ui::Event;
   Events().Add({
       {"Label1", Event::Click, ui::Method(&pu180::Label1_Click)},
@@ -52,10 +49,7 @@ pu180::pu180() : ui::Form("pu180", Description()) {
 }
 
 pu180::~pu180() {
-  Registry& r = Registry::Global();
-#define DP_UNREGISTER(m) r.Remove("pu180." #m);
-  PU180_MEMBERS(DP_UNREGISTER)
-#undef DP_UNREGISTER
+  DP_UNREGISTER_MEMBERS("pu180", PU180_MEMBERS);
 }
 
 void pu180::Form_Load() {

@@ -68,10 +68,7 @@ std::string Blank30() { return std::string(kTimeLogRecordLength, ' '); }
 }  // namespace
 
 QX09F::QX09F() : ui::Form("QX09F", Description()) {
-  Registry& r = Registry::Global();
-#define DP_REGISTER(m) r.Add("QX09F." #m, m);
-  QX09F_MEMBERS(DP_REGISTER)
-#undef DP_REGISTER
+  DP_REGISTER_MEMBERS("QX09F", QX09F_MEMBERS);
   using ui::Event;
   Events().Add({
       {"Command1", Event::Click, ui::Method(&QX09F::Command1_Click)},
@@ -88,10 +85,7 @@ QX09F::QX09F() : ui::Form("QX09F", Description()) {
 }
 
 QX09F::~QX09F() {
-  Registry& r = Registry::Global();
-#define DP_UNREGISTER(m) r.Remove("QX09F." #m);
-  QX09F_MEMBERS(DP_UNREGISTER)
-#undef DP_UNREGISTER
+  DP_UNREGISTER_MEMBERS("QX09F", QX09F_MEMBERS);
 }
 
 void QX09F::Form_Load() {

@@ -67,10 +67,7 @@ int PageOfButton(int index) {
 }
 
 QXADX::QXADX() : ui::Form("QXADX", Description()) {
-  Registry& r = Registry::Global();
-#define DP_REGISTER(m) r.Add("QXADX." #m, m);
-  QXADX_MEMBERS(DP_REGISTER)
-#undef DP_REGISTER
+  DP_REGISTER_MEMBERS("QXADX", QXADX_MEMBERS);
   using ui::Event;
   Events().Add({
       {"Label1", Event::Click, ui::Method(&QXADX::Label1_Click)},
@@ -85,10 +82,7 @@ QXADX::QXADX() : ui::Form("QXADX", Description()) {
 }
 
 QXADX::~QXADX() {
-  Registry& r = Registry::Global();
-#define DP_UNREGISTER(m) r.Remove("QXADX." #m);
-  QXADX_MEMBERS(DP_UNREGISTER)
-#undef DP_UNREGISTER
+  DP_UNREGISTER_MEMBERS("QXADX", QXADX_MEMBERS);
 }
 
 void QXADX::Form_Load() {

@@ -57,10 +57,7 @@ std::string OrNone(std::string text) { return text.empty() ? kNone : text; }
 }  // namespace
 
 QXADY::QXADY() : ui::Form("QXADY", Description()) {
-  Registry& r = Registry::Global();
-#define DP_REGISTER(m) r.Add("QXADY." #m, m);
-  QXADY_MEMBERS(DP_REGISTER)
-#undef DP_REGISTER
+  DP_REGISTER_MEMBERS("QXADY", QXADY_MEMBERS);
   using ui::Event;
   Events().Add({
       {"Label1", Event::Click, ui::Method(&QXADY::Label1_Click)},
@@ -69,10 +66,7 @@ QXADY::QXADY() : ui::Form("QXADY", Description()) {
 }
 
 QXADY::~QXADY() {
-  Registry& r = Registry::Global();
-#define DP_UNREGISTER(m) r.Remove("QXADY." #m);
-  QXADY_MEMBERS(DP_UNREGISTER)
-#undef DP_UNREGISTER
+  DP_UNREGISTER_MEMBERS("QXADY", QXADY_MEMBERS);
 }
 
 void QXADY::Form_Load() {
