@@ -81,12 +81,6 @@ void AccessCodeShortcut(QXADWb& w) {
   w.Events().Dispatch(w, w.Text1(5), ui::Event::LostFocus, nullptr);
 }
 
-// Marks the clicked label of a selection group.
-void SelectInGroup(ControlArray& group, int first, int last, int index, int colour) {
-  for (int i = first; i <= last; ++i) group(i).SetBackColor(0);
-  group(index).SetBackColor(colour);
-}
-
 }  // namespace
 
 void QXADWb::Label2_Click(int index) {
@@ -133,13 +127,13 @@ void QXADWb::Label4_Click(int index) {
 
 void QXADWb::Label12_Click(int index) {
   if (index < 0 || index > 35) return;
-  SelectInGroup(Label12, 0, 35, index, 9);
+  Label12.Select(0, 35, index, 9);
   ShotSeconds = SingleOf(Label12(index).Caption());
 }
 
 void QXADWb::Label14_Click(int index) {
   if (index < 0 || index > 2) return;
-  SelectInGroup(Label14, 0, 2, index, 9);
+  Label14.Select(0, 2, index, 9);
   MeterOutput = WholeOf(Label14(index).Caption());
 }
 

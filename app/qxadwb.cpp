@@ -38,6 +38,11 @@ ui::Control& ControlArray::operator()(int index) const {
   return *items_[static_cast<size_t>(index)];
 }
 
+void ControlArray::Select(int first, int last, int index, int colour) const {
+  for (int i = first; i <= last; ++i) (*this)(i).SetBackColor(0);
+  (*this)(index).SetBackColor(colour);
+}
+
 void ControlArray::Bind(const ui::Form& form) {
   int hi = form.UBound(name_);
   items_.assign(static_cast<size_t>(hi + 1), nullptr);

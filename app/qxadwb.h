@@ -29,6 +29,8 @@ class ControlArray {
   int Count() const { return static_cast<int>(items_.size()); }
   const std::string& Name() const { return name_; }
   void Bind(const ui::Form& form);
+  // A selection group first..last: element index in colour, the others 0.
+  void Select(int first, int last, int index, int colour) const;
 
  private:
   std::string name_;

@@ -9,11 +9,13 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/text.h"
+#include "core/val.h"
 #include "plc/tables.h"
 #include "store/settings.h"
 #include "plc/water_outputs.h"
 #include "run/batch_records.h"
 #include "run/run_common.h"
+#include "run/run_steps.h"
 #include "store/station_files.h"
 #include "store/station_history.h"
 #include "ui/msgbox.h"
@@ -58,8 +60,6 @@ std::map<int, int64_t>& StageOneRows() {
   return rows;
 }
 
-float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
-
 uint32_t OpenOutputs() {
   uint32_t bits = 0;
   for (int ch = 11; ch <= 13; ++ch)
@@ -100,7 +100,7 @@ void TellOpenReport() {
 // them at the end.
 void FillFromBatchRecord(const app::QXADWb& w, store::BatchRecord& r, int16_t endState,
                          int16_t highestState) {
-  const int base = static_cast<int>(std::lround((w.BatchTable[0] - 1) * 20));
+  const int base = CInt((w.BatchTable[0] - 1) * 20);  // as the run timer reads it
   if (base < 0 || base > 180) return;
   const float* b = &w.BatchTable[base];
   if (b[6] > 0) r.bottle = static_cast<int>(b[6]);

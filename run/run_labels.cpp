@@ -11,12 +11,6 @@ namespace {
 
 constexpr int kBatchRows = 10;
 
-// Marks the clicked label of a selection group.
-void SelectInGroup(app::ControlArray& group, int first, int last, int index, int colour) {
-  for (int i = first; i <= last; ++i) group(i).SetBackColor(0);
-  group(index).SetBackColor(colour);
-}
-
 }  // namespace
 
 void Label4_Click(app::QXADWb& w, int index) {
@@ -37,7 +31,7 @@ void Label7_Click(app::QXADWb& w, int index) {
     ui::MsgBox("<<<  k <> k   >>>", ui::MsgButtons::Ok);
     return;
   }
-  SelectInGroup(w.Label11, 0, kBatchRows - 1, index, 12);
+  w.Label11.Select(0, kBatchRows - 1, index, 12);
   w.BeginRun(15, static_cast<int16_t>(r));
 }
 
