@@ -43,53 +43,56 @@ void BindText(sql::Statement& st, int i, const std::string& text) {
 
 }  // namespace
 
+// The statement texts are never destroyed: the station's shared history is a
+// static too, and it writes its last points from its destructor at exit.
 const std::string& InsertBatchSql() {
-  static const std::string s = "INSERT INTO batches (" + Joined(kBatchColumns, kBatchColumnCount) + ") VALUES (" +
-                               Placeholders(kBatchColumnCount) + ")";
+  static const std::string& s = *new std::string("INSERT INTO batches (" + Joined(kBatchColumns, kBatchColumnCount) +
+                                                 ") VALUES (" + Placeholders(kBatchColumnCount) + ")");
   return s;
 }
 
 const std::string& FinishBatchSql() {
-  static const std::string s = [] {
+  static const std::string& s = *new std::string([] {
     std::string t = "UPDATE batches SET ";
     for (int i = 0; i < kBatchColumnCount; ++i) {
       if (i) t += ", ";
       t += std::string(kBatchColumns[i]) + " = ?" + std::to_string(i + 1);
     }
     return t + " WHERE id = ?" + std::to_string(kBatchColumnCount + 1) + " AND ended IS NULL";
-  }();
+  }());
   return s;
 }
 
 const std::string& SelectBatchSql() {
-  static const std::string s = "SELECT id, " + Joined(kBatchColumns, kBatchColumnCount) + " FROM batches";
+  static const std::string& s =
+      *new std::string("SELECT id, " + Joined(kBatchColumns, kBatchColumnCount) + " FROM batches");
   return s;
 }
 
 const std::string& InsertSampleSql() {
-  static const std::string s =
+  static const std::string& s = *new std::string(
       "INSERT OR REPLACE INTO batch_samples (batch_id, t, net5, gross5, net6, gross6, state, outputs) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   return s;
 }
 
 const std::string& SelectSamplesSql() {
-  static const std::string s =
+  static const std::string& s = *new std::string(
       "SELECT t, net5, gross5, net6, gross6, state, outputs FROM batch_samples WHERE batch_id = ?1 "
-      "ORDER BY t";
+      "ORDER BY t");
   return s;
 }
 
 const std::string& InsertReceiptSql() {
-  static const std::string s =
+  static const std::string& s = *new std::string(
       "INSERT INTO copy_receipts (at, source, target, bytes, sha256, result, error) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
   return s;
 }
 
 const std::string& SelectReceiptsSql() {
-  static const std::string s =
-      "SELECT id, at, source, target, bytes, sha256, result, error FROM copy_receipts ORDER BY id";
+  static const std::string& s = *new std::string(
+      "SELECT id, at, source, target, bytes, sha256, result, error FROM copy_receipts ORDER BY id");
   return s;
 }
 
