@@ -5,12 +5,14 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/log.h"
 #include "core/paths.h"
@@ -43,6 +45,27 @@ inline const std::filesystem::path& StoreRoot(const char* target) {
     return r;
   }();
   return root;
+}
+
+// The record numbers worth reading of a file of `count` records, from `first`
+// to `last`: both ends, around the count and two taken from the input. Each
+// read opens the file, so reading every record would cost most of the time
+// of an input and find nothing these do not.
+inline std::vector<int> SampleRecords(int first, int last, int count, const uint8_t* data, size_t size) {
+  std::vector<int> out;
+  auto add = [&](int r) {
+    if (r < first || r > last) return;
+    for (int x : out)
+      if (x == r) return;
+    out.push_back(r);
+  };
+  for (int r : {first, first + 1, first + 2, count - 1, count, count + 1, last - 1, last}) add(r);
+  const int span = last - first + 1;
+  if (span > 0 && size >= 4) {
+    add(first + data[size - 1] % span);
+    add(first + (data[size - 2] << 8 | data[size - 3]) % span);
+  }
+  return out;
 }
 
 inline void WriteStationFile(const std::string& windowsPath, std::string_view bytes) {

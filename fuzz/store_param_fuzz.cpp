@@ -4,6 +4,7 @@
 // a whole record or blanks, a put changes only its own record.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(now.find_first_not_of(' ', size) == std::string::npos);
     Check(count == static_cast<int16_t>(now.size() / 20));
   }
-  for (int16_t r = -1; r <= count + 1 && r < 200; ++r) {
+  for (int n : dp::fuzz::SampleRecords(-1, std::min(count + 1, 199), count, data, size)) {
+    auto r = static_cast<int16_t>(n);
     dp::AccessParamRecord(dp::kParamGet, r, file);
     Check(dp::ParamRecord.size() == 20);
     (void)dp::ParamInt(20);

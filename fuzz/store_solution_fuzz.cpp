@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(file.compare(0, in.size(), in) == 0);  // nothing the file held is lost
   Check(file.size() >= 180u * 80 || file.size() == in.size());
 
-  for (int16_t r = 1; r <= 182; ++r) {
+  for (int n : dp::fuzz::SampleRecords(1, 182, static_cast<int>(file.size() / 80), data, size)) {
+    const auto r = static_cast<int16_t>(n);
     dp::AccessSolutionRecord(dp::kSolutionGet, r);
     const size_t at = static_cast<size_t>(r - 1) * 80;
     if (at + 80 <= file.size()) Check(dp::SolutionRecord.Encode() == file.substr(at, 80));

@@ -3,6 +3,7 @@
 // empty log never stays behind.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -31,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int16_t count = dp::TimeLogCount(7);
   Check(count >= 0);
   if (count == 0) Check(!std::filesystem::exists(*dp::MapPath(dp::TimeLogFileName(7))));
-  for (int16_t r = 0; r <= count + 1 && r < 100; ++r) {
-    const float h = dp::HoursSinceStamp(r, 7);
+  for (int n : dp::fuzz::SampleRecords(0, std::min(count + 1, 99), count, data, size)) {
+    const float h = dp::HoursSinceStamp(static_cast<int16_t>(n), 7);
     Check(std::isfinite(h) && h <= 99999.0f);
     Check(dp::TimeLogRecord.size() == 30);
   }
