@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "app/qxadwb.h"
 #include "core/clock.h"
@@ -225,8 +226,10 @@ void HistoryRunEnded(app::QXADWb& w, int16_t state) {
     const int row = static_cast<int>(std::lround(w.BatchTable[0]));
     StageOneRows()[row] = r.id;
   }
-  Log().info("batch {} ended: {} in state {} (bottle {}, {} g made)", r.id,
-             store::BatchEndText(r.end), state, r.bottle, r.made);
+  // Not a number: the batch ended before anything was weighed as made.
+  const std::string made = std::isfinite(r.made) ? fmt::format("{} g made", r.made) : std::string("nothing made");
+  Log().info("batch {} ended: {} in state {} (bottle {}, {})", r.id, store::BatchEndText(r.end), state, r.bottle,
+             made);
   if (!run->history) return;
   store::HistoryStatus s = run->history->FinishBatch(r);
   if (!s.ok()) TellHistoryProblem(s.error);
