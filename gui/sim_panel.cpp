@@ -75,6 +75,9 @@ QString Grams(const QJsonValue& v, int decimals) {
 
 SimPanel::SimPanel(sim::MachineControl& machine, QWidget* parent) : QWidget(parent), machine_(machine) {
   setWindowTitle(QStringLiteral("Simulated machine - operator's hands"));
+  // Shown beside the operator program, it leaves the keyboard with that
+  // program's window (and no caret blinks in it until clicked).
+  setAttribute(Qt::WA_ShowWithoutActivating);
   auto* top = new QVBoxLayout(this);
   top->addWidget(BuildBalances());
   top->addWidget(BuildHands());
@@ -249,6 +252,8 @@ bool SimPanel::Send(const std::vector<std::string>& words) {
   QString text;
   for (const std::string& w : words) text += (text.isEmpty() ? "" : " ") + QString::fromStdString(w);
   SetStatus(ok ? text : text + QStringLiteral(": ") + QString::fromStdString(error));
+  // Read back whatever it did, also into a button the click just toggled.
+  shownState_.clear();
   Refresh();
   return ok;
 }
@@ -259,7 +264,11 @@ void SimPanel::SetStatus(const QString& s) {
 }
 
 void SimPanel::Refresh() {
-  const QJsonObject j = QJsonDocument::fromJson(QByteArray::fromStdString(machine_.StateJson())).object();
+  // An idle machine reads the same every time: nothing to redo then.
+  std::string state = machine_.PanelJson();
+  if (state == shownState_) return;
+  shownState_ = std::move(state);
+  const QJsonObject j = QJsonDocument::fromJson(QByteArray::fromStdString(shownState_)).object();
   const QJsonObject balances = j.value("balances").toObject();
   load5_->setText(Grams(balances.value("5").toObject().value("shown"), 2));
   load6_->setText(Grams(balances.value("6").toObject().value("shown"), 3));

@@ -32,7 +32,8 @@ class SimPanel final : public QWidget {
   explicit SimPanel(sim::MachineControl& machine, QWidget* parent = nullptr);
   ~SimPanel() override;
 
-  // Reads the machine's state into the panel (also done by its timer).
+  // Reads the machine's state into the panel (also done by its timer); a
+  // state the panel already shows is not shown again.
   void Refresh();
   // Sends one machine command; a refusal is shown on the panel's status line.
   bool Send(const std::vector<std::string>& words);
@@ -74,6 +75,7 @@ class SimPanel final : public QWidget {
   QLabel* alarmText_ = nullptr;
   QLabel* statusLine_ = nullptr;
   QString status_;
+  std::string shownState_;  // the machine's state the panel shows
 };
 
 }  // namespace dp::gui

@@ -13,6 +13,19 @@
 
 namespace dp::gui {
 
+namespace {
+
+// Shows the panel and leaves the keyboard where it was (a platform that
+// activates every window it shows gives it back): the operator types into
+// the program's windows, and no caret blinks in the panel until clicked.
+void ShowKeepingActive(QWidget& panel) {
+  QWidget* active = QApplication::activeWindow();
+  panel.show();
+  if (active && active != &panel && QApplication::activeWindow() != active) active->activateWindow();
+}
+
+}  // namespace
+
 PanelSpot PanelPlace(const QRect& area, const QRect& main, QSize panel, QRect& at) {
   const int height = std::min(panel.height(), area.height());
   const int top = std::clamp(main.top(), area.top(), area.bottom() + 1 - height);
@@ -56,7 +69,7 @@ PanelSpot PanelPlacer::Place(const QWidget* main) {
   }
   panel_->resize(at.size().shrunkBy(frame));
   panel_->move(at.topLeft());
-  panel_->show();
+  ShowKeepingActive(*panel_);
   // With the frame as it really is: all of it on the screen.
   const QRect outerNow = panel_->frameGeometry();
   if (!area.contains(outerNow)) {

@@ -73,6 +73,11 @@ class Machine {
 
   // -- state -----------------------------------------------------------------
   std::string StateJson(double t);
+  // Only what the operator-hands panel shows, with the same names and
+  // values: balance readings ("shown"), vessel, dye box, water valves,
+  // pours and transfers, stop input, alarm, fault. Much cheaper to make
+  // and to read than the whole state.
+  std::string PanelJson(double t);
   const RegisterFile& Registers() const { return regs_; }
   Balance& BalanceOf(int b) { return b == kDyeBoxBalance ? balance6_ : balance5_; }
   // Whole load on balance b (5 or 6), g.

@@ -23,6 +23,9 @@ class MachineControl {
   virtual int WriteCount(int reg) const = 0;
   // Machine state as a JSON object text (loads, valves, alarm pattern ...).
   virtual std::string StateJson() const = 0;
+  // The part of it the operator-hands panel shows (the same names and
+  // values), read often; a machine without a cheaper way gives it all.
+  virtual std::string PanelJson() const { return StateJson(); }
 };
 
 // The machine in-process on the virtual clock: installs the simulated line as

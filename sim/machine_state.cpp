@@ -1,5 +1,6 @@
-// The machine's state as one JSON object, for a scenario's `dump`, the
-// simulator's console and the demo's operator-hands panel.
+// The machine's state as one JSON object, for a scenario's `dump` and the
+// simulator's console, and the part of it the demo's operator-hands panel
+// shows, which that panel reads ten times a second.
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -20,13 +21,19 @@ double Round6(double v) { return std::round(v * 1e6) / 1e6; }
 struct Machine::StateWriter {
   Machine& m;
 
+  // What balance b's display reads, to its last digit.
+  double ShownReading(int b) const {
+    const double digit = m.BalanceOf(b).Rating().digit;
+    return Round6(std::round(m.Shown(b, m.now_) / digit) * digit);
+  }
+
   Json BalanceState(int b) const {
     const Balance& bal = m.BalanceOf(b);
     const double digit = bal.Rating().digit;
     Json bj;
     bj["gross"] = Round6(m.Gross(b));
     bj["zero"] = Round6(bal.Zero());
-    bj["shown"] = Round6(std::round(m.Shown(b, m.now_) / digit) * digit);
+    bj["shown"] = ShownReading(b);
     bj["settled"] = bal.Settled(m.now_);
     bj["overloaded"] = m.Gross(b) > bal.Rating().capacity + 9 * digit;
     bj["capacity"] = bal.Rating().capacity;
@@ -189,6 +196,26 @@ std::string Machine::StateJson(double t) {
   j["registers"] = w.Registers();
   j["frames"] = w.Frames();
   j["writes"] = w.Writes();
+  return j.dump();
+}
+
+std::string Machine::PanelJson(double t) {
+  AdvanceTo(t);
+  const StateWriter w{*this};
+  Json j;
+  j["fault"] = fault_.Text();
+  Json balances = Json::object();
+  for (int b : {kVesselBalance, kDyeBoxBalance}) balances[std::to_string(b)] = {{"shown", w.ShownReading(b)}};
+  j["balances"] = std::move(balances);
+  j["vessel"] = w.VesselOnBalance();
+  j["dyebox"] = w.DyeBox();
+  Json outputs = Json::object();
+  for (int c = 1; c <= TimedOutputs::kCount; ++c)
+    if (TimedOutputs::IsWater(c)) outputs[std::to_string(c)] = w.OutputState(c);
+  j["outputs"] = std::move(outputs);
+  j["hands"] = w.Streams();
+  j["stop"] = stop_;
+  j["alarm"] = w.SignalState(size_t{2});  // channel 3 is the alarm
   return j.dump();
 }
 

@@ -396,4 +396,10 @@ std::string PtyMachine::StateJson() const {
   return j.dump();
 }
 
+std::string PtyMachine::PanelJson() const {
+  std::string s;
+  impl_->Call([&] { s = impl_->machine.PanelJson(impl_->Now()); });
+  return s;
+}
+
 }  // namespace dp::sim

@@ -47,6 +47,7 @@ class PtyMachine final : public MachineControl {
   std::optional<int32_t> LastWrite(int reg) const override;
   int WriteCount(int reg) const override;
   std::string StateJson() const override;
+  std::string PanelJson() const override;
 
   struct Impl;
 

@@ -39,6 +39,7 @@ class VirtualMachine final : public MachineControl {
   std::optional<int32_t> LastWrite(int reg) const override { return hub_->machine.LastWrite(reg); }
   int WriteCount(int reg) const override { return hub_->machine.WriteCount(reg); }
   std::string StateJson() const override { return hub_->machine.StateJson(Now()); }
+  std::string PanelJson() const override { return hub_->machine.PanelJson(Now()); }
 
  private:
   static double Now() { return ui::EventLoop::Get().Now(); }

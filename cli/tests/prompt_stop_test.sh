@@ -4,9 +4,12 @@
 # SIGTERM and SIGINT end it within a second (asserted generously: 2 s), also
 # when they come during the start-up's first poll tick; and a malformed
 # DYEPREP_SERIAL_DEVICES is an error, not a fallback to the default devices.
-# Argument: the executable.
+# The windowed program (on Qt's offscreen platform) ends as promptly on the
+# same line, by its time limit and by either signal.
+# Arguments: the executable, and "gui" when it was built with its windows.
 set -u
 dyeprep="$1"
+windows="${2:-nogui}"
 root=$(mktemp -d)
 sim_pid=
 cleanup() {
@@ -55,6 +58,33 @@ stop_after() {
 stop_after TERM 1   # inside the first poll tick, every request timing out
 stop_after INT 1
 stop_after TERM 4
+
+if [ "$windows" = gui ]; then
+  # The windowed program: --seconds 3 ends it at 3 s (its start-up counted,
+  # some time allowed for Qt's own), and a signal within 2 s, cleanly (0).
+  mkdir -p "$root/w1"
+  t0=$(now)
+  QT_QPA_PLATFORM=offscreen "$dyeprep" --root "$root/w1" --seconds 3 >"$root/wout1" 2>&1
+  rc=$? ms=$(ms_since "$t0")
+  [ "$rc" -eq 0 ] || fail "windows, --seconds 3 exited $rc: $(tail -3 "$root/wout1")"
+  [ "$ms" -ge 3000 ] && [ "$ms" -lt 4500 ] || fail "windows, --seconds 3 took $ms ms"
+  echo "windows, --seconds 3: $ms ms"
+  for case in "TERM 1" "INT 1" "TERM 4"; do
+    set -- $case
+    dir="$root/w-$1-$2"
+    mkdir -p "$dir"
+    QT_QPA_PLATFORM=offscreen "$dyeprep" --root "$dir" >"$dir.out" 2>&1 &
+    pid=$!
+    sleep "$2"
+    t=$(now)
+    kill -"$1" "$pid"
+    wait "$pid"
+    rc=$? ms=$(ms_since "$t")
+    [ "$rc" -eq 0 ] || fail "windows, SIG$1 at $2 s: exit $rc: $(tail -3 "$dir.out")"
+    [ "$ms" -lt 2000 ] || fail "windows, SIG$1 at $2 s: the program took $ms ms to end"
+    echo "windows, SIG$1 at $2 s: ended after $ms ms"
+  done
+fi
 
 # A malformed device list: an error naming it, and no port opened.
 mkdir -p "$root/c2"

@@ -268,6 +268,24 @@ TEST_F(Physics, StateReportsLoadsValvesAndWrites) {
   EXPECT_TRUE(j["dyebox"].is_null());
 }
 
+TEST_F(Physics, PanelStateIsThePanelsPartOfTheWholeState) {
+  Do({"place", "vessel", "250"});
+  Do({"fault", "late", "200"});
+  Do({"pour", "40", "5"});
+  Write(522, {300});
+  Write(1660, {50, 5, 5});
+  t = 1.3;
+  const auto panel = nlohmann::json::parse(m.PanelJson(t));
+  const auto whole = nlohmann::json::parse(m.StateJson(t));
+  for (const char* part : {"fault", "vessel", "dyebox", "hands", "stop", "alarm"})
+    EXPECT_EQ(panel[part], whole[part]) << part;
+  for (const char* b : {"5", "6"}) EXPECT_EQ(panel["balances"][b]["shown"], whole["balances"][b]["shown"]) << b;
+  ASSERT_EQ(panel["outputs"].size(), 3u);
+  for (const char* c : {"11", "12", "13"}) EXPECT_EQ(panel["outputs"][c], whole["outputs"][c]) << c;
+  EXPECT_EQ(panel["outputs"]["12"]["on"], true);
+  EXPECT_FALSE(panel["hands"].empty());
+}
+
 TEST_F(Physics, CommandErrorsNameTheFault) {
   struct Case {
     std::vector<std::string> words;
