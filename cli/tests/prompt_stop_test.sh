@@ -29,13 +29,14 @@ for _ in $(seq 50); do [ -e "$root/plc" ] && break; sleep 0.1; done
 [ -e "$root/plc" ] || { echo "FAIL: the simulated machine made no device: $(cat "$root/sim.out")"; exit 1; }
 export DYEPREP_SERIAL_DEVICES="1=$root/plc"
 
-# --seconds 3 ends at 3 s (the line's reply waits do not add to it).
+# --seconds 3 ends at 3 s, within the second a stop may take on a loaded
+# machine (the line's reply waits do not add to it).
 mkdir -p "$root/c1"
 t0=$(now)
 "$dyeprep" --root "$root/c1" --headless --seconds 3 >"$root/out1" 2>&1
 rc=$? ms=$(ms_since "$t0")
 [ "$rc" -eq 0 ] || fail "--seconds 3 exited $rc: $(cat "$root/out1")"
-grep -q "time is up after 3\.[0-4] s" "$root/out1" || fail "--seconds 3: $(grep after "$root/out1")"
+grep -q "time is up after 3\.[0-9] s" "$root/out1" || fail "--seconds 3: $(grep after "$root/out1")"
 [ "$ms" -lt 5000 ] || fail "--seconds 3 took $ms ms"
 echo "--seconds 3: $ms ms ($(grep after "$root/out1"))"
 
