@@ -1,10 +1,13 @@
-// Speed of one run timer (Timer2) tick in the states of placing, pouring and
-// completion, headless: the vessel waited for (4), the bottom water running
-// (67), the manual addition (68), the pour into the vessel with automatic
-// acceptance counting and the progress bar (6), the dye-box transfer (7),
-// stage 2 waiting for its confirmation (18) and the result waiting for the
-// vessel to be lifted (31). The balances move a little on every tick so the
-// displays change; the clock moves 30 ms a tick so the blinking runs.
+// Speed of one run timer (Timer2) tick headless, in every state of the run.
+// The states that wait (the vessel waited for, 4; the bottom water running,
+// 67; the manual addition, 68; the pour with automatic acceptance counting
+// and the progress bar, 6; the dye-box transfer, 7; the water and top-up
+// watched, 10, 11, 119; stage 2 waiting for its confirmation, 18; the result
+// waiting for the vessel to be lifted, 31) are ticked over and over, the
+// balances moving a little on every tick so the displays change and the
+// clock 30 ms a tick so the blinking runs. The states that do their work in
+// one tick and go on (placing, zeroing, starting the water, booking it, the
+// result and its records ...) are entered afresh for every measured tick.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_station.h"
@@ -41,16 +44,8 @@ void Weigh(int b, float grams) {
   dp::BalanceTable[b * 10 - 2] = 3;
 }
 
-void BM_Timer2Tick(benchmark::State& state) {
-  const auto runState = static_cast<int16_t>(state.range(0));
-  Station station;
-  dp::station::StartStation();
-  dp::app::QXADWb& w = dp::app::MainWindow();
-  w.Timer1().SetInterval(0);  // ticks are run here, one at a time
-  dp::BalanceFormat[5] = "######0.00";
-  dp::BalanceFormat[6] = "######0.000";
-  dp::BalanceSign[6] = 1;
-  dp::TimedOutputStampBase = 13;
+// The main window at the start of a run in runState, on a 500 g recipe.
+void Arrange(dp::app::QXADWb& w, int16_t runState) {
   const char* entries[] = {"500", "10", "1", "60", "40", "", "", "3", "100", "1"};
   for (int i = 0; i <= 9; ++i) w.Text1(i).SetText(entries[i]);
   w.Label4(47).SetCaption(runState == 7 || runState == 4 ? "490.000" : "100.000");
@@ -69,8 +64,26 @@ void BM_Timer2Tick(benchmark::State& state) {
   w.BatchTable[21] = 500;
   w.BatchTable[28] = 600;
   w.BatchTable[36] = 800;
-  const float poured = runState == 4 ? 100 : 50;  // state 4: a vessel below the limit
   if (runState == 67) dp::TimedOutputTable[25] = dp::TimeOfDay();
+}
+
+dp::app::QXADWb& StartedStation() {
+  dp::station::StartStation();
+  dp::app::QXADWb& w = dp::app::MainWindow();
+  w.Timer1().SetInterval(0);  // ticks are run here, one at a time
+  dp::BalanceFormat[5] = "######0.00";
+  dp::BalanceFormat[6] = "######0.000";
+  dp::BalanceSign[6] = 1;
+  dp::TimedOutputStampBase = 13;
+  return w;
+}
+
+void BM_Timer2Tick(benchmark::State& state) {
+  const auto runState = static_cast<int16_t>(state.range(0));
+  Station station;
+  dp::app::QXADWb& w = StartedStation();
+  Arrange(w, runState);
+  const float poured = runState == 4 ? 100 : 50;  // state 4: a vessel below the limit
   long i = 0;
   for (auto _ : state) {
     const float wobble = (i & 1) ? 0.01f : 0.0f;
@@ -83,6 +96,37 @@ void BM_Timer2Tick(benchmark::State& state) {
   }
   if (w.RunState != runState) state.SkipWithError(("the run left state " + std::to_string(runState)).c_str());
 }
-BENCHMARK(BM_Timer2Tick)->Arg(4)->Arg(67)->Arg(68)->Arg(6)->Arg(7)->Arg(18)->Arg(31);
+BENCHMARK(BM_Timer2Tick)->Arg(4)->Arg(67)->Arg(68)->Arg(6)->Arg(7)->Arg(10)->Arg(11)->Arg(119)->Arg(18)->Arg(31);
+
+// One tick of a state that does its work and goes on, on a station started
+// afresh for every measured tick (a step leaves the run's other variables
+// changed; the starting is not timed).
+void BM_Timer2StepTick(benchmark::State& state) {
+  const auto runState = static_cast<int16_t>(state.range(0));
+  long left = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Station station;
+      dp::app::QXADWb& w = StartedStation();
+      Arrange(w, runState);
+      Weigh(5, 350);
+      Weigh(6, 35);
+      dp::SignalTable[7] = -1;
+      station.clock_.AdvanceBy(3.5);  // past the gate of every state
+      state.ResumeTiming();
+      dp::run::Timer2_Timer(w);
+      state.PauseTiming();
+      if (w.RunState != runState) ++left;
+    }
+    state.ResumeTiming();
+  }
+  // The share of ticks that left the state (1: each did its step).
+  state.counters["went_on"] = benchmark::Counter(static_cast<double>(left), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Timer2StepTick)
+    ->Arg(1)->Arg(2)->Arg(3)->Arg(66)->Arg(8)->Arg(9)->Arg(111)->Arg(12)->Arg(15)->Arg(17)
+    ->Arg(19)->Arg(20)->Arg(21)->Arg(23)->Arg(30)
+    ->Iterations(100);
 
 }  // namespace
