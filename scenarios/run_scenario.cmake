@@ -22,6 +22,8 @@ foreach(d ${directives})
     set(want_exit ${CMAKE_MATCH_1})
   elseif(d MATCHES "^#![ \t]+output[ \t]+(.+)$")
     list(APPEND want_lines "${CMAKE_MATCH_1}")
+  elseif(d MATCHES "^#![ \t]+front-end[ \t]*$")
+    # Only registered in a build with the front-end (CMakeLists.txt).
   else()
     message(FATAL_ERROR "${SCENARIO}: unknown directive: ${d}")
   endif()
