@@ -117,6 +117,7 @@ Attempt OpenAndPrepare(const fs::path& file) {
 
   // The check comes first: a damaged file is set aside as it was found,
   // before anything (the switch to WAL among it) writes to it.
+  bool tablesChecked = false;
   if (existed) {
     std::string verdict;
     rc = QueryText(raw, kIntegrityCheck, verdict);
@@ -134,8 +135,10 @@ Attempt OpenAndPrepare(const fs::path& file) {
     // anything writes to it as well (older files only after their migration).
     std::string version;
     if (QueryText(raw, "PRAGMA user_version", version) == SQLITE_OK &&
-        version == std::to_string(kHistorySchemaVersion) && !TablesFit(a))
-      return a;
+        version == std::to_string(kHistorySchemaVersion)) {
+      if (!TablesFit(a)) return a;
+      tablesChecked = true;  // the migration below leaves such a file as it is
+    }
   }
 
   std::string mode;
@@ -167,7 +170,7 @@ Attempt OpenAndPrepare(const fs::path& file) {
   }
   if (from != kHistorySchemaVersion) a.migratedFrom = from;
 
-  if (!TablesFit(a)) return a;
+  if (!tablesChecked && !TablesFit(a)) return a;
 
   rc = a.db.Exec(kMarkInterrupted);
   if (rc != SQLITE_OK) {
