@@ -35,13 +35,8 @@ class Station : public dp::bench::BenchStation {
 
 void BM_Timer1Tick(benchmark::State& state) {
   Station station;
-  dp::station::StartStation();
-  dp::app::QXADWb& w = dp::app::MainWindow();
-  w.Timer1().SetInterval(0);  // ticks are run here, one at a time
-  dp::BalanceFormat[5] = "######0.00";
-  dp::BalanceFormat[6] = "######0.000";
+  dp::app::QXADWb& w = station.StartMainWindow();
   dp::DispenseOptions[3] = 1;
-  dp::TimedOutputStampBase = 13;
   const float now = dp::TimeOfDay();
   for (int r = 1; r <= 10; ++r) {
     w.BatchTable[r * 20] = 1;

@@ -9,10 +9,13 @@
 #include <string>
 
 #include "app/program.h"
+#include "app/qxadwb.h"
 #include "core/clock.h"
 #include "core/paths.h"
+#include "plc/tables.h"
 #include "station/station.h"
 #include "store/param_record.h"
+#include "store/settings.h"
 #include "ui/event_loop.h"
 #include "ui/form.h"
 #include "ui/msgbox.h"
@@ -40,6 +43,20 @@ class BenchStation {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
+  // Starts the program for benchmarks of its main window's ticks: the
+  // status timer stopped (the benchmark runs each tick itself), the balance
+  // displays formatted as on the demonstration installation and the timed
+  // outputs stamped as the PLC link does.
+  app::QXADWb& StartMainWindow() {
+    station::StartStation();
+    app::QXADWb& w = app::MainWindow();
+    w.Timer1().SetInterval(0);
+    BalanceFormat[5] = "######0.00";
+    BalanceFormat[6] = "######0.000";
+    TimedOutputStampBase = 13;
+    return w;
+  }
+
   BenchStation(const BenchStation&) = delete;
   BenchStation& operator=(const BenchStation&) = delete;
 

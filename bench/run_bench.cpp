@@ -67,21 +67,17 @@ void Arrange(dp::app::QXADWb& w, int16_t runState) {
   if (runState == 67) dp::TimedOutputTable[25] = dp::TimeOfDay();
 }
 
-dp::app::QXADWb& StartedStation() {
-  dp::station::StartStation();
-  dp::app::QXADWb& w = dp::app::MainWindow();
-  w.Timer1().SetInterval(0);  // ticks are run here, one at a time
-  dp::BalanceFormat[5] = "######0.00";
-  dp::BalanceFormat[6] = "######0.000";
+// The program started, the dye-box balance weighing by loss.
+dp::app::QXADWb& StartedStation(Station& station) {
+  dp::app::QXADWb& w = station.StartMainWindow();
   dp::BalanceSign[6] = 1;
-  dp::TimedOutputStampBase = 13;
   return w;
 }
 
 void BM_Timer2Tick(benchmark::State& state) {
   const auto runState = static_cast<int16_t>(state.range(0));
   Station station;
-  dp::app::QXADWb& w = StartedStation();
+  dp::app::QXADWb& w = StartedStation(station);
   Arrange(w, runState);
   const float poured = runState == 4 ? 100 : 50;  // state 4: a vessel below the limit
   long i = 0;
@@ -108,7 +104,7 @@ void BM_Timer2StepTick(benchmark::State& state) {
     state.PauseTiming();
     {
       Station station;
-      dp::app::QXADWb& w = StartedStation();
+      dp::app::QXADWb& w = StartedStation(station);
       Arrange(w, runState);
       Weigh(5, 350);
       Weigh(6, 35);
