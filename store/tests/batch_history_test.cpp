@@ -357,40 +357,30 @@ TEST_F(BatchHistoryTest, ADamagedFileIsSetAsideUntouchedAndANewOneStarted) {
     std::function<void()> damage;
     const char* says;
   };
+  // Two batches written, then a page of their weight curve overwritten with
+  // `fill`; `rollbackJournal` first marks the file as one of the
+  // rollback-journal mode.
+  auto spoilCurvePage = [&](char fill, bool rollbackJournal) {
+    {
+      auto h = Open();
+      WriteBatch(*h, 400, 5);
+      WriteBatch(*h, 400, 6);
+    }
+    std::string bytes = Bytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE");
+    ASSERT_GT(bytes.size(), 6u * 4096);
+    if (rollbackJournal) bytes[18] = bytes[19] = 1;  // the file format versions of the rollback journal
+    bytes.replace(5 * 4096 + 16, 300, std::string(300, fill));
+    SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", bytes);
+  };
   const std::vector<Case> cases = {
       {"not a database",
        [&] { SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", std::string(5000, 'x')); },
        "not a database"},
-      {"a page of the weight curve overwritten",
-       [&] {
-         {
-           auto h = Open();
-           WriteBatch(*h, 400, 5);
-           WriteBatch(*h, 400, 6);
-         }
-         std::string bytes = Bytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE");
-         ASSERT_GT(bytes.size(), 6u * 4096);
-         bytes.replace(5 * 4096 + 16, 300, std::string(300, '\xa5'));
-         SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", bytes);
-       },
-       "integrity check"},
+      {"a page of the weight curve overwritten", [&] { spoilCurvePage('\xa5', false); }, "integrity check"},
       // A file in the rollback-journal mode (written by another tool) with a
       // damaged page: it is set aside as found, not first switched to WAL
       // (found by the history's fuzz target).
-      {"a damaged file in rollback-journal mode",
-       [&] {
-         {
-           auto h = Open();
-           WriteBatch(*h, 400, 5);
-           WriteBatch(*h, 400, 6);
-         }
-         std::string bytes = Bytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE");
-         ASSERT_GT(bytes.size(), 6u * 4096);
-         bytes[18] = bytes[19] = 1;  // the file format versions of the rollback journal
-         bytes.replace(5 * 4096 + 16, 300, std::string(300, '\x5a'));
-         SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", bytes);
-       },
-       "integrity check"},
+      {"a damaged file in rollback-journal mode", [&] { spoilCurvePage('\x5a', true); }, "integrity check"},
       // A schema record changed in a way the integrity check lets through
       // (found by the history's fuzz target): no batch could be written.
       {"a column of the batches renamed",
