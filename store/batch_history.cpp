@@ -141,18 +141,6 @@ Attempt OpenAndPrepare(const fs::path& file) {
     }
   }
 
-  std::string mode;
-  rc = QueryText(raw, "PRAGMA journal_mode = WAL", mode);
-  if (rc != SQLITE_OK) {
-    Fail(a, rc, "cannot read the file");
-    return a;
-  }
-  if (mode != "wal") {
-    a.failure = OpenFailure::Unavailable;
-    a.what = "the file cannot be put into WAL mode (journal mode " + mode + ")";
-    a.db.Close();
-    return a;
-  }
   rc = a.db.Exec("PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON");
   if (rc != SQLITE_OK) {
     Fail(a, rc, "cannot set up the connection");
@@ -178,6 +166,23 @@ Attempt OpenAndPrepare(const fs::path& file) {
     return a;
   }
   a.interrupted = sqlite3_changes(raw);
+
+  // WAL last: a file of the rollback-journal mode is changed until here
+  // only by transactions, which leave it byte for byte as it was when they
+  // fail on damage, so that it is set aside as found. The switch itself
+  // rewrites the header.
+  std::string mode;
+  rc = QueryText(raw, "PRAGMA journal_mode = WAL", mode);
+  if (rc != SQLITE_OK) {
+    Fail(a, rc, "cannot read the file");
+    return a;
+  }
+  if (mode != "wal") {
+    a.failure = OpenFailure::Unavailable;
+    a.what = "the file cannot be put into WAL mode (journal mode " + mode + ")";
+    a.db.Close();
+    return a;
+  }
   return a;
 }
 

@@ -372,6 +372,27 @@ TEST_F(BatchHistoryTest, ADamagedFileIsSetAsideUntouchedAndANewOneStarted) {
     bytes.replace(5 * 4096 + 16, 300, std::string(300, fill));
     SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", bytes);
   };
+  // A finished batch written, then the (empty) index of the unfinished
+  // batches marked as a table page, in a file of the rollback-journal mode:
+  // the quick check lets it through, the marking of unfinished batches meets
+  // it.
+  auto spoilUnfinishedIndex = [&] {
+    {
+      auto h = Open();
+      WriteBatch(*h, 400, 5);
+    }
+    int root = 0;
+    {
+      RawDb raw(File());
+      root = std::stoi(raw.Text("SELECT rootpage FROM sqlite_master WHERE name = 'batches_unfinished'"));
+    }
+    std::string bytes = Bytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE");
+    ASSERT_GT(root, 1);
+    ASSERT_GT(bytes.size(), static_cast<size_t>(root) * 4096);
+    bytes[18] = bytes[19] = 1;
+    bytes[static_cast<size_t>(root - 1) * 4096] = '\x0d';  // leaf of a table, not of an index
+    SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", bytes);
+  };
   const std::vector<Case> cases = {
       {"not a database",
        [&] { SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", std::string(5000, 'x')); },
@@ -381,6 +402,11 @@ TEST_F(BatchHistoryTest, ADamagedFileIsSetAsideUntouchedAndANewOneStarted) {
       // damaged page: it is set aside as found, not first switched to WAL
       // (found by the history's fuzz target).
       {"a damaged file in rollback-journal mode", [&] { spoilCurvePage('\x5a', true); }, "integrity check"},
+      // Damage found only by the marking of unfinished batches, after the
+      // check: the file is still as found, since the switch to WAL, which
+      // rewrites the header, comes last (found by the history's fuzz target).
+      {"damage the check lets through, in rollback-journal mode", spoilUnfinishedIndex,
+       "cannot mark the unfinished batches"},
       // A schema record changed in a way the integrity check lets through
       // (found by the history's fuzz target): no batch could be written.
       {"a column of the batches renamed",
