@@ -357,6 +357,9 @@ TEST_F(BatchHistoryTest, ADamagedFileIsSetAsideUntouchedAndANewOneStarted) {
     std::function<void()> damage;
     const char* says;
   };
+  // The file format versions of the rollback journal, as a file another tool
+  // wrote has them.
+  auto markRollbackJournal = [](std::string& bytes) { bytes[18] = bytes[19] = 1; };
   // Two batches written, then a page of their weight curve overwritten with
   // `fill`; `rollbackJournal` first marks the file as one of the
   // rollback-journal mode.
@@ -368,7 +371,7 @@ TEST_F(BatchHistoryTest, ADamagedFileIsSetAsideUntouchedAndANewOneStarted) {
     }
     std::string bytes = Bytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE");
     ASSERT_GT(bytes.size(), 6u * 4096);
-    if (rollbackJournal) bytes[18] = bytes[19] = 1;  // the file format versions of the rollback journal
+    if (rollbackJournal) markRollbackJournal(bytes);
     bytes.replace(5 * 4096 + 16, 300, std::string(300, fill));
     SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", bytes);
   };
@@ -389,7 +392,7 @@ TEST_F(BatchHistoryTest, ADamagedFileIsSetAsideUntouchedAndANewOneStarted) {
     std::string bytes = Bytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE");
     ASSERT_GT(root, 1);
     ASSERT_GT(bytes.size(), static_cast<size_t>(root) * 4096);
-    bytes[18] = bytes[19] = 1;
+    markRollbackJournal(bytes);
     bytes[static_cast<size_t>(root - 1) * 4096] = '\x0d';  // leaf of a table, not of an index
     SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", bytes);
   };
