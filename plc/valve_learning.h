@@ -1,0 +1,79 @@
+// What the station has learned of its water valves 11 (hot), 12 (cold) and
+// 13 (small cold) from the shots it weighed: every dose pulse, every timed
+// share and every metering shot whose balance was settled before and after
+// gives the grams that arrived for its open time. The shots are kept in the
+// station database beside the batch history; per valve the program keeps a
+// learned flow (robust, recent shots weigh more), its opening offset (the
+// dead time before water arrives and the drip after it closes) and its
+// shot-to-shot scatter, and for the open-ended fill the water that still
+// arrives after the watch stopped the valve (its stop error).
+//
+// A valve with enough recent, trusted shots is used as learned; a valve
+// without them, or any valve with `[dosing] learn = false` in dyeprep.toml,
+// is used by its calibration in ValveTable exactly as before. The
+// calibration itself is never rewritten by the learning.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace dp::plc {
+
+// Where a weighed shot came from.
+enum class ShotKind { Pulse, Share, OpenEnded, Metering };
+
+// One weighed shot of a water valve.
+struct ValveShotNote {
+  int valve = 0;         // 11, 12 or 13
+  float seconds = 0;     // open time the PLC ran the valve for
+  float grams = 0;       // what arrived, from settled readings before and after
+  bool settled = false;  // both readings settled
+  // The operator or the machine disturbed it: the vessel lifted, a pour
+  // during the water, another valve open at the same time. Stored, never
+  // learned from.
+  bool disturbed = false;
+  ShotKind kind = ShotKind::Pulse;
+};
+
+// Takes a weighed shot: stored in the station database (with the current
+// batch) and, when it is evidence (settled, undisturbed, a sane rate), taken
+// into the valve's estimate. Cheap enough for the end of every dose pulse.
+void NoteValveShot(const ValveShotNote& shot);
+
+// The open-ended fill of `valve` was stopped by the watch with `missingAtStop`
+// grams still missing by the reading it acted on; `arrivedAfter` grams came
+// after that reading (settled). Stored and learned as the valve's stop error.
+void NoteStopError(int valve, float missingAtStop, float arrivedAfter);
+
+// The valve as the run and the dose jobs use it now.
+struct ValveModel {
+  bool learned = false;      // enough recent evidence: the figures below are learned
+  float flow = 0;            // g/s (the calibration's when not learned; 0: no calibration)
+  float dead = 0;            // s from the valve opening to the water arriving
+  float drip = 0;            // g arriving after the close
+  float scatter = 0;         // relative shot-to-shot scatter (1 sigma, 0.05 = 5 %)
+  int shots = 0;             // evidence shots in the estimate
+  float calibratedFlow = 0;  // ValveTable's amount / seconds of the valve
+  float driftPercent = 0;    // learned flow against the calibration, %
+  bool stopLearned = false;  // enough stops of the open-ended fill
+  float stopError = 0;       // g that arrive after the watch's stop (median)
+  float stopScatter = 0;     // g, its spread (1 sigma)
+};
+ValveModel ValveFor(int valve);
+
+// Seconds valve must open for grams: by the learned model when learned,
+// otherwise grams / calibrated flow. 0 for no grams; 0 with `ok` false when
+// the valve has neither.
+float SecondsFor(int valve, float grams, bool& ok);
+
+// `[dosing] learn` of dyeprep.toml (default true).
+bool LearningOn();
+
+// The batch the next shots belong to (the history's batch id; 0: none).
+void SetShotBatch(int64_t batchId);
+
+// Forgets the in-memory estimates (a scenario's start, tests); the stored
+// shots are read again when first needed.
+void ResetValveLearning();
+
+}  // namespace dp::plc
