@@ -5,12 +5,23 @@
 // channel, balance or bottle that does not exist) ends at once with
 // kDoseRejected instead of dividing by zero or reaching past a table. While
 // its balance gives no reading the job holds.
+//
+// With the station's valve learning on, a job of the 3 kg balance's slot on
+// a water valve never aims a pulse at the whole of what is missing: water
+// that came cannot be taken back, so each pulse stops short by what the
+// valve's scatter could add (dose_aim.h), and the valve's learned flow and
+// opening offset time the pulses where it has been learned. Every settled
+// pulse is noted as a weighed shot of its valve.
+#include <cmath>
 #include <optional>
 
 #include "core/clock.h"
+#include "plc/dose_aim.h"
 #include "plc/post_math.h"
 #include "plc/qx09plc.h"
 #include "plc/tables.h"
+#include "plc/valve_learning.h"
+#include "plc/water_outputs.h"
 #include "store/settings.h"
 
 namespace dp::plc {
@@ -35,7 +46,19 @@ struct DoseSlot {
   float flow = 0;  // g/s
   float W = 0;     // latest weight of the balance
   float m = 0;     // near limit, g
+  // The learning's view of the valve (slot 5 on a water valve with the
+  // learning on); off: every pulse as the station always timed it.
+  bool learning = false;
+  ValveModel model = {};
+  float scatter = 0;  // relative scatter the pulses keep clear of the target
 };
+
+// The slot of the 3 kg balance, whose water valves the station learns.
+constexpr int kLearnedSlot = 5;
+bool IsWaterValve(int c) { return c >= 11 && c <= 13; }
+
+// Time of the pulse each slot noted last, so each pulse is noted once.
+float notedPulseAt[6] = {};
 
 // A pulse of T seconds planned for a grams.
 struct Pulse {
@@ -78,7 +101,49 @@ bool TakeInputs(DoseSlot& j) {
   j.flow = ValveTable[j.v + 2] / ValveTable[j.v + 1];
   j.W = BalanceTable[j.o + 10];
   j.m = takesBottle ? 0.03f : 0.05f;
+  if (j.s == kLearnedSlot && IsWaterValve(j.c) && LearningOn()) {
+    j.learning = true;
+    j.model = ValveFor(j.c);
+    if (j.model.learned && j.model.flow > 0) j.flow = j.model.flow;
+    j.scatter = j.model.learned ? std::fmax(j.model.scatter, 0.01f) : kUnlearnedScatter;
+  }
   return true;
+}
+
+// What a pulse may aim at when r grams are missing: all of it as the
+// station always did, or short of it by what the valve's scatter could add.
+float Aim(const DoseSlot& j, float r) { return j.learning ? AimFor(r, j.scatter) : r; }
+
+// Seconds of a pulse for a grams by the valve's flow: by its learned
+// opening offset too where it has been learned.
+float FlowSeconds(const DoseSlot& j, float a) {
+  if (j.learning && j.model.learned) return std::fmax(0.0f, j.model.dead + (a - j.model.drip) / j.flow);
+  return a / j.flow;
+}
+
+// A water valve other than the job's is posted or open: the pulse's grams
+// are not its own.
+bool OtherWaterRunning(int c) {
+  for (int ch = 11; ch <= 13; ++ch)
+    if (ch != c && (TimedOutputTable[ch] > 0 || OutputStartTime(ch) != 0)) return true;
+  return false;
+}
+
+// The last pulse, weighed on a settled balance, as a shot of its valve (once
+// per pulse; slot 5 on a water valve only).
+void NoteLastPulse(const DoseSlot& j, float d) {
+  const float* J = j.J;
+  if (j.s != kLearnedSlot || !IsWaterValve(j.c) || !(J[18] > 0)) return;
+  if (notedPulseAt[j.s] == J[2]) return;
+  notedPulseAt[j.s] = J[2];
+  ValveShotNote shot;
+  shot.valve = j.c;
+  shot.seconds = J[18];
+  shot.grams = d;
+  shot.settled = true;
+  shot.disturbed = OtherWaterRunning(j.c) || !std::isfinite(d) || d < 0;
+  shot.kind = ShotKind::Pulse;
+  NoteValveShot(shot);
 }
 
 bool Unsettled(const DoseSlot& j) { return BalanceTable[j.o + 8] == 12; }
@@ -101,8 +166,9 @@ std::optional<Pulse> FirstDecision(DoseSlot& j) {
   J[6] = 0;
   J[18] = 0;
   J[13] = j.now;
-  const float a = static_cast<float>(J[11] * 0.85);
-  return Pulse{a / j.flow, a};
+  float a = static_cast<float>(J[11] * 0.85);
+  if (j.learning) a = std::fmin(a, Aim(j, J[11]));
+  return Pulse{FlowSeconds(j, a), a};
 }
 
 // What the last pulse delivered (d), and the amount since the reference into
@@ -155,7 +221,7 @@ std::optional<Pulse> WeakResponse(DoseSlot& j, float f, float r) {
     End(j, 996);
     return std::nullopt;
   }
-  return Pulse{(1 - f) * j.J[18], r};
+  return Pulse{(1 - f) * j.J[18], Aim(j, r)};
 }
 
 // A sluggish response (under 30 % came, over 2 g still to come): 3 s more
@@ -166,8 +232,9 @@ std::optional<Pulse> SluggishResponse(DoseSlot& j, float r) {
     return std::nullopt;
   }
   if (SecondsSince(j.now, j.slowSince) < 3) return std::nullopt;
-  const float a = static_cast<float>(r * 0.9);
-  return Pulse{a / j.flow, a};
+  float a = static_cast<float>(r * 0.9);
+  if (j.learning) a = std::fmin(a, Aim(j, r));
+  return Pulse{FlowSeconds(j, a), a};
 }
 
 // The shortest useful pulse from the response f, between the valve's
@@ -183,19 +250,23 @@ void EstimateMinPulse(DoseSlot& j, float f) {
 Pulse ProportionalPulse(DoseSlot& j, float d, float f, float r) {
   float* J = j.J;
   if (J[14] == 1 || d > 1.5) EstimateMinPulse(j, f);
+  const float a = Aim(j, r);
   if (d <= 0.01) {
     // Nothing came: a little longer each time.
     j.pulseAdd += PulseIncrementSeconds;
-    return {J[18] + j.pulseAdd, r};
+    return {J[18] + j.pulseAdd, a};
   }
   if (d < 0.1 && J[4] != 0) {
     // Too little to go by: scaled by the last usable pulse.
-    return {(J[6] - j.minPulse) * (r / J[4]) + j.minPulse, r};
+    return {(J[6] - j.minPulse) * (a / J[4]) + j.minPulse, a};
   }
-  const float T = (J[18] - j.minPulse) * (r / d) + j.minPulse;
+  // A learned valve whose last pulse came as the learning expects is timed
+  // by what it learned over many shots, not by the one last pulse.
+  const bool asLearned = j.learning && j.model.learned && f > 0.6f && f < 1.6f;
+  const float T = asLearned ? FlowSeconds(j, a) : (J[18] - j.minPulse) * (a / d) + j.minPulse;
   J[4] = d;
   J[6] = J[18];
-  return {T, r};
+  return {T, a};
 }
 
 // A later decision: wait while the valve runs and the balance settles, end
@@ -217,6 +288,7 @@ std::optional<Pulse> LaterDecision(DoseSlot& j) {
   const float r = J[11] - J[20];
   if (j.e < 4) return std::nullopt;
   j.unstableSince = 0;
+  NoteLastPulse(j, d);
   if (Done(j, r)) {
     End(j, 10);
     return std::nullopt;

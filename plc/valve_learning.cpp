@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "store/app_settings.h"
 #include "store/settings.h"
 
 namespace dp::plc {
@@ -42,7 +43,15 @@ float SecondsFor(int valve, float grams, bool& ok) {
   return grams / m.flow;
 }
 
-bool LearningOn() { return true; }
+namespace {
+int forcedLearning = -1;
+}
+
+bool LearningOn() {
+  if (forcedLearning >= 0) return forcedLearning == 1;
+  return store::TheAppSettings().dosingLearn;
+}
+void ForceLearning(int on) { forcedLearning = on; }
 void SetShotBatch(int64_t) {}
 void ResetValveLearning() {}
 

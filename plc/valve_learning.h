@@ -66,8 +66,11 @@ ValveModel ValveFor(int valve);
 // the valve has neither.
 float SecondsFor(int valve, float grams, bool& ok);
 
-// `[dosing] learn` of dyeprep.toml (default true).
+// `[dosing] learn` of dyeprep.toml (default true), unless a test forced it.
 bool LearningOn();
+// Tests: the learning forced on (1) or off (0) whatever the settings say;
+// -1 lets the settings decide again.
+void ForceLearning(int on);
 
 // The batch the next shots belong to (the history's batch id; 0: none).
 void SetShotBatch(int64_t batchId);

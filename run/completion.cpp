@@ -10,6 +10,7 @@
 #include "run/run_common.h"
 #include "run/run_steps.h"
 #include "run/states.h"
+#include "run/water_run.h"
 #include "store/settings.h"
 #include "ui/msgbox.h"
 
@@ -23,6 +24,18 @@ constexpr float kGoodMarker = 1;
 constexpr float kBadMarker = 3;
 
 bool VesselOn(const app::QXADWb& w) { return Net5(w) >= kVesselRemoved; }
+
+// After the result: the vessel counts as on while balance 5 reads no less
+// than it did with the vessel at the result, less the same limit. That is
+// what the zero state 30 asks for measures once it is taken on the vessel,
+// and it still holds when the vessel was lifted before the zero was taken
+// (the zero would then be the empty pan's, and net 0 would pass for a
+// vessel).
+bool VesselStillOn(const app::QXADWb& w) {
+  const WaterRun& water = ThisRunsWater();
+  if (!water.resultShown) return VesselOn(w);
+  return BalanceTable[50] - water.resultGross >= kVesselRemoved;
+}
 
 void ShowResult(app::QXADWb& w, const BatchResult& r, const std::string& date, float transfer) {
   w.Label4(58).SetCaption(Format(r.concentration, "#0.000"));
@@ -65,6 +78,9 @@ bool State30(app::QXADWb& w, Tick& t) {
   if (ValueOf(w.Text1(1).Text()) == 100 && w.SelectedBottle >= 1) StoreStrengthRecord(w);
   Log().info("batch row {} bottle {}: made {} g of {} g, {}% reached, error {}%", w.BatchTable[0], rec[6],
              r.made, rec[9], r.concentration, r.errorPercent);
+  WaterRun& water = ThisRunsWater();
+  water.resultGross = BalanceTable[50];
+  water.resultShown = true;
   w.ZeroPending3k = 5;
   if (w.BottleGridRefresh) {
     w.BottleGridRefresh(w);
@@ -79,13 +95,17 @@ bool State30(app::QXADWb& w, Tick& t) {
 // not) until the vessel is lifted; an undiluted batch then enters the
 // batch list.
 bool State31(app::QXADWb& w, Tick& t) {
-  if (w.ZeroPending3k > 0) return true;
+  // A vessel lifted before its zero was taken ends the batch as any lift
+  // does: the zero is not taken on the empty pan for it.
+  const bool on = VesselStillOn(w);
+  if (on && w.ZeroPending3k > 0) return true;
+  if (!on) w.ZeroPending3k = 0;
   const float marker = w.ZeroWeight[9];
   if (marker == kBadMarker) {
     const int c = BlinkColour(t, w.ZeroWeight[10], 2.5f, 9, 12);
     for (int i : {37, 56}) w.Label4(i).SetBackColor(c);
   }
-  if (VesselOn(w)) {
+  if (on) {
     if (SecondsFrom(t, w.ZeroWeight[10]) > 2 * marker) {
       w.ZeroWeight[10] = t.now;
       AlarmPulse(marker);

@@ -4,9 +4,26 @@
 #include "run/history_feed.h"
 #include "run/run.h"
 #include "run/w300.h"
+#include "run/water_run.h"
 #include "ui/form.h"
 
 namespace dp::run {
+
+namespace {
+
+// A run begins: the water steps start afresh, the history gets its row.
+void RunBegun(app::QXADWb& w, int16_t state, int16_t row) {
+  ResetWaterRun();
+  HistoryRunBegun(w, state, row);
+}
+
+// A run ended: the history gets its end, the water steps forget the batch.
+void RunEnded(app::QXADWb& w, int16_t state) {
+  HistoryRunEnded(w, state);
+  ResetWaterRun();
+}
+
+}  // namespace
 
 void Install(app::QXADWb& w) {
   using ui::Event;
@@ -15,8 +32,8 @@ void Install(app::QXADWb& w) {
       {"Timer2", Event::Timer, Function(&Timer2_Timer)},
       {"Label4", Event::Click, Function(&Label4_Click)},
   });
-  w.RunBegun = &HistoryRunBegun;
-  w.RunEnded = &HistoryRunEnded;
+  w.RunBegun = &RunBegun;
+  w.RunEnded = &RunEnded;
   for (const char* column : {"Label5", "Label7", "Label8", "Label9", "Label10", "Label11"})
     w.Events().Add(column, Event::Click, Function(&Label7_Click));
   InstallDoseMonitor();

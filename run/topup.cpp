@@ -5,6 +5,14 @@
 // books what the job delivered once it has ended and its valve is closed -
 // weighed afresh on a settled balance when the job's own last reading was
 // not a settled one.
+//
+// A job that gives up (the balance did not settle, the valve gave too
+// little, a time or pulse limit) never ends the batch short without a word:
+// what can still finish the water follows (another bulk job, then the fine
+// one), and where nothing can, the run stops the water and tells the
+// operator how much is missing and why. With the valve learning on, the bulk
+// job also takes water the fine valve would need more than a few seconds
+// for, and stops short of the target by a share the fine valve finishes.
 #include <cmath>
 #include <string>
 
@@ -18,6 +26,7 @@
 #include "run/states.h"
 #include "run/w300.h"
 #include "run/water.h"
+#include "run/water_run.h"
 #include "store/settings.h"
 #include "ui/msgbox.h"
 
@@ -93,16 +102,67 @@ bool WeighDelivered() {
   return true;
 }
 
+// A job that ended short of its target on its own: the balance did not
+// settle (995), the valve gave too little (996), its time (997) or its
+// pulses (998) ran out.
+bool GaveUp(float status) { return status == 995 || status == 996 || status == 997 || status == 998; }
+
+const char* GiveUpReason(float status) {
+  if (status == 995) return "the balance did not settle after a pulse";
+  if (status == 996) return "the valve delivered too little water";
+  if (status == 997) return "the top-up's time limit passed";
+  return "the top-up needed more than 15 pulses";
+}
+
+// Fresh jobs after a bulk or fine job that gave up, before the run stops.
+constexpr int kBulkRetries = 2;
+constexpr int kFineRetries = 3;
+// Seconds of its 100 s limit that a fine job can be relied on to pour.
+constexpr float kFineJobSeconds = 50;
+
+// Water the fine job can still bring within its limits.
+float FineCapacity() {
+  const float seconds = ValveTable[73], grams = ValveTable[74];
+  const float calibrated = seconds > 0 && grams > 0 ? grams / seconds : 0;
+  return ValveFlow(13, std::isfinite(calibrated) ? calibrated : 0) * kFineJobSeconds;
+}
+
+// Grams missing that the batch's own tolerance still takes as made.
+float WithinTolerance(app::QXADWb& w, const Tick& t) { return std::fabs(Record(w, t, 9)) * 0.0005f; }
+
+// Nothing more can finish the water: every water output stops, the operator
+// is told how much is missing and why, and the result shows it.
+bool StopWaterShort(app::QXADWb& w, const Tick& t, float status) {
+  w.StopWaterOutputs();
+  const std::string missing = Format(Record(w, t, 14), "##0.00");
+  Log().error("water stopped with {} g missing (state {}, job status {}): {}", missing, w.RunState, Job(10),
+              GiveUpReason(status));
+  ui::MsgBox(std::string("Water stopped: ") + GiveUpReason(status) + " (valve " + Format(Job(7), "##0") +
+             "). Water still missing: " + missing + " g");
+  if (!w.IsLoaded() || w.RunState == 0) return true;  // ended meanwhile
+  return Go(w, t, 30, Leave::Keep);
+}
+
+// Grams below which the bulk top-up hands the water to the fine one.
+float BulkLimit(const Tick& t) {
+  return Learning() ? std::fmin(t.autoWaterLimit, BulkWorthGrams()) : t.autoWaterLimit;
+}
+
 }  // namespace
 
 bool State19(app::QXADWb& w, Tick& t) {
   w.SetBackColor(Color::Palette(0));
-  if (Record(w, t, 14) < t.autoWaterLimit) return Go(w, t, 21, Leave::Keep);
+  if (Record(w, t, 14) < BulkLimit(t)) return Go(w, t, 21, Leave::Keep);
   if (!Stable(5)) return true;
   ShowWaterRunning(w);
   const float channel = w.HotOnlyFlag >= 1 ? 11 : 12;
   w.HotOnlyFlag = 0;
-  PostDoseJob(w, t, {channel, 180, Record(w, t, 14) * 0.975f, 20, 0});
+  if (Learning()) {
+    const float share = FineShareGrams();
+    PostDoseJob(w, t, {channel, 180, Record(w, t, 14) - share, share / 2, 0});
+  } else {
+    PostDoseJob(w, t, {channel, 180, Record(w, t, 14) * 0.975f, 20, 0});
+  }
   return Go(w, t, 20);
 }
 
@@ -116,6 +176,17 @@ bool State20(app::QXADWb& w, Tick& t) {
   if (Job(10) == plc::kDoseRejected) return ReportRejectedJob(w, t);
   if (EndedUnsettled() && !WeighDelivered()) return true;
   Record(w, t, 14) = Record(w, t, 14) - Delivered();
+  const float status = Job(10);
+  if (GaveUp(status) && Record(w, t, 14) >= BulkLimit(t)) {
+    WaterRun& water = ThisRunsWater();
+    if (++water.bulkGiveUps <= kBulkRetries) {
+      Log().warn("bulk top-up gave up ({}) with {:.2f} g missing: {}; a fresh bulk job follows", status,
+                 Record(w, t, 14), GiveUpReason(status));
+      if (Job(7) == 11) w.HotOnlyFlag = 11;
+      return Go(w, t, 19);
+    }
+    if (Record(w, t, 14) > FineCapacity()) return StopWaterShort(w, t, status);
+  }
   return Go(w, t, 21, Leave::GoOn);
 }
 
@@ -141,8 +212,17 @@ bool State23(app::QXADWb& w, Tick& t) {
   }
   Record(w, t, 14) = Record(w, t, 14) - Delivered();
   // A job that gave up waiting for the balance to settle leaves water
-  // missing: a fresh fine job brings it.
-  if (Job(10) == 995 && Record(w, t, 14) >= 0.1f) return Go(w, t, 21);
+  // missing: a fresh fine job brings it, a few times. A valve that gave too
+  // little, or a balance that never settles, stops the water with a word to
+  // the operator (the limits 997 and 998 have had theirs above).
+  const float status = Job(10);
+  const bool missing = Record(w, t, 14) >= 0.1f && Record(w, t, 14) > WithinTolerance(w, t);
+  if ((status == 995 || status == 996) && missing) {
+    WaterRun& water = ThisRunsWater();
+    if (status == 995 && ++water.fineGiveUps <= kFineRetries) return Go(w, t, 21);
+    return StopWaterShort(w, t, status);
+  }
+  if (status == 995 && Record(w, t, 14) >= 0.1f) return Go(w, t, 21);
   return Go(w, t, 30, Leave::Keep);
 }
 

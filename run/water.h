@@ -37,6 +37,31 @@ bool ValveSeconds(float grams, float rate, float& seconds);
 // calibrated rate.
 float OpenEndedSeconds(float grams, float rate);
 
+// The valve learning of the station is on (`[dosing] learn`): the water
+// steps aim short of what cannot be taken back and time the valves as
+// learned; off, every step is as the station always made it.
+bool Learning();
+
+// Flow of a water valve as the run uses it now: the learned one where the
+// station has learned the valve, else the calibrated rate given.
+float ValveFlow(int valve, float calibratedRate);
+
+// Seconds valve must open for grams: as learned where the valve has been
+// learned (learning on), else by the calibrated rate (ValveSeconds).
+bool ShareSeconds(int valve, float grams, float calibratedRate, float& seconds);
+
+// Grams of water worth a bulk job before the fine valve finishes: what the
+// fine valve would need more than a few seconds for.
+float BulkWorthGrams();
+// What the bulk job leaves for the fine valve (grams): its target stops
+// this much short of the water missing, and it is done within this much.
+float FineShareGrams();
+
+// Grams before the water target at which the watch stops the open-ended
+// fill: the stop margin of the settings (with its extra margin for equal
+// shares), or less where the running valves' stop error has been learned.
+float StopMargin(const app::QXADWb& w);
+
 // The run cannot fill water by time: valve `valve` has no calibration. The
 // alarm of a missing entry, a message naming the valve, and the run ends.
 // Always true (the tick ends).

@@ -4,8 +4,10 @@
 #include "app/qxadwb.h"
 #include "core/log.h"
 #include "core/text.h"
+#include "plc/valve_learning.h"
 #include "run/run_common.h"
 #include "run/water.h"
+#include "store/settings.h"
 #include "ui/msgbox.h"
 
 namespace dp::run {
@@ -40,6 +42,43 @@ bool ValveSeconds(float grams, float rate, float& seconds) {
   }
   return true;
 }
+
+bool Learning() { return plc::LearningOn(); }
+
+float ValveFlow(int valve, float calibratedRate) {
+  if (!Learning()) return calibratedRate;
+  const plc::ValveModel m = plc::ValveFor(valve);
+  return m.learned && m.flow > 0 ? m.flow : calibratedRate;
+}
+
+bool ShareSeconds(int valve, float grams, float calibratedRate, float& seconds) {
+  if (Learning() && grams > 0 && plc::ValveFor(valve).learned) {
+    bool ok = false;
+    seconds = plc::SecondsFor(valve, grams, ok);
+    if (ok && std::isfinite(seconds)) return true;
+  }
+  return ValveSeconds(grams, calibratedRate, seconds);
+}
+
+namespace {
+
+// Seconds of the fine valve that are not worth a bulk job, and the least
+// grams either way (a fine valve without a rate).
+constexpr float kFineSeconds = 8;
+constexpr float kFineShareSeconds = 2;
+constexpr float kLeastFineGrams = 1;
+
+float FineFlow() {
+  const float seconds = ValveTable[73], grams = ValveTable[74];
+  const float calibrated = seconds > 0 && grams > 0 ? grams / seconds : 0;
+  return ValveFlow(13, std::isfinite(calibrated) ? calibrated : 0);
+}
+
+}  // namespace
+
+float BulkWorthGrams() { return std::fmax(kLeastFineGrams * 3, kFineSeconds * FineFlow()); }
+
+float FineShareGrams() { return std::fmax(kLeastFineGrams, kFineShareSeconds * FineFlow()); }
 
 bool EndForMissingCalibration(app::QXADWb& w, int valve) {
   const int v = (valve - 1) * 6;

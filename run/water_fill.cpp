@@ -5,15 +5,21 @@
 // the time its share needs at the calibrated rate, with a margin that a slow
 // valve still meets before the watch's stop. Should the line die while it
 // pours, the PLC's own timer ends the valve after that time instead of 250 s.
+// With the valve learning on, the valves are timed by their learned flow,
+// the stop teaches the open valve its stop error, and what the fill leaves
+// goes to the bulk valve's job when the fine valve would need more than a
+// few seconds for it.
 #include <cmath>
 
 #include "app/qxadwb.h"
 #include "core/format.h"
 #include "plc/tables.h"
+#include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
 #include "run/run_common.h"
 #include "run/states.h"
 #include "run/water.h"
+#include "run/water_run.h"
 #include "store/settings.h"
 
 namespace dp::run {
@@ -48,6 +54,15 @@ void StartOpenEnded(app::QXADWb& w) {
   w.WaterPhase = 1;
 }
 
+// A stop the watch made at its margin, with one valve running: what came
+// after the reading it acted on is that valve's stop error.
+void NoteStop(float added) {
+  WaterRun& water = ThisRunsWater();
+  if (water.stopPending && water.stopValve != 0)
+    plc::NoteStopError(water.stopValve, water.missingAtStop, added - water.addedAtStop);
+  water.stopPending = false;
+}
+
 // Phases 1..3 of a started fill; at phase 3 the water is booked once the
 // outputs are idle and balance 5 is stable, and the run goes on to the fine
 // top-up.
@@ -56,8 +71,11 @@ bool FollowFill(app::QXADWb& w, Tick& t) {
   w.Label2(3).SetCaption(Format(missing, "##0.00"));
   if (w.WaterPhase != 3) return true;
   if (AnyWaterRequestPending() || !Stable(5)) return true;
-  Record(w, t, 14) = Record(w, t, 14) - (BalanceTable[50] - w.WaterStartGross);
+  const float added = BalanceTable[50] - w.WaterStartGross;
+  NoteStop(added);
+  Record(w, t, 14) = Record(w, t, 14) - added;
   w.WaterPhase = 0;
+  if (Learning()) return Go(w, t, Record(w, t, 14) >= BulkWorthGrams() ? 19 : 21, Leave::GoOn);
   // A fill the watch stopped short of its margin (no reading, the valves'
   // time ran out) leaves more than the fine top-up is for: the bulk top-up
   // goes first (it hands over at once below the auto-water limit).
@@ -81,10 +99,11 @@ bool State11(app::QXADWb& w, Tick& t) {
   // The smaller share runs for its computed time: it needs its valve's rate.
   float smallerSeconds = 0;
   const bool coldOpen = shares.cold >= shares.hot;
-  if (!ValveSeconds(coldOpen ? hotGrams : coldGrams, coldOpen ? t.hotRate : t.coldRate, smallerSeconds))
+  if (!ShareSeconds(coldOpen ? 11 : 12, coldOpen ? hotGrams : coldGrams, coldOpen ? t.hotRate : t.coldRate,
+                    smallerSeconds))
     return EndForMissingCalibration(w, coldOpen ? 11 : 12);
-  if (shares.cold > 0) TimedOutputTable[12] = OpenEndedSeconds(coldGrams, t.coldRate);
-  if (shares.hot > 0) TimedOutputTable[11] = OpenEndedSeconds(hotGrams, t.hotRate);
+  if (shares.cold > 0) TimedOutputTable[12] = OpenEndedSeconds(coldGrams, ValveFlow(12, t.coldRate));
+  if (shares.hot > 0) TimedOutputTable[11] = OpenEndedSeconds(hotGrams, ValveFlow(11, t.hotRate));
   if (coldOpen) TimedOutputTable[11] = smallerSeconds;
   else TimedOutputTable[12] = smallerSeconds;
   w.WaterExtraMargin = std::fabs(hotGrams - coldGrams) < 3 ? 30 : 0;
@@ -95,7 +114,7 @@ bool State11(app::QXADWb& w, Tick& t) {
 bool State119(app::QXADWb& w, Tick& t) {
   if (w.WaterPhase != 0) return FollowFill(w, t);
   if (w.ZeroPending3k > 0 || !Stable(5)) return true;
-  TimedOutputTable[12] = OpenEndedSeconds(Record(w, t, 14), t.coldRate);
+  TimedOutputTable[12] = OpenEndedSeconds(Record(w, t, 14), ValveFlow(12, t.coldRate));
   plc::ClearOutputStartTime(12);
   plc::ClearOutputStartTime(13);
   w.WaterExtraMargin = 0;

@@ -2,14 +2,27 @@
 // and, with WaterStopMargin 999, 95 % of the batch's water before the
 // top-up (states 111, 12). Each valve opens for its share of the grams
 // divided by its calibrated rate.
+//
+// With the station's valve learning on, the timed water of states 111 and 12
+// is watched on balance 5: water that came cannot be taken back, so when the
+// shares' water has arrived before their time (a valve faster than it was
+// timed for) every valve is stopped there, short of the target by what may
+// still arrive after the stop. Water of one valve alone (hot or cold 100 %)
+// runs the same watched way instead of handing the whole of it to the bulk
+// job, and a share that ran its time alone is noted as a shot of its valve.
+#include <cmath>
+
 #include "app/qxadwb.h"
 #include "core/clock.h"
 #include "core/format.h"
+#include "core/log.h"
 #include "plc/tables.h"
+#include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
 #include "run/run_common.h"
 #include "run/states.h"
 #include "run/water.h"
+#include "run/water_run.h"
 #include "store/settings.h"
 
 namespace dp::run {
@@ -21,11 +34,11 @@ namespace {
 // is then the one missing.
 bool OpenValvesFor(const WaterShares& shares, float water, const Tick& t, int& valve) {
   float hotSeconds = 0, coldSeconds = 0;
-  if (!ValveSeconds(shares.HotGrams(water), t.hotRate, hotSeconds)) {
+  if (!ShareSeconds(11, shares.HotGrams(water), t.hotRate, hotSeconds)) {
     valve = 11;
     return false;
   }
-  if (!ValveSeconds(shares.ColdGrams(water), t.coldRate, coldSeconds)) {
+  if (!ShareSeconds(12, shares.ColdGrams(water), t.coldRate, coldSeconds)) {
     valve = 12;
     return false;
   }
@@ -35,6 +48,55 @@ bool OpenValvesFor(const WaterShares& shares, float water, const Tick& t, int& v
 }
 
 bool HotOrColdRunning() { return plc::OutputStartTime(11) != 0 || plc::OutputStartTime(12) != 0; }
+
+// The timed water of states 111 and 12 as the watch follows it.
+struct TimedWatch {
+  float startGross = 0;  // balance 5 when the valves opened
+  float target = 0;      // grams the shares were timed for
+  float seconds[2] = {};  // valve 11, 12 open seconds
+  bool stopped = false;  // the watch stopped them before their time
+};
+TimedWatch timed;
+
+// Seconds after a stop over which a valve's flow may still arrive, where
+// its stop error has not been learned.
+constexpr float kUnlearnedStopSeconds = 0.6f;
+constexpr float kStopAllowanceGrams = 1;
+
+// What may still arrive after the valves running now are stopped.
+float StopAllowance(const Tick& t) {
+  float grams = kStopAllowanceGrams;
+  for (int ch : {11, 12}) {
+    if (plc::OutputStartTime(ch) == 0 && !(TimedOutputTable[ch] > 0)) continue;
+    const plc::ValveModel m = plc::ValveFor(ch);
+    if (m.stopLearned) grams += std::fmax(m.stopError, 0.0f) + 3 * m.stopScatter;
+    else grams += ValveFlow(ch, ch == 11 ? t.hotRate : t.coldRate) * kUnlearnedStopSeconds;
+  }
+  return grams;
+}
+
+void WatchTimedWater(app::QXADWb& w, const Tick& t) {
+  if (!Learning() || timed.stopped) return;
+  const float added = BalanceTable[50] - timed.startGross;
+  if (added < timed.target - StopAllowance(t)) return;
+  Log().info("timed water stopped by the balance at {:.2f} g of {:.2f} g", added, timed.target);
+  w.StopWaterOutputs();
+  timed.stopped = true;
+}
+
+// A share that one valve ran for its whole time, weighed settled.
+void NoteTimedShare(float grams) {
+  if (timed.stopped) return;
+  const bool hot = timed.seconds[0] > 0, cold = timed.seconds[1] > 0;
+  if (hot == cold) return;
+  plc::ValveShotNote shot;
+  shot.valve = hot ? 11 : 12;
+  shot.seconds = hot ? timed.seconds[0] : timed.seconds[1];
+  shot.grams = grams;
+  shot.settled = true;
+  shot.kind = plc::ShotKind::Share;
+  plc::NoteValveShot(shot);
+}
 
 }  // namespace
 
@@ -81,11 +143,16 @@ bool State111(app::QXADWb& w, Tick& t) {
   const WaterShares shares = ReadShares(w);
   if (shares.hot == 100 || shares.cold == 100) {
     if (shares.hot == 100) w.HotOnlyFlag = 11;
-    return Go(w, t, 19, Leave::Keep);
+    if (!Learning()) return Go(w, t, 19, Leave::Keep);
   }
   const float water = (Record(w, t, 9) - Record(w, t, 10)) * 0.95f;
   int valve = 0;
   if (!OpenValvesFor(shares, water, t, valve)) return EndForMissingCalibration(w, valve);
+  timed = TimedWatch{};
+  timed.startGross = BalanceTable[50];
+  timed.target = water;
+  timed.seconds[0] = TimedOutputTable[11];
+  timed.seconds[1] = TimedOutputTable[12];
   w.Command1(1).SetEnabled(false);
   w.Command1(3).SetEnabled(true);
   w.ConfirmRequest = 0;
@@ -96,11 +163,13 @@ bool State12(app::QXADWb& w, Tick& t) {
   ShowWaterRunning(w);
   w.Label2(3).SetCaption(Format(Record(w, t, 9) - Net5(w), BalanceFormat[5]));
   if (HotOrColdRunning()) {
+    WatchTimedWater(w, t);
     AwaitFreshReading(5);
     return true;
   }
   if (!Stable(5)) return true;
   ShowWaterDone(w);
+  if (Learning()) NoteTimedShare(BalanceTable[50] - timed.startGross);
   Record(w, t, 14) = Record(w, t, 14) - Net5(w);
   return Go(w, t, 19);
 }

@@ -9,14 +9,24 @@
 // balance 5, the balance being filled, before the fill counts as stopped
 // (phase 3); each phase change restarts the state clock, so phase 2 lasts at
 // least 3 s.
+//
+// With the station's valve learning on, the margin shrinks below the stop
+// margin of the settings (which stays the largest) to what the running
+// valve's learned stop error says is safe: the water that still arrives
+// after the stop, plus its spread. Each stop at the margin is kept so that
+// the fill's booking can teach the valve what came after it.
+#include <cmath>
+
 #include "app/qxadwb.h"
 #include "core/log.h"
 #include "plc/tables.h"
+#include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
 #include "run/progress_bar.h"
 #include "run/run_common.h"
 #include "run/states.h"
 #include "run/water.h"
+#include "run/water_run.h"
 #include "store/settings.h"
 
 namespace dp::run {
@@ -30,14 +40,51 @@ bool WaterRequested() {
   return false;
 }
 
+// The one water valve that runs (posted or open); 0 for none or several.
+int OnlyRunningValve() {
+  int valve = 0;
+  for (int ch = 11; ch <= 13; ++ch) {
+    if (TimedOutputTable[ch] <= 0 && plc::OutputStartTime(ch) == 0) continue;
+    if (valve != 0) return 0;
+    valve = ch;
+  }
+  return valve;
+}
+
+// Sigmas of the stop error's spread, and grams, that the learned margin
+// keeps clear of the target; the least margin it ever takes.
+constexpr float kStopSigmas = 3;
+constexpr float kStopSafetyGrams = 1;
+constexpr float kLeastStopMargin = 2;
+
 }  // namespace
+
+float StopMargin(const app::QXADWb& w) {
+  const float settings = static_cast<float>(w.WaterStopMargin + w.WaterExtraMargin);
+  if (!Learning()) return settings;
+  // Every valve still running must have its stop error learned.
+  float learned = kStopSafetyGrams;
+  float variance = 0;
+  bool any = false;
+  for (int ch = 11; ch <= 13; ++ch) {
+    if (TimedOutputTable[ch] <= 0 && plc::OutputStartTime(ch) == 0) continue;
+    const plc::ValveModel m = plc::ValveFor(ch);
+    if (!m.stopLearned) return settings;
+    learned += std::fmax(m.stopError, 0.0f);
+    variance += m.stopScatter * m.stopScatter;
+    any = true;
+  }
+  if (!any) return settings;
+  learned += kStopSigmas * std::sqrt(variance);
+  return std::fmin(settings, std::fmax(learned, kLeastStopMargin));
+}
 
 bool WaterWatch(app::QXADWb& w, Tick& t) {
   const float toAdd = Record(w, t, 14);
   const float added = BalanceTable[50] - w.WaterStartGross;
   const float missing = toAdd - added;
   DrawProgressBar(w, added, toAdd);
-  const bool nearTarget = missing < static_cast<float>(w.WaterStopMargin + w.WaterExtraMargin);
+  const bool nearTarget = missing < StopMargin(w);
   const bool blind = w.WaterPhase == 1 && plc::BalanceSilent(5);
   const bool ranOut = w.WaterPhase == 1 && !WaterRequested();
   if (!nearTarget && !blind && !ranOut && w.WaterPhase != 2) return false;
@@ -45,6 +92,11 @@ bool WaterWatch(app::QXADWb& w, Tick& t) {
     if (!nearTarget)
       Log().warn("open-ended water stopped with {:.2f} g missing: {}", missing,
                  blind ? "balance 5 gives no reading" : "the valves' time ran out");
+    WaterRun& water = ThisRunsWater();
+    water.stopPending = nearTarget && !blind;
+    water.stopValve = OnlyRunningValve();
+    water.missingAtStop = missing;
+    water.addedAtStop = added;
     w.StopWaterOutputs();
     AwaitFreshReading(5);
     w.WaterPhase = 2;

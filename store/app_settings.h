@@ -24,6 +24,10 @@
 //   [copy]                   # the copy window's whole paths (written by SAVE)
 //   sources = ["C:\\KORTEXE\\data\\ADD20.DAT", ...]   # four
 //   targets = ["\\\\STATION1\\C\\KORTEXE\\DATA\\ADD20.DAT", ...]  # four
+//
+//   [dosing]
+//   learn = true             # the water valves timed as learned from their
+//                            # weighed shots (false: by their calibration only)
 #pragma once
 
 #include <array>
@@ -44,6 +48,9 @@ struct AppSettings {
   // The copy window's paths as last saved, whole (sources 0..3, targets
   // 4..7); an empty element when the file has none.
   std::array<std::string, 8> copyPaths;
+  // The water valves timed as the station learned them (false: by their
+  // calibration only, every step as the station always made it).
+  bool dosingLearn = true;
 };
 
 // Built-in host names of the station PCs.

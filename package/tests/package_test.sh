@@ -91,9 +91,15 @@ out=$(installed --version 2>&1)
 [ "$out" = "dyeprep $version" ] || fail "--version prints '$out', not 'dyeprep $version'"
 
 for scenario in "$@"; do
+  # The scenario in a folder of its own beside the fixtures it may copy from
+  # (../fixtures/NAME), as in the source tree.
   name=$(basename "$scenario")
-  cp "$scenario" "$work/$name"
-  installed script "$work/$name" --root "$work/c-$name" >"$work/scenario.out" 2>&1
+  folder=$(basename "$(dirname "$scenario")")
+  fixtures="$(dirname "$(dirname "$scenario")")/fixtures"
+  mkdir -p "$work/$folder"
+  cp "$scenario" "$work/$folder/$name"
+  [ -d "$fixtures" ] && [ ! -d "$work/fixtures" ] && cp -r "$fixtures" "$work/fixtures"
+  installed script "$work/$folder/$name" --root "$work/c-$name" >"$work/scenario.out" 2>&1
   rc=$?
   last=$(tail -n 1 "$work/scenario.out")
   if [ $rc -ne 0 ] || ! [[ "$last" =~ ^[0-9]+\ passed,\ 0\ failed$ ]]; then

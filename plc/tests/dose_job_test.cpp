@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "plc/tests/plc_fixture.h"
+#include "plc/valve_learning.h"
 
 namespace dp::plc::test {
 namespace {
@@ -13,8 +14,12 @@ class DoseJobTest : public PlcTest {
   static constexpr int kSlot = 5;
   static constexpr int kChannel = 13;  // valve base v = 72
   float* J = &DoseJobTable[(kSlot - 1) * 20];
+  ~DoseJobTest() override { ForceLearning(-1); }
 
+  // The pulses as the calibration times them; the learning's aim is
+  // tested on its own (dose_aim_test.cpp).
   DoseJobTest() {
+    ForceLearning(0);
     PulseIncrementSeconds = 0.005f;
     BalanceTable[44] = 1;    // balance 5 coefficient
     BalanceTable[48] = 3;    // settled

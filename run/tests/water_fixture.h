@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/tests/app_fixture.h"
+#include "plc/valve_learning.h"
 #include "run/run_common.h"
 #include "sim/machine_control.h"
 
@@ -32,9 +33,16 @@ inline void Calibrate(int valve, float seconds, float grams) {
   ValveTable[(valve - 1) * 6 + 2] = grams;
 }
 
+// The water steps as the calibration times them (the station's valve
+// learning off), unless a test turns the learning on.
 class WaterTest : public app::test::MainWindowTest {
  protected:
+  void SetUp() override {
+    app::test::MainWindowTest::SetUp();
+    plc::ForceLearning(0);
+  }
   void TearDown() override {
+    plc::ForceLearning(-1);
     app::test::MainWindowTest::TearDown();
     machine.reset();
   }

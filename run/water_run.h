@@ -1,0 +1,28 @@
+// What the water steps of one batch keep beyond the batch record: the stop
+// of the open-ended fill as the watch made it (so that the water that still
+// came after it teaches the valve's stop error), how often a top-up job gave
+// up, and the reading of balance 5 when the result was shown (so that a
+// vessel lifted before its zero was taken still ends the batch). Reset when
+// a run begins.
+#pragma once
+
+namespace dp::run {
+
+struct WaterRun {
+  // The watch's stop of the open-ended fill at its margin.
+  bool stopPending = false;  // stopped at the margin, not booked yet
+  int stopValve = 0;         // the one water valve that ran at the stop (0: more than one)
+  float missingAtStop = 0;   // grams missing by the reading the stop acted on
+  float addedAtStop = 0;     // grams added by then
+  // Top-up jobs that ended without reaching their target.
+  int bulkGiveUps = 0;
+  int fineGiveUps = 0;
+  // Balance 5 when the result was shown; 0: no result yet.
+  float resultGross = 0;
+  bool resultShown = false;
+};
+
+WaterRun& ThisRunsWater();
+void ResetWaterRun();
+
+}  // namespace dp::run
