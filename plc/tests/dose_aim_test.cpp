@@ -1,0 +1,107 @@
+// The aim of a pulse that cannot be taken back, and the dose job with the
+// station's valve learning on: pulses stop short of what is missing by what
+// the valve's scatter could add, and every settled pulse is a shot of its
+// valve.
+#include "plc/dose_aim.h"
+
+#include "plc/tests/plc_fixture.h"
+#include "plc/valve_learning.h"
+
+namespace dp::plc::test {
+namespace {
+
+TEST(DoseAim, StopsShortByThreeSigmasAndTheReading) {
+  struct Case {
+    float remaining, scatter, aim;
+  } cases[] = {
+      {10, 0, 9.98f},             // only the reading's allowance
+      {10, 0.05f, 10 / 1.15f - 0.02f},
+      {10, 0.07f, 10 / 1.21f - 0.02f},
+      {0.015f, 0.05f, 0},         // nothing worth a pulse
+      {0, 0.05f, 0},
+      {-3, 0.05f, 0},
+      {10, -0.5f, 9.98f},         // a scatter below 0 counts as none
+  };
+  for (const Case& c : cases) EXPECT_NEAR(AimFor(c.remaining, c.scatter), c.aim, 1e-5) << c.remaining;
+}
+
+TEST(DoseAim, ScatteredPulsesAimedThisWayOvershootRarely) {
+  // A pulse of the aimed grams that delivers up to 10 % more (a uniform
+  // scatter of +-10 % has a sigma of 5.8 %) never passes what was missing.
+  for (float remaining : {0.5f, 3.0f, 40.0f, 400.0f}) {
+    const float aim = AimFor(remaining, 0.058f);
+    EXPECT_LE(aim * 1.10f, remaining) << remaining;
+    EXPECT_GT(aim, remaining * 0.8f - 0.02f) << remaining;
+  }
+}
+
+class LearningDoseJob : public PlcTest {
+ protected:
+  static constexpr int kSlot = 5;
+  static constexpr int kChannel = 13;
+  float* J = &DoseJobTable[(kSlot - 1) * 20];
+
+  LearningDoseJob() {
+    ForceLearning(1);
+    PulseIncrementSeconds = 0.005f;
+    BalanceTable[44] = 1;
+    BalanceTable[48] = 3;
+    BalanceTable[50] = 500;
+    ValveTable[73] = 5;  // 2 g/s
+    ValveTable[74] = 10;
+  }
+  ~LearningDoseJob() override { ForceLearning(-1); }
+
+  void Post(float target) {
+    J[7] = kChannel;
+    J[8] = 100;
+    J[10] = -77;
+    J[11] = target;
+    J[12] = 0.02f;
+    J[14] = 0;
+    J[16] = 5;
+    J[19] = 0;
+    J[20] = 0;
+    J[1] = 1;
+  }
+  void Delivered(float gross) {
+    BalanceTable[50] = gross;
+    BalanceTable[48] = 3;
+    TimedOutputTable[kChannel] = 0;
+    TimedOutputTable[13 + kChannel] = 0;
+    Advance(5);
+    w->z9bbb(kSlot);
+  }
+};
+
+TEST_F(LearningDoseJob, EveryPulseAimsShortOfWhatIsMissing) {
+  // An unlearned valve: its calibration, and the scatter assumed for it.
+  Post(10);
+  Advance(2);
+  w->z9bbb(kSlot);
+  const float first = AimFor(10, kUnlearnedScatter);  // below the 85 % of old
+  EXPECT_NEAR(J[17], first, 1e-4);
+  EXPECT_NEAR(TimedOutputTable[kChannel], first / 2, 1e-4);
+  // The pulse came exactly as planned: the next one aims short of the rest,
+  // in proportion to what the last one gave.
+  const float T1 = TimedOutputTable[kChannel];
+  Delivered(500 + first);
+  const float rest = 10 - first;
+  const float aim = AimFor(rest, kUnlearnedScatter);
+  EXPECT_NEAR(J[17], aim, 1e-4);
+  EXPECT_NEAR(TimedOutputTable[kChannel], T1 * aim / first, 1e-3);
+  EXPECT_LT(J[17], rest);
+}
+
+TEST_F(LearningDoseJob, OffTheJobAimsAtTheWholeRest) {
+  ForceLearning(0);
+  Post(10);
+  Advance(2);
+  w->z9bbb(kSlot);
+  EXPECT_FLOAT_EQ(J[17], 8.5f);
+  Delivered(508.5f);
+  EXPECT_NEAR(J[17], 1.5f, 1e-4);
+}
+
+}  // namespace
+}  // namespace dp::plc::test
