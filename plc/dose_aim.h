@@ -1,7 +1,6 @@
 // Where a valve pulse that cannot be taken back may aim. Water in the vessel
 // cannot be removed, so a pulse aims short of what is still missing by what
-// the valve's scatter could add (and by what a reading of the balance may be
-// off), and leaves the rest to a later, smaller pulse whose scatter is
+// the valve's scatter could add, and leaves the rest to a later, smaller pulse whose scatter is
 // smaller in grams. Pure functions: the dose job and the run's shares both
 // aim through them.
 #pragma once
@@ -13,17 +12,15 @@ namespace dp::plc {
 inline constexpr float kAimSigmas = 3;
 // Relative scatter assumed for a valve that has not been learned yet.
 inline constexpr float kUnlearnedScatter = 0.07f;
-// Grams a settled reading of balance 5 may be off (its noise).
-inline constexpr float kReadingAllowance = 0.02f;
-
 // The amount to aim a pulse at when `remaining` grams are missing and the
-// pulse's grams scatter by `scatter` (relative, one sigma): remaining
-// less three sigmas of the pulse and the reading's allowance, never below 0.
+// pulse's grams scatter by `scatter` (relative, one sigma): the amount
+// whose three sigmas above it still stay within remaining; 0 for nothing
+// missing. (A settled reading's own noise, a few hundredths of a gram, is
+// left to the jobs' end tolerance.)
 inline float AimFor(float remaining, float scatter) {
   if (!(remaining > 0)) return 0;
   const float s = scatter > 0 ? scatter : 0;
-  const float aim = remaining / (1 + kAimSigmas * s) - kReadingAllowance;
-  return aim > 0 ? aim : 0;
+  return remaining / (1 + kAimSigmas * s);
 }
 
 }  // namespace dp::plc

@@ -57,6 +57,10 @@ struct DoseSlot {
 constexpr int kLearnedSlot = 5;
 bool IsWaterValve(int c) { return c >= 11 && c <= 13; }
 
+// Seconds of flow the shortest pulse of a learned valve keeps beyond its
+// dead time.
+constexpr float kLeastFlowSeconds = 0.02f;
+
 // Time of the pulse each slot noted last, so each pulse is noted once.
 float notedPulseAt[6] = {};
 
@@ -313,6 +317,8 @@ void SendPulse(DoseSlot& j, Pulse p) {
     a = a * BalanceTable[j.o + 4];
   }
   if (T < j.minPulse) T = j.minPulse;
+  // A pulse no longer than the valve's learned dead time gives no water.
+  if (j.learning && j.model.learned && T < j.model.dead + kLeastFlowSeconds) T = j.model.dead + kLeastFlowSeconds;
   J[17] = a;
   J[3] = j.W;
   if (T > 0.1 && T > 3 * (a / j.flow)) T = 3 * (a / j.flow);

@@ -79,6 +79,7 @@ void Timer2_Timer(app::QXADWb& w) {
     return;
   }
   HistoryTick(w, t);
+  if (VesselWatch(w, t)) return;
   if (w.WaterPhase >= 1 && w.WaterPhase <= 2 && StateElapsed(w, t) > 3) {
     if (WaterWatch(w, t)) return;
   }

@@ -71,6 +71,9 @@ bool ChooseWaterAfterPour(app::QXADWb& w, Tick& t, bool fromDyeBox, float poured
 // Tick step 2: while 1 <= WaterPhase <= 2 and more than 3 s since StateTime.
 // True when the tick ends.
 bool WaterWatch(app::QXADWb& w, Tick& t);
+// Tick step 2, first: the vessel watch while water runs (vessel_watch.cpp).
+// True when the tick ends (the run is held until the vessel is back).
+bool VesselWatch(app::QXADWb& w, Tick& t);
 bool State8(app::QXADWb& w, Tick& t);
 bool State9(app::QXADWb& w, Tick& t);
 bool State11(app::QXADWb& w, Tick& t);

@@ -87,11 +87,12 @@ float Delivered() {
 }
 
 // A job that ended without a settled last reading: the balance did not
-// settle after its pulse (995), or a limit ended it before the settling was
-// looked at (997, 998). What it delivered is weighed afresh.
+// settle after its pulse (995), a limit ended it before the settling was
+// looked at (997, 998), or the run ended it when the vessel was lifted.
+// What it delivered is weighed afresh.
 bool EndedUnsettled() {
   const float status = Job(10);
-  return status == 995 || status == 997 || status == 998;
+  return status == 995 || status == 997 || status == 998 || status == kDoseEndedForLift;
 }
 
 // Once balance 5 has settled: what came since the job's reference reading,
@@ -143,12 +144,29 @@ bool StopWaterShort(app::QXADWb& w, const Tick& t, float status) {
   return Go(w, t, 30, Leave::Keep);
 }
 
+// The fine job's end tolerance: the station's 0.025 g; with the learning
+// on, a share of the batch's own tolerance where that is coarser, so that a
+// large batch is not chased below what a reading of the balance can tell.
+constexpr float kFineToleranceShare = 0.3f;
+float FineTolerance(app::QXADWb& w, const Tick& t) {
+  constexpr float kStation = 0.02f;  // the job reads it as 0.025 g
+  if (!Learning()) return kStation;
+  const float share = kFineToleranceShare * WithinTolerance(w, t);
+  return share > 0.025f ? share : kStation;
+}
+
 // Grams below which the bulk top-up hands the water to the fine one.
 float BulkLimit(const Tick& t) {
   return Learning() ? std::fmin(t.autoWaterLimit, BulkWorthGrams()) : t.autoWaterLimit;
 }
 
 }  // namespace
+
+void EndDoseJobForLift() {
+  if (!(Job(1) > 0)) return;
+  plc::AbortDoseJob(kSlot);  // ends it and stops its output at once
+  Job(10) = kDoseEndedForLift;
+}
 
 bool State19(app::QXADWb& w, Tick& t) {
   w.SetBackColor(Color::Palette(0));
@@ -177,6 +195,7 @@ bool State20(app::QXADWb& w, Tick& t) {
   if (EndedUnsettled() && !WeighDelivered()) return true;
   Record(w, t, 14) = Record(w, t, 14) - Delivered();
   const float status = Job(10);
+  if (status == kDoseEndedForLift) return Go(w, t, 19);
   if (GaveUp(status) && Record(w, t, 14) >= BulkLimit(t)) {
     WaterRun& water = ThisRunsWater();
     if (++water.bulkGiveUps <= kBulkRetries) {
@@ -193,7 +212,7 @@ bool State20(app::QXADWb& w, Tick& t) {
 bool State21(app::QXADWb& w, Tick& t) {
   if (Record(w, t, 14) < 0.1f) return Go(w, t, 30, Leave::Keep);
   if (!Stable(5)) return true;
-  PostDoseJob(w, t, {13, 100, Record(w, t, 14), 0.02f, BalanceTable[50]});
+  PostDoseJob(w, t, {13, 100, Record(w, t, 14), FineTolerance(w, t), BalanceTable[50]});
   return Go(w, t, 23);
 }
 
@@ -211,6 +230,7 @@ bool State23(app::QXADWb& w, Tick& t) {
     if (!w.IsLoaded() || w.RunState != 23) return true;  // ended meanwhile
   }
   Record(w, t, 14) = Record(w, t, 14) - Delivered();
+  if (Job(10) == kDoseEndedForLift) return Go(w, t, 21);
   // A job that gave up waiting for the balance to settle leaves water
   // missing: a fresh fine job brings it, a few times. A valve that gave too
   // little, or a balance that never settles, stops the water with a word to

@@ -62,6 +62,18 @@ float FineShareGrams();
 // shares), or less where the running valves' stop error has been learned.
 float StopMargin(const app::QXADWb& w);
 
+// The timed water's valves were stopped before their time by something
+// else than its watch (the vessel lifted): no share is a shot of its valve.
+void TimedWaterInterrupted();
+
+// Status the run leaves in a top-up job it ended because the vessel was
+// lifted: what the job delivered is weighed once the vessel is back, and
+// the top-up goes on from there.
+inline constexpr float kDoseEndedForLift = -1112;
+// Ends slot 5's job with that status and stops its output at once (nothing
+// when no job runs).
+void EndDoseJobForLift();
+
 // The run cannot fill water by time: valve `valve` has no calibration. The
 // alarm of a missing entry, a message naming the valve, and the run ends.
 // Always true (the tick ends).

@@ -17,6 +17,16 @@ struct WaterRun {
   // Top-up jobs that ended without reaching their target.
   int bulkGiveUps = 0;
   int fineGiveUps = 0;
+  // The vessel watch while water runs: balance 5 when the water began and
+  // the most it showed since; held while the vessel is off.
+  bool vesselWatching = false;
+  float vesselStartGross = 0;
+  float vesselMostGross = 0;
+  bool held = false;
+  float heldAlarmAt = 0;
+  bool vesselReturning = false;  // back on the balance, its reading awaited
+  float spill = 0;
+  bool spillWeighed = false;  // the bare pan settled while the vessel was off  // grams that fell on the bare pan while the vessel was off
   // Balance 5 when the result was shown; 0: no result yet.
   float resultGross = 0;
   bool resultShown = false;

@@ -100,6 +100,8 @@ void NoteTimedShare(float grams) {
 
 }  // namespace
 
+void TimedWaterInterrupted() { timed.stopped = true; }
+
 bool State8(app::QXADWb& w, Tick& t) {
   if (w.ZeroPending3k > 0) return true;
   ShowWaterRunning(w);

@@ -10,17 +10,17 @@
 namespace dp::plc::test {
 namespace {
 
-TEST(DoseAim, StopsShortByThreeSigmasAndTheReading) {
+TEST(DoseAim, StopsShortByThreeSigmas) {
   struct Case {
     float remaining, scatter, aim;
   } cases[] = {
-      {10, 0, 9.98f},             // only the reading's allowance
-      {10, 0.05f, 10 / 1.15f - 0.02f},
-      {10, 0.07f, 10 / 1.21f - 0.02f},
-      {0.015f, 0.05f, 0},         // nothing worth a pulse
+      {10, 0, 10},
+      {10, 0.05f, 10 / 1.15f},
+      {10, 0.07f, 10 / 1.21f},
+      {0.05f, 0.05f, 0.05f / 1.15f},
       {0, 0.05f, 0},
       {-3, 0.05f, 0},
-      {10, -0.5f, 9.98f},         // a scatter below 0 counts as none
+      {10, -0.5f, 10},  // a scatter below 0 counts as none
   };
   for (const Case& c : cases) EXPECT_NEAR(AimFor(c.remaining, c.scatter), c.aim, 1e-5) << c.remaining;
 }
@@ -31,7 +31,7 @@ TEST(DoseAim, ScatteredPulsesAimedThisWayOvershootRarely) {
   for (float remaining : {0.5f, 3.0f, 40.0f, 400.0f}) {
     const float aim = AimFor(remaining, 0.058f);
     EXPECT_LE(aim * 1.10f, remaining) << remaining;
-    EXPECT_GT(aim, remaining * 0.8f - 0.02f) << remaining;
+    EXPECT_GT(aim, remaining * 0.8f) << remaining;
   }
 }
 
