@@ -175,6 +175,8 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   ControlArray Label17{"Label17"};    // 0..9 batch list
   ControlArray Label18{"Label18"};    // 0..1 page selector
   ui::Control& Picture1() const { return (*this)("Picture1"); }
+  // The prompt line along the window's foot: what the station waits for.
+  ui::Control& PromptLine() const { return (*this)("PromptLine"); }
   ui::Control& Timer1() const { return (*this)("Timer1"); }
   ui::Control& Timer2() const { return (*this)("Timer2"); }
   ui::Control& Timer3() const { return (*this)("Timer3"); }
@@ -189,6 +191,10 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   // The bottle grid's colours redrawn (the run calls it after a result is
   // stored).
   void (*BottleGridRefresh)(QXADWb&) = nullptr;
+  // What the run asks of the operator now, for the prompt line (also the
+  // way the last run ended, while no run is active); empty: the window's
+  // own prompt.
+  std::string (*RunPrompt)(const QXADWb&) = nullptr;
 
   // ---- The window's own operations ----------------------------------------
   // Start-up (16 steps), activation, closing question.
@@ -232,6 +238,7 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   // overload ended the program.
   bool ShowBalances();
   void ShowWaterOutputs(float now);
+  void ShowPromptLine();
   void ShowBatchStandTimes(float now);
   void RecogniseStageOneVessel();
   void TakePendingTares();

@@ -31,6 +31,7 @@ void QXADWb::Timer1_Timer() {
   Label4(10).SetCaption(Format(static_cast<int>(RunState), "##0"));
   if (!ShowBalances()) return;
   ShowWaterOutputs(now);
+  ShowPromptLine();
   ShowBatchStandTimes(now);
   RecogniseStageOneVessel();
   TakePendingTares();
@@ -60,9 +61,15 @@ void QXADWb::ShowWaterOutputs(float now) {
   for (int ch = 11; ch <= 13; ++ch) {
     ui::Control& left = Label4(ch + 21);
     float start = plc::OutputStartTime(ch);
+    const float unconfirmed = plc::UnconfirmedStopSeconds(ch);
     if (start != 0) {
       left.SetCaption(Format(TimedOutputTable[ch] - (now - start), "##0.0"));
       left.SetBackColor(12);
+    } else if (unconfirmed > 0) {
+      // Stopped by the program, but the PLC has not confirmed it: the valve
+      // may run on for its last time.
+      left.SetCaption(Format(unconfirmed, "##0.0"));
+      left.SetBackColor(14);
     } else {
       left.SetCaption("--");
       left.SetBackColor(1);

@@ -8,6 +8,7 @@
 #include "plc/post_math.h"
 #include "plc/qx09plc.h"
 #include "plc/tables.h"
+#include "plc/water_outputs.h"
 #include "store/settings.h"
 
 namespace dp::plc {
@@ -207,6 +208,10 @@ bool QX09PLC::adlc7b() {
         TimedOutputTable[c] = -1;
         continue;
       }
+      // What the PLC's own timer may still run the output for: until a
+      // stop is confirmed, a start's whole time (confirmed or not: a start
+      // without a clean reply may have arrived all the same).
+      NoteOutputTimer(c, stop ? 0.0f : TimedOutputTable[c]);
       TimedOutputTable[t] = static_cast<float>(TimeOfDay() + 0.0001);
       ResetCoupled(c);
     }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/registry.h"
+#include "plc/water_outputs.h"
 
 namespace dp {
 
@@ -61,6 +62,7 @@ void Zero(T (&a)[N]) {
 }  // namespace
 
 void ResetPlcTables() {
+  ForgetOutputTimers();
   Zero(PlcData);
   PlcItemWidth = 0;
   PulseIncrementSeconds = 0;

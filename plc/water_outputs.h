@@ -14,4 +14,15 @@ void ClearOutputStartTime(int ch);
 // True while any of the water outputs 11, 12, 13 runs.
 bool WaterOutputRunning();
 
+// The link sent output ch (1..13) a time of `seconds` (0: a stop the PLC
+// confirmed): until a later stop is confirmed, the PLC's own timer may run
+// the output that long from now.
+void NoteOutputTimer(int ch, float seconds);
+// Seconds the PLC may still run output ch by the last time it was sent,
+// while a stop of it waits unconfirmed (the line does not answer); 0 when
+// no stop waits, or the output's time has run out.
+float UnconfirmedStopSeconds(int ch);
+// Forgets every output's time (the tables' reset).
+void ForgetOutputTimers();
+
 }  // namespace dp::plc

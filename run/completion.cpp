@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "run/batch_records.h"
 #include "run/run_common.h"
+#include "run/run_prompt.h"
 #include "run/run_steps.h"
 #include "run/states.h"
 #include "run/water_run.h"
@@ -69,6 +70,7 @@ bool State30(app::QXADWb& w, Tick& t) {
   // A batch without a positive total counts as out of tolerance: it made
   // nothing that can be called in tolerance.
   const bool good = InTolerance(r);
+  PromptResult(good);
   w.ZeroWeight[9] = good ? kGoodMarker : kBadMarker;
   for (int i : {58, 59}) w.Label4(i).SetForeColor(good ? 11 : 12);
   const std::string date = ResultDateText();

@@ -3,6 +3,7 @@
 #include "app/qxadwb.h"
 #include "run/history_feed.h"
 #include "run/run.h"
+#include "run/run_prompt.h"
 #include "run/w300.h"
 #include "run/water_run.h"
 #include "ui/form.h"
@@ -14,12 +15,14 @@ namespace {
 // A run begins: the water steps start afresh, the history gets its row.
 void RunBegun(app::QXADWb& w, int16_t state, int16_t row) {
   ResetWaterRun();
+  PromptRunBegun();
   HistoryRunBegun(w, state, row);
 }
 
 // A run ended: the history gets its end, the water steps forget the batch.
 void RunEnded(app::QXADWb& w, int16_t state) {
   HistoryRunEnded(w, state);
+  PromptRunEnded(state);
   ResetWaterRun();
 }
 
@@ -34,6 +37,7 @@ void Install(app::QXADWb& w) {
   });
   w.RunBegun = &RunBegun;
   w.RunEnded = &RunEnded;
+  w.RunPrompt = &PromptForRun;
   for (const char* column : {"Label5", "Label7", "Label8", "Label9", "Label10", "Label11"})
     w.Events().Add(column, Event::Click, Function(&Label7_Click));
   InstallDoseMonitor();

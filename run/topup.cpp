@@ -23,6 +23,7 @@
 #include "plc/tables.h"
 #include "plc/water_outputs.h"
 #include "run/run_common.h"
+#include "run/run_prompt.h"
 #include "run/states.h"
 #include "run/w300.h"
 #include "run/water.h"
@@ -136,6 +137,7 @@ float WithinTolerance(app::QXADWb& w, const Tick& t) { return std::fabs(Record(w
 bool StopWaterShort(app::QXADWb& w, const Tick& t, float status) {
   w.StopWaterOutputs();
   const std::string missing = Format(Record(w, t, 14), "##0.00");
+  PromptWaterShort(Record(w, t, 14));
   Log().error("water stopped with {} g missing (state {}, job status {}): {}", missing, w.RunState, Job(10),
               GiveUpReason(status));
   ui::MsgBox(std::string("Water stopped: ") + GiveUpReason(status) + " (valve " + Format(Job(7), "##0") +

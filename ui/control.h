@@ -73,6 +73,7 @@ class Control {
   bool FontBold() const { return bold_; }
   void SetFont(int size, bool bold);
   Align Alignment() const { return align_; }
+  bool Wraps() const { return wrap_; }
   void SetAlignment(Align a);
 
   // Text boxes.
@@ -131,6 +132,7 @@ class Control {
   bool visible_ = true;
   int fontSize_ = 9;
   bool bold_ = false;
+  bool wrap_ = false;
   Align align_ = Align::Left;
   int maxLength_ = 0;
   char passwordChar_ = 0;
