@@ -17,10 +17,9 @@
 #include <cstdint>
 #include <string>
 
-namespace dp::plc {
+#include "plc/valve_estimate.h"
 
-// Where a weighed shot came from.
-enum class ShotKind { Pulse, Share, OpenEnded, Metering };
+namespace dp::plc {
 
 // One weighed shot of a water valve.
 struct ValveShotNote {
@@ -58,7 +57,11 @@ struct ValveModel {
   bool stopLearned = false;  // enough stops of the open-ended fill
   float stopError = 0;       // g that arrive after the watch's stop (median)
   float stopScatter = 0;     // g, its spread (1 sigma)
+  float offset = 0;          // s, dead less drip ÷ flow (learned only; 0 otherwise)
 };
+// Cheap: the estimates are kept in memory (read from the station database
+// once, on first use) and refreshed when a shot is noted, the calibration
+// changes or ten minutes have passed.
 ValveModel ValveFor(int valve);
 
 // Seconds valve must open for grams: by the learned model when learned,
@@ -71,6 +74,27 @@ bool LearningOn();
 
 // The batch the next shots belong to (the history's batch id; 0: none).
 void SetShotBatch(int64_t batchId);
+
+// What the learning holds of a valve whatever `[dosing] learn` says: for the
+// service listing and the settings window's drift line.
+ValveEstimate LearnedValve(int valve);
+
+// A learned flow this far off the calibration (%) asks for a recalibration.
+inline constexpr float kDriftWarnPercent = 10;
+// The estimate has enough settled, undisturbed shots of a sane scatter and
+// its flow is more than kDriftWarnPercent off the calibration (also when it
+// is too far off to be used).
+bool DriftedFromCalibration(const ValveEstimate& e);
+
+// "pulse", "share", "open_ended", "metering" (as the shots are stored).
+const char* ShotKindText(ShotKind kind);
+// Inverse of ShotKindText; Pulse for a text it does not know.
+ShotKind ParseShotKind(const std::string& text);
+// A stored time "YYYY-MM-DDTHH:MM:SS" on the scale of ShotRecord::at; NaN
+// when malformed.
+double ShotTime(const std::string& at);
+// The program clock's now on that scale.
+double ShotTimeNow();
 
 // Forgets the in-memory estimates (a scenario's start, tests); the stored
 // shots are read again when first needed.

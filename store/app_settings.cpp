@@ -95,6 +95,9 @@ void LoadAppSettings() {
         if (auto* st = root["stations"].as_table()) TakeHosts(*st, s.stationHosts);
         if (auto* n = root["network"].as_table()) TakeNetworkRoot(*n, s.networkRoot);
         if (auto* c = root["copy"].as_table()) TakeCopyPaths(*c, s.copyPaths);
+        if (auto* d = root["dosing"].as_table()) {
+          if (auto b = (*d)["learn"].value<bool>()) s.learnValves = *b;
+        }
       } catch (const toml::parse_error&) {
         // A damaged file: the defaults stand.
       }

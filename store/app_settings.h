@@ -1,7 +1,8 @@
 // The settings of the operator program that the station's parameter files do
 // not hold: the access code hashes, whether the label shortcuts may unlock
 // without the code, the command line of the external recipe program, the
-// station PCs the copies go to and the copy window's whole paths.
+// station PCs the copies go to, the copy window's whole paths and whether
+// the dosing uses the valves' learned flows.
 // They live in "C:\KORTEXE\QXDAT\dyeprep.toml", which a service engineer
 // edits; a missing file, a missing key or a bad value gives the default.
 //
@@ -24,6 +25,10 @@
 //   [copy]                   # the copy window's whole paths (written by SAVE)
 //   sources = ["C:\\KORTEXE\\data\\ADD20.DAT", ...]   # four
 //   targets = ["\\\\STATION1\\C\\KORTEXE\\DATA\\ADD20.DAT", ...]  # four
+//
+//   [dosing]
+//   learn = true             # use the valves' learned flows where they are
+//                            # trusted (false: the calibration only)
 #pragma once
 
 #include <array>
@@ -44,6 +49,9 @@ struct AppSettings {
   // The copy window's paths as last saved, whole (sources 0..3, targets
   // 4..7); an empty element when the file has none.
   std::array<std::string, 8> copyPaths;
+  // [dosing] learn: the run and the dose jobs use a valve's learned flow
+  // where it is trusted; false: the calibration in ValveTable only.
+  bool learnValves = true;
 };
 
 // Built-in host names of the station PCs.
