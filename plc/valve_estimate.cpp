@@ -17,16 +17,20 @@ struct Point {
   double s, g, w;  // open seconds, grams, weight
 };
 
-// The value below which half the weight lies (the lower one on a tie).
+// The value at which half the weight lies below and half above; the middle
+// of the two values where the half falls between them (the plain median
+// when the weights are equal).
 double WeightedMedian(std::vector<std::pair<double, double>>& vw) {
   if (vw.empty()) return NAN;
   std::sort(vw.begin(), vw.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   double total = 0;
   for (const auto& p : vw) total += p.second;
+  const double half = 0.5 * total;
   double run = 0;
-  for (const auto& p : vw) {
-    run += p.second;
-    if (run >= 0.5 * total) return p.first;
+  for (size_t i = 0; i < vw.size(); ++i) {
+    run += vw[i].second;
+    if (run > half * (1 + 1e-12)) return vw[i].first;
+    if (run >= half * (1 - 1e-12)) return i + 1 < vw.size() ? 0.5 * (vw[i].first + vw[i + 1].first) : vw[i].first;
   }
   return vw.back().first;
 }
@@ -213,6 +217,11 @@ ValveEstimate EstimateValve(std::span<const ShotRecord> shots, double now, float
   else if (!(std::fabs(e.flow / calibratedFlow - 1) <= rules.maxDrift)) e.why = NotLearned::OffCalibration;
   else e.why = NotLearned::None;
   return e;
+}
+
+bool DriftedFromCalibration(const ValveEstimate& e, const EstimateRules& rules) {
+  return e.fitted && e.shots >= rules.minShots && e.scatter <= rules.maxScatter &&
+         std::fabs(e.driftPercent) > kDriftWarnPercent;
 }
 
 void EstimateStops(std::span<const StopRecord> stops, double now, ValveEstimate& into, const EstimateRules& rules) {

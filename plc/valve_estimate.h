@@ -45,7 +45,7 @@ struct EstimateRules {
   double recentDays = 7;         // older shots are not evidence
   int maxShots = 60;             // the newest evidence shots that enter the fit
   double ageHalfLifeHours = 12;  // a shot's weight halves with this age...
-  double countHalfLife = 20;     // ...and with this many newer shots
+  double countHalfLife = 8;      // ...and with this many newer shots
   float minSeconds = 0.3f;       // a shorter shot says nothing of the valve
   float minGrams = 1.0f;         // nor does one that gave less (balance noise)
   float maxScatter = 0.15f;      // a wider relative scatter is not trusted
@@ -93,6 +93,13 @@ struct ValveEstimate {
   float stopScatter = 0;      // g, 1 sigma (MAD × 1.4826)
   int stops = 0;              // recent stops counted
 };
+
+// A learned flow this far off the calibration (%) asks for a recalibration.
+inline constexpr float kDriftWarnPercent = 10;
+// The estimate has enough evidence shots of a sane scatter and its flow is
+// more than kDriftWarnPercent off the calibration (also when it is too far
+// off to be used).
+bool DriftedFromCalibration(const ValveEstimate& e, const EstimateRules& rules = {});
 
 // The estimate of one valve from its shots (oldest first) at time `now` (the
 // same scale as ShotRecord::at), checked against its calibrated flow (g/s,

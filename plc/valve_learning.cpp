@@ -262,12 +262,6 @@ ValveEstimate LearnedValve(int valve) {
   return v ? v->estimate : ValveEstimate{};
 }
 
-bool DriftedFromCalibration(const ValveEstimate& e) {
-  const EstimateRules rules;
-  return e.fitted && e.shots >= rules.minShots && e.scatter <= rules.maxScatter &&
-         std::fabs(e.driftPercent) > kDriftWarnPercent;
-}
-
 bool LearningOn() { return store::TheAppSettings().learnValves; }
 
 void SetShotBatch(int64_t batchId) { State().batch = batchId > 0 ? batchId : 0; }

@@ -79,13 +79,6 @@ void SetShotBatch(int64_t batchId);
 // service listing and the settings window's drift line.
 ValveEstimate LearnedValve(int valve);
 
-// A learned flow this far off the calibration (%) asks for a recalibration.
-inline constexpr float kDriftWarnPercent = 10;
-// The estimate has enough settled, undisturbed shots of a sane scatter and
-// its flow is more than kDriftWarnPercent off the calibration (also when it
-// is too far off to be used).
-bool DriftedFromCalibration(const ValveEstimate& e);
-
 // "pulse", "share", "open_ended", "metering" (as the shots are stored).
 const char* ShotKindText(ShotKind kind);
 // Inverse of ShotKindText; Pulse for a text it does not know.
