@@ -15,6 +15,7 @@
 #include "plc/tables.h"
 #include "store/param_record.h"
 #include "store/settings.h"
+#include "store/station_history.h"
 #include "ui/event_loop.h"
 
 namespace dp::app {
@@ -29,6 +30,7 @@ bool IsOutput(int v) { return v >= 1 && v <= 13; }
 // tared on a settled reading before the shot and is settled again now.
 void NoteMeteringShot(int valve, float seconds, float net, bool cutShort) {
   if (valve < 11 || valve > 13 || !(seconds > 0)) return;
+  store::StationHistory();  // the shot is kept in the station database
   plc::NoteValveShot({valve, seconds, net, /*settled=*/true, /*disturbed=*/cutShort, plc::ShotKind::Metering});
 }
 

@@ -57,6 +57,7 @@ struct Station {
     dp::ValveTable[(12 - 1) * 6 + 1] = 10;
     dp::ValveTable[(12 - 1) * 6 + 2] = 100;
     dp::plc::ResetValveLearning();
+    dp::store::StationHistory();
     dp::plc::SetShotBatch(1);
     for (int i = 0; i < 240; ++i) Note(i);
   }

@@ -139,11 +139,13 @@ void KeepNewest(std::vector<T>& rows, size_t n) {
   if (rows.size() > 2 * n) rows.erase(rows.begin(), rows.end() - static_cast<std::ptrdiff_t>(n));
 }
 
-// Stores a row with the history's pending writes; outside a batch (a
-// metering shot) no batch commit follows, so it is written at once.
+// Stores a row with the history's pending writes when the program has the
+// history open (the run opens it when a batch begins, the metering cycle
+// before its shot): a shot never opens or creates the database itself.
+// Outside a batch no batch commit follows, so it is written at once.
 template <typename Row>
 void Store(Row& row, store::HistoryStatus (store::BatchHistory::*add)(Row&)) {
-  std::shared_ptr<store::BatchHistory> h = store::StationHistory();
+  std::shared_ptr<store::BatchHistory> h = store::OpenedStationHistory();
   if (!h) return;
   store::HistoryStatus st = (h.get()->*add)(row);
   if (st.ok() && row.batchId == 0) st = h->FlushSamples();

@@ -35,8 +35,10 @@ struct ValveShotNote {
 };
 
 // Takes a weighed shot: stored in the station database (with the current
-// batch) and, when it is evidence (settled, undisturbed, a sane rate), taken
-// into the valve's estimate. Cheap enough for the end of every dose pulse.
+// batch) when the program has it open, and, when it is evidence (settled,
+// undisturbed, a sane rate), taken into the valve's estimate. Cheap enough
+// for the end of every dose pulse: the write goes with the history's pending
+// points. It never opens or creates the database itself.
 void NoteValveShot(const ValveShotNote& shot);
 
 // The open-ended fill of `valve` was stopped by the watch with `missingAtStop`

@@ -45,6 +45,7 @@ class ValveLearningTest : public ::testing::Test {
     store::CloseStationHistory();
     ResetValveLearning();
     SetShotBatch(0);
+    ASSERT_TRUE(store::StationHistory());  // as the run opens it when a batch begins
   }
   void TearDown() override {
     store::CloseStationHistory();
@@ -154,9 +155,15 @@ TEST_F(ValveLearningTest, TheShotsAreKeptInTheDatabaseAndReadAgain) {
   EXPECT_EQ(m.shots, 7);
 }
 
-TEST_F(ValveLearningTest, AskingForAValveCreatesNoDatabase) {
+TEST_F(ValveLearningTest, NeitherAskingNorNotingCreatesADatabase) {
+  store::CloseStationHistory();
+  fs::remove(Database());
+  ResetValveLearning();
   EXPECT_FALSE(ValveFor(kValve).learned);
   EXPECT_FALSE(LearnedValve(13).fitted);
+  // Without the program's history open a shot is learned, not stored.
+  Shots(5, 12);
+  EXPECT_TRUE(ValveFor(kValve).learned);
   EXPECT_FALSE(fs::exists(Database()));
 }
 
