@@ -15,6 +15,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/registry.h"
 #include "store/app_settings.h"
 #include "store/settings.h"
 #include "store/station_history.h"
@@ -60,6 +61,49 @@ Learning& State() {
   static Learning l;
   return l;
 }
+
+// The estimates as the scenario runner and `dump` see them, by valve:
+// ValveLearning.Learned(v) 1 when trusted, .Flow(v) the fitted flow (0
+// without a fit), .Shots(v) the evidence shots in it, .Scatter(v), .Drift(v)
+// in per cent, .StopError(v) (0 until learned).
+struct Mirror {
+  int16_t learned[kValves + 1] = {};
+  float flow[kValves + 1] = {};
+  int16_t shots[kValves + 1] = {};
+  float scatter[kValves + 1] = {};
+  float drift[kValves + 1] = {};
+  float stopError[kValves + 1] = {};
+  Mirror() {
+    Registry& r = Registry::Global();
+    r.Array("ValveLearning.Learned", learned);
+    r.Array("ValveLearning.Flow", flow);
+    r.Array("ValveLearning.Shots", shots);
+    r.Array("ValveLearning.Scatter", scatter);
+    r.Array("ValveLearning.Drift", drift);
+    r.Array("ValveLearning.StopError", stopError);
+  }
+  void Show(int valve, const ValveEstimate& e) {
+    learned[valve] = e.trusted() ? 1 : 0;
+    flow[valve] = e.fitted ? e.flow : 0;
+    shots[valve] = static_cast<int16_t>(e.shots);
+    scatter[valve] = e.fitted ? e.scatter : 0;
+    drift[valve] = e.driftPercent;
+    stopError[valve] = e.stopLearned ? e.stopError : 0;
+  }
+  void Clear() {
+    for (int v = 0; v <= kValves; ++v) {
+      learned[v] = shots[v] = 0;
+      flow[v] = scatter[v] = drift[v] = stopError[v] = 0;
+    }
+  }
+};
+
+Mirror& Shown() {
+  static Mirror m;
+  return m;
+}
+// Registered at program start, so that `dump` lists them before any shot.
+const bool kMirrorRegistered = (Shown(), true);
 
 // The valve's recent shots and stops from the station database: through the
 // program's open connection (which also holds what is not written yet), or
@@ -107,12 +151,13 @@ void Load(int valve, Valve& v) {
   }
 }
 
-void Refresh(Valve& v, float calibration) {
+void Refresh(int valve, Valve& v, float calibration) {
   const double now = ShotTimeNow();
   v.estimate = EstimateValve(v.shots, now, calibration);
   EstimateStops(v.stops, now, v.estimate);
   v.calibrationUsed = calibration;
   v.refreshedAt = TheClock().Monotonic();
+  Shown().Show(valve, v.estimate);
 }
 
 // The valve's state, read when first asked for (again after the roots
@@ -123,6 +168,7 @@ Valve* ValveState(int valve) {
   if (l.drive != Roots().drive) {
     const int64_t batch = l.batch;
     l = Learning{};
+    Shown().Clear();
     l.drive = Roots().drive;
     l.batch = batch;
   }
@@ -130,7 +176,7 @@ Valve* ValveState(int valve) {
   if (!v.loaded) Load(valve, v);
   const float calibration = CalibratedFlow(valve);
   if (!(v.calibrationUsed == calibration) || TheClock().Monotonic() - v.refreshedAt > kRefreshSeconds)
-    Refresh(v, calibration);
+    Refresh(valve, v, calibration);
   return &v;
 }
 
@@ -200,7 +246,7 @@ void NoteValveShot(const ValveShotNote& shot) {
   if (Valve* v = ValveState(shot.valve)) {
     v->shots.push_back({ShotTime(row.at), shot.seconds, shot.grams, shot.settled, shot.disturbed, shot.kind});
     KeepNewest(v->shots, kKeptShots);
-    Refresh(*v, CalibratedFlow(shot.valve));
+    Refresh(shot.valve, *v, CalibratedFlow(shot.valve));
   }
   Store(row, &store::BatchHistory::AddShot);
 }
@@ -216,7 +262,7 @@ void NoteStopError(int valve, float missingAtStop, float arrivedAfter) {
   if (Valve* v = ValveState(valve)) {
     v->stops.push_back({ShotTime(row.at), missingAtStop, arrivedAfter});
     KeepNewest(v->stops, kKeptStops);
-    Refresh(*v, CalibratedFlow(valve));
+    Refresh(valve, *v, CalibratedFlow(valve));
   }
   Store(row, &store::BatchHistory::AddStopError);
 }
@@ -271,6 +317,7 @@ void SetShotBatch(int64_t batchId) { State().batch = batchId > 0 ? batchId : 0; 
 void ResetValveLearning() {
   Learning& l = State();
   l = Learning{};
+  Shown().Clear();
   l.drive = Roots().drive;
 }
 
