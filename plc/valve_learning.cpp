@@ -65,7 +65,7 @@ Learning& State() {
 // The estimates as the scenario runner and `dump` see them, by valve:
 // ValveLearning.Learned(v) 1 when trusted, .Flow(v) the fitted flow (0
 // without a fit), .Shots(v) the evidence shots in it, .Scatter(v), .Drift(v)
-// in per cent, .StopError(v) (0 until learned).
+// in per cent, .StopError(v) (0 until learned). Every value stays finite.
 struct Mirror {
   int16_t learned[kValves + 1] = {};
   float flow[kValves + 1] = {};
@@ -86,7 +86,7 @@ struct Mirror {
     learned[valve] = e.trusted() ? 1 : 0;
     flow[valve] = e.fitted ? e.flow : 0;
     shots[valve] = static_cast<int16_t>(e.shots);
-    scatter[valve] = e.fitted ? e.scatter : 0;
+    scatter[valve] = !e.fitted ? 0 : std::isfinite(e.scatter) ? e.scatter : -1;  // -1: beyond measure
     drift[valve] = e.driftPercent;
     stopError[valve] = e.stopLearned ? e.stopError : 0;
   }
