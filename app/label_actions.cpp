@@ -103,6 +103,8 @@ void QXADWb::Label4_Click(int index) {
   }
   if (int v = OutputOfOffLabel(index)) {
     TimedOutputTable[v] = -1;  // stop now
+    // A shot of the metering cycle stopped early is no measure of its valve.
+    if (ManualOutputJob[0] > 0) ShotCutShort = true;
     return;
   }
   switch (index) {

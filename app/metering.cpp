@@ -1,10 +1,13 @@
 // The metering cycle of the main window (Timer3, every 30 ms while it runs):
 // timed water shots weighed on the 3 kg balance, either one calibration shot
 // of a valve (stored into parameter file 33 when unlocked) or up to 38
-// repeated shots whose results show how repeatable the valve is.
+// repeated shots whose results show how repeatable the valve is. Every
+// shot of a water valve weighed on settled readings also teaches the valve
+// learning.
 #include <cmath>
 
 #include "app/qxadwb.h"
+#include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
 #include "core/clock.h"
 #include "core/format.h"
@@ -12,6 +15,7 @@
 #include "plc/tables.h"
 #include "store/param_record.h"
 #include "store/settings.h"
+#include "store/station_history.h"
 #include "ui/event_loop.h"
 
 namespace dp::app {
@@ -21,6 +25,14 @@ namespace {
 constexpr int kResults = 38;
 
 bool IsOutput(int v) { return v >= 1 && v <= 13; }
+
+// A weighed shot of a water valve is evidence of its flow: balance 5 was
+// tared on a settled reading before the shot and is settled again now.
+void NoteMeteringShot(int valve, float seconds, float net, bool cutShort) {
+  if (valve < 11 || valve > 13 || !(seconds > 0)) return;
+  store::StationHistory();  // the shot is kept in the station database
+  plc::NoteValveShot({valve, seconds, net, /*settled=*/true, /*disturbed=*/cutShort, plc::ShotKind::Metering});
+}
 
 }  // namespace
 
@@ -51,6 +63,7 @@ void QXADWb::Timer3_Timer() {
   } else if (state == 2) {
     // Tare done: the shot.
     if (!(waited > 2) || !(ZeroPending3k < 1)) return;
+    ShotCutShort = false;
     if (MeterSeconds > 0) {
       if (IsOutput(MeterOutput)) TimedOutputTable[MeterOutput] = MeterSeconds;
       state = 4;
@@ -63,6 +76,7 @@ void QXADWb::Timer3_Timer() {
     // Single calibration shot weighed.
     if (!(waited > 5)) return;
     if (plc::WaterOutputRunning() || !HasStableReading(5)) return;
+    NoteMeteringShot(v, ManualOutputJob[3], net, ShotCutShort);
     if (valveLabel) Label4(51 + v).SetBackColor(0);
     if (UnlockText == "ok" && ManualOutputJob[10] == 1 && IsOutput(v)) {
       WriteParamText(kValveFile, static_cast<int16_t>((v - 1) * 10 + 1), Format(10, "##0"));
@@ -85,6 +99,7 @@ void QXADWb::Timer3_Timer() {
     ui::EventLoop::Get().DoEvents();
     // The operator may have cancelled (or the program ended) meanwhile.
     if (!IsLoaded() || state != 4) return;
+    NoteMeteringShot(MeterOutput, MeterSeconds, net, ShotCutShort);
     bool repeatable = !(LastMeterNet > 0) || std::fabs(static_cast<double>(net - LastMeterNet)) <= 0.044;
     result.SetForeColor(repeatable ? 11 : 15);
     MeterCount = static_cast<int16_t>(MeterCount + 1);

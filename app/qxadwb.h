@@ -85,6 +85,7 @@ struct QXADWbMembers {
   int16_t MeterCount = 0;           // next result column 0..37
   float LastMeterNet = 0;
   float ShotSeconds = 0;            // seconds of a manual shot (Label12 grid)
+  bool ShotCutShort = false;        // the shot being weighed was stopped by hand
 
   // ---- Recipe entry -----------------------------------------------------------
   std::string UnlockText;           // "ok" once the access code was accepted

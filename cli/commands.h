@@ -36,6 +36,9 @@ void AddAccessCommands(CLI::App& app, Context& ctx);
 // The batch history and the copy receipts (history list|show|export|plot, copies).
 void AddHistoryCommands(CLI::App& app, Context& ctx);
 
+// What the station learned of its water valves (valves [--json]).
+void AddValvesCommand(CLI::App& app, Context& ctx);
+
 // The operator program itself: with windows (Qt) or headless in real time.
 struct RunOptions {
   bool headless = false;

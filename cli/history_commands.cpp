@@ -17,6 +17,7 @@
 #include "cli/commands.h"
 #include "cli/history_demo.h"
 #include "core/format.h"
+#include "plc/valve_learning.h"
 #include "store/batch_history.h"
 #include "store/record_file.h"
 #include "store/station_history.h"
@@ -217,7 +218,8 @@ struct ShowArgs {
 };
 
 // The batch and its curve; false (exit code set) when it is not there.
-bool LoadBatch(Context& ctx, long long id, BatchRecord& b, std::vector<BatchSample>& curve) {
+bool LoadBatch(Context& ctx, long long id, BatchRecord& b, std::vector<BatchSample>& curve,
+               std::vector<store::ValveShotRow>* shots = nullptr) {
   if (id < 1) {
     Complain(ctx, 2, "a batch number is 1 or more");
     return false;
@@ -230,7 +232,28 @@ bool LoadBatch(Context& ctx, long long id, BatchRecord& b, std::vector<BatchSamp
     Complain(ctx, 1, "there is no batch " + std::to_string(id) + " in the batch history");
     return false;
   }
-  return Check(ctx, h->Samples(id, curve));
+  if (!Check(ctx, h->Samples(id, curve))) return false;
+  if (!shots) return true;
+  store::ShotFilter f;
+  f.batchId = id;
+  return Check(ctx, h->Shots(f, *shots));
+}
+
+// Seconds from the batch's start to when the shot was weighed (both stored
+// to the second).
+float ShotSecondsIntoBatch(const BatchRecord& b, const store::ValveShotRow& r) {
+  return static_cast<float>(plc::ShotTime(r.at) - plc::ShotTime(b.startedAt));
+}
+
+json ShotJson(const BatchRecord& b, const store::ValveShotRow& r) {
+  return json{{"at", r.at},
+              {"t", Single(ShotSecondsIntoBatch(b, r))},
+              {"valve", r.valve},
+              {"kind", r.kind},
+              {"seconds", Single(r.seconds)},
+              {"grams", Single(r.grams)},
+              {"settled", r.settled},
+              {"disturbed", r.disturbed}};
 }
 
 void PrintBatch(const BatchRecord& b, const std::vector<BatchSample>& curve) {
@@ -279,12 +302,17 @@ void AddShow(CLI::App& history, Context& ctx) {
   show->callback([&ctx, args] {
     BatchRecord b;
     std::vector<BatchSample> curve;
-    if (!LoadBatch(ctx, args->id, b, curve)) return;
+    std::vector<store::ValveShotRow> shots;
+    if (!LoadBatch(ctx, args->id, b, curve, &shots)) return;
     if (!args->json) {
       PrintBatch(b, curve);
+      if (!shots.empty()) std::printf("%-22s %zu\n", "valve shots", shots.size());
       return;
     }
     json j = BatchJson(b);
+    json marks = json::array();
+    for (const store::ValveShotRow& r : shots) marks.push_back(ShotJson(b, r));
+    j["shots"] = marks;
     json points = json::array();
     for (const BatchSample& s : curve)
       points.push_back({{"t", Single(s.seconds)},
@@ -305,9 +333,13 @@ void AddShow(CLI::App& history, Context& ctx) {
 #ifdef DYEPREP_HAVE_GUI
     BatchRecord b;
     std::vector<BatchSample> curve;
-    if (!LoadBatch(ctx, args->id, b, curve)) return;
+    std::vector<store::ValveShotRow> shots;
+    if (!LoadBatch(ctx, args->id, b, curve, &shots)) return;
+    std::vector<gui::ShotMark> marks;
+    for (const store::ValveShotRow& r : shots)
+      marks.push_back({ShotSecondsIntoBatch(b, r), r.valve, r.grams, r.seconds, r.settled && !r.disturbed});
     std::string error;
-    if (!gui::PlotBatch(b, curve, args->png, error)) return Complain(ctx, 1, error);
+    if (!gui::PlotBatch(b, curve, marks, args->png, error)) return Complain(ctx, 1, error);
     std::printf("plot: %s\n", args->png.c_str());
 #else
     Complain(ctx, 2, "plotting needs the front-end, and this build has none (built without Qt)");

@@ -1,6 +1,7 @@
 // The demonstration batches: each run is a list of stretches (state, length,
 // open outputs, the balance readings reached at its end and the zeros in
-// force), sampled every 0.5 s as the run samples it.
+// force), sampled every 0.5 s as the run samples it, with the valve shots it
+// weighed.
 #include "cli/history_demo.h"
 
 #include <cstdio>
@@ -27,9 +28,19 @@ struct Stretch {
   float zero5, zero6;    // zeros in force during the stretch
 };
 
+// A weighed valve shot of a demonstration batch, `t` seconds after its start.
+struct DemoShot {
+  float t;
+  int valve;
+  const char* kind;
+  float seconds, grams;
+  bool disturbed;  // another valve was open at the same time
+};
+
 struct DemoRun {
   BatchRecord batch;
   std::vector<Stretch> stretches;
+  std::vector<DemoShot> shots;
 };
 
 // "YYYY-MM-DDTHH:MM:SS" of a start plus whole seconds.
@@ -97,6 +108,11 @@ DemoRun OneStage() {
       {23, 20, kFine, v + 499.8f, 0, v, 0}, {30, 2.5f, 0, v + 499.8f, 0, v, 0},
       {31, 5, 0, v + 499.8f, 0, v, 0},    {31, 1, 0, z, 0, v, 0},
   };
+  // The open-ended fill through both valves at once (no measure of either),
+  // then the fine top-up.
+  r.shots = {{82.5f, 11, "open_ended", 37.5f, 150.8f, true},
+             {82.5f, 12, "open_ended", 37.5f, 226.3f, true},
+             {107.5f, 13, "pulse", 20, 72.6f, false}};
   return r;
 }
 
@@ -163,6 +179,10 @@ int WriteDemoBatches(store::BatchHistory& history, std::string& error) {
     store::HistoryStatus s = history.BeginBatch(b);
     for (const BatchSample& p : curve)
       if (s.ok()) s = history.AppendSample(b.id, p);
+    for (const DemoShot& d : run.shots) {
+      store::ValveShotRow shot{0, Later(start, d.t), b.id, d.valve, d.kind, d.seconds, d.grams, true, d.disturbed};
+      if (s.ok()) s = history.AddShot(shot);
+    }
     b.end = end;
     if (s.ok()) s = history.FinishBatch(b);
     if (!s.ok()) {

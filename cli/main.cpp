@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
   AddScriptCommands(app, ctx);
   AddAccessCommands(app, ctx);
   AddHistoryCommands(app, ctx);
+  AddValvesCommand(app, ctx);
 
   try {
     app.parse(argc, argv);

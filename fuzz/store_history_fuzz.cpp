@@ -1,10 +1,10 @@
 // Fuzz target of the batch history reader and its damaged-file handling: a
-// valid history (two batches with their curves, a copy receipt) is damaged
-// by the input - bytes overwritten at chosen offsets, the file cut short -
-// and then read (never changed by reading), and opened for writing: either
-// it opens, or it is set aside whole under a new name and a fresh file is
-// started; nothing is ever lost or deleted, and a history opened for
-// writing takes a new batch.
+// valid history (two batches with their curves and valve shots, a copy
+// receipt) is damaged by the input - bytes overwritten at chosen offsets,
+// the file cut short - and then read (never changed by reading), and opened
+// for writing: either it opens, or it is set aside whole under a new name
+// and a fresh file is started; nothing is ever lost or deleted, and a
+// history opened for writing takes a new batch.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +60,20 @@ const std::string& ValidHistory(const fs::path& dir) {
           s.state = i / 10;
           Check(h->AppendSample(b.id, s).ok());
         }
+        ValveShotRow shot;
+        shot.batchId = b.id;
+        shot.valve = 12 - k;
+        shot.kind = "pulse";
+        shot.seconds = 4.5f;
+        shot.grams = 45.25f;
+        shot.settled = true;
+        Check(h->AddShot(shot).ok());
+        StopErrorRow stop;
+        stop.batchId = b.id;
+        stop.valve = 13;
+        stop.missingAtStop = 2;
+        stop.arrivedAfter = 1.5f;
+        Check(h->AddStopError(stop).ok());
         b.end = k ? BatchEnd::Cancelled : BatchEnd::Completed;
         b.made = 998.5f;
         Check(h->FinishBatch(b).ok());
@@ -96,6 +110,11 @@ void ReadEverything(BatchHistory& h) {
   (void)h.Batches(f, batches);
   std::vector<CopyReceipt> receipts;
   (void)h.Receipts(receipts);
+  std::vector<ValveShotRow> shots;
+  (void)h.Shots(ShotFilter{}, shots);
+  (void)h.Shots(ShotFilter{12, 0, "2020-01-01", 5}, shots);
+  std::vector<StopErrorRow> stops;
+  (void)h.StopErrors(ShotFilter{13, 1, "", 0}, stops);
   (void)h.SchemaVersion();
 }
 

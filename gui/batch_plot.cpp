@@ -1,14 +1,16 @@
 // Drawing of a batch's weight curve with QPainter on a QImage: a title with
 // the batch and its result, a panel for balance 5 (net grams, with the 3 kg
 // target and the grams to make), a panel for balance 6 (grams taken from the
-// dye box, with the 300 g target), a strip of the water outputs, and the
-// states of the run as shaded bands across all of them.
+// dye box, with the 300 g target), a strip of the water outputs, the states
+// of the run as shaded bands across all of them, and the weighed shots of
+// the water valves on balance 5's curve.
 #include "gui/batch_plot.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -232,6 +234,66 @@ void DrawOutputs(QPainter& p, const Panel& strip, const std::vector<BatchSample>
 
 double Net5(const BatchSample& s) { return s.net5; }
 
+QColor ValveColour(int valve) {
+  switch (valve) {
+    case 11: return QColor(0xd0, 0x40, 0x30);
+    case 12: return QColor(0x30, 0x70, 0xd0);
+    case 13: return QColor(0x20, 0xa0, 0xa0);
+    default: return QColor(0x60, 0x60, 0x60);
+  }
+}
+
+// Balance 5's curve at time t (the last point at or before it).
+double CurveAt(const std::vector<BatchSample>& c, double t) {
+  double v = NAN;
+  for (const BatchSample& s : c) {
+    if (s.seconds > t) break;
+    if (std::isfinite(s.net5)) v = s.net5;
+  }
+  return v;
+}
+
+// Each shot as a diamond on balance 5's curve where it was weighed, in its
+// valve's colour (hollow when it was no evidence: disturbed or unsettled),
+// with a tick down to the output strip and its grams and open time beside
+// it where there is room.
+void DrawShots(QPainter& p, const Panel& top, const Panel& strip, const std::vector<BatchSample>& c,
+               const std::vector<ShotMark>& shots) {
+  QFont f = p.font();
+  f.setPointSizeF(7.5);
+  f.setBold(false);
+  p.setFont(f);
+  double lastLabel = -1e9, lastX = -1e9;
+  int stacked = 0;  // marks of the same moment (valves weighed together) stand one above the other
+  for (const ShotMark& m : shots) {
+    if (!std::isfinite(m.seconds) || m.seconds < top.x.lo || m.seconds > top.x.hi) continue;
+    const double v = CurveAt(c, m.seconds);
+    QPointF at = top.At(m.seconds, std::clamp(std::isfinite(v) ? v : 0.0, top.y.lo, top.y.hi));
+    stacked = std::fabs(at.x() - lastX) < 10 ? stacked + 1 : 0;
+    lastX = at.x();
+    at.ry() -= 16.0 * stacked;
+    const QColor colour = ValveColour(m.valve);
+    p.setPen(QPen(colour, 1, Qt::DotLine));
+    p.drawLine(QPointF(at.x(), at.y() + 6), QPointF(at.x(), strip.rect.top()));
+    QPolygonF diamond;
+    diamond << QPointF(at.x(), at.y() - 6) << QPointF(at.x() + 6, at.y()) << QPointF(at.x(), at.y() + 6)
+            << QPointF(at.x() - 6, at.y());
+    p.setPen(QPen(colour.darker(150), 1.5));
+    p.setBrush(m.evidence ? QBrush(colour) : QBrush(Qt::white));
+    p.drawPolygon(diamond);
+    if (stacked > 0 || at.x() - lastLabel >= 70) {
+      p.setPen(colour.darker(130));
+      const QString text = QString("%1: %2 g/%3 s").arg(m.valve).arg(Num(m.grams, 1)).arg(Num(m.openSeconds, 1));
+      // Right of the mark, or left of it near the panel's right edge.
+      const bool left = at.x() + 130 > top.rect.right();
+      p.drawText(left ? QRectF(at.x() - 128, at.y() - 6, 120, 12) : QRectF(at.x() + 8, at.y() - 6, 120, 12),
+                 (left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
+      lastLabel = at.x();
+    }
+  }
+  p.setBrush(Qt::NoBrush);
+}
+
 // The states after the pour: water, the end of stage 1 and the result.
 bool AfterPour(int state) {
   switch (state) {
@@ -291,6 +353,11 @@ QString Summary(const BatchRecord& b) {
 
 bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balanceCurve, const std::string& pngPath,
                std::string& error) {
+  return PlotBatch(batch, balanceCurve, {}, pngPath, error);
+}
+
+bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balanceCurve,
+               const std::vector<ShotMark>& shots, const std::string& pngPath, std::string& error) {
   const std::vector<BatchSample> curve = VesselCurve(balanceCurve);
   const char* title5 = batch.stage == 2 ? "balance 5 (3 kg): the vessel and what it holds, g"
                                         : "balance 5 (3 kg): in the vessel, g";
@@ -342,6 +409,7 @@ bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balance
     DrawCurve(p, top, curve, &Net5, QColor(0x10, 0x40, 0xb0));
     DrawCurve(p, dye, curve, &Taken6, QColor(0x80, 0x30, 0x90));
     DrawOutputs(p, outputs, curve);
+    DrawShots(p, top, outputs, curve, shots);
     DrawTitle(p, top, title5);
     DrawTitle(p, dye, "balance 6 (300 g): taken from the dye box, g");
     // Time labels under the lowest strip.
@@ -356,7 +424,9 @@ bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balance
       p.drawText(QRectF(axis.X(t) - 30, outputs.rect.bottom() + 3, 60, 14), Qt::AlignCenter,
                  Num(t, xstep < 1 ? 1 : 0));
     p.drawText(QRectF(kLeft, kHeight - 26, plotW, 16), Qt::AlignCenter,
-               "seconds since the start of the batch;  numbers above the curve: run state");
+               shots.empty() ? "seconds since the start of the batch;  numbers above the curve: run state"
+                             : "seconds since the start of the batch;  numbers above the curve: run state;  "
+                               "diamonds: the valves' weighed shots (hollow: not learned from)");
   }
   p.end();
   if (!image.save(QString::fromStdString(pngPath), "PNG")) {

@@ -17,10 +17,9 @@
 #include <cstdint>
 #include <string>
 
-namespace dp::plc {
+#include "plc/valve_estimate.h"
 
-// Where a weighed shot came from.
-enum class ShotKind { Pulse, Share, OpenEnded, Metering };
+namespace dp::plc {
 
 // One weighed shot of a water valve.
 struct ValveShotNote {
@@ -36,8 +35,10 @@ struct ValveShotNote {
 };
 
 // Takes a weighed shot: stored in the station database (with the current
-// batch) and, when it is evidence (settled, undisturbed, a sane rate), taken
-// into the valve's estimate. Cheap enough for the end of every dose pulse.
+// batch) when the program has it open, and, when it is evidence (settled,
+// undisturbed, a sane rate), taken into the valve's estimate. Cheap enough
+// for the end of every dose pulse: the write goes with the history's pending
+// points. It never opens or creates the database itself.
 void NoteValveShot(const ValveShotNote& shot);
 
 // The open-ended fill of `valve` was stopped by the watch with `missingAtStop`
@@ -58,7 +59,11 @@ struct ValveModel {
   bool stopLearned = false;  // enough stops of the open-ended fill
   float stopError = 0;       // g that arrive after the watch's stop (median)
   float stopScatter = 0;     // g, its spread (1 sigma)
+  float offset = 0;          // s, dead less drip ÷ flow (learned only; 0 otherwise)
 };
+// Cheap: the estimates are kept in memory (read from the station database
+// once, on first use) and refreshed when a shot is noted, the calibration
+// changes or ten minutes have passed.
 ValveModel ValveFor(int valve);
 
 // Seconds valve must open for grams: by the learned model when learned,
@@ -74,6 +79,20 @@ void ForceLearning(int on);
 
 // The batch the next shots belong to (the history's batch id; 0: none).
 void SetShotBatch(int64_t batchId);
+
+// What the learning holds of a valve whatever `[dosing] learn` says: for the
+// service listing and the settings window's drift line.
+ValveEstimate LearnedValve(int valve);
+
+// "pulse", "share", "open_ended", "metering" (as the shots are stored).
+const char* ShotKindText(ShotKind kind);
+// Inverse of ShotKindText; Pulse for a text it does not know.
+ShotKind ParseShotKind(const std::string& text);
+// A stored time "YYYY-MM-DDTHH:MM:SS" on the scale of ShotRecord::at; NaN
+// when malformed.
+double ShotTime(const std::string& at);
+// The program clock's now on that scale.
+double ShotTimeNow();
 
 // Forgets the in-memory estimates (a scenario's start, tests); the stored
 // shots are read again when first needed.

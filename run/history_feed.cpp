@@ -13,6 +13,7 @@
 #include "core/val.h"
 #include "plc/tables.h"
 #include "store/settings.h"
+#include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
 #include "run/batch_records.h"
 #include "run/run_common.h"
@@ -168,6 +169,7 @@ void HistoryRunBegun(app::QXADWb& w, int16_t state, int16_t row) {
       run->history.reset();
     }
   }
+  plc::SetShotBatch(r.id);  // the valve shots from now on belong to this batch
   Current() = std::move(run);
 }
 
@@ -216,6 +218,7 @@ void HistoryTick(app::QXADWb& w, const Tick& t) {
 }
 
 void HistoryRunEnded(app::QXADWb& w, int16_t state) {
+  plc::SetShotBatch(0);
   std::unique_ptr<Running> run = std::move(Current());
   if (!run) return;
   store::BatchRecord& r = run->record;

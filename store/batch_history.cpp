@@ -82,7 +82,9 @@ bool TablesFit(Attempt& a) {
   sqlite3* raw = a.db.get();
   for (const std::string* q : {&history::InsertBatchSql(), &history::FinishBatchSql(), &history::SelectBatchSql(),
                                &history::InsertSampleSql(), &history::SelectSamplesSql(),
-                               &history::InsertReceiptSql(), &history::SelectReceiptsSql()}) {
+                               &history::InsertReceiptSql(), &history::SelectReceiptsSql(),
+                               &history::InsertShotSql(), &history::SelectShotsSql(),
+                               &history::InsertStopSql(), &history::SelectStopsSql()}) {
     sqlite3_stmt* st = nullptr;
     const int rc = sqlite3_prepare_v2(raw, q->c_str(), -1, &st, nullptr);
     sqlite3_finalize(st);
@@ -407,9 +409,12 @@ HistoryStatus BatchHistory::AppendSample(int64_t batchId, const BatchSample& sam
 
 HistoryStatus BatchHistory::WritePending() {
   HistoryStatus status;
-  if (pending_.empty()) return status;
+  if (!HasPending()) return status;
+  if (pending_.empty()) return WritePendingShots();
   if (!Ready(insertSample_, history::InsertSampleSql(), status)) {
     pending_.clear();
+    pendingShots_.clear();
+    pendingStops_.clear();
     return status;
   }
   for (const Pending& p : pending_) {
@@ -424,11 +429,16 @@ HistoryStatus BatchHistory::WritePending() {
   // What failed is not tried again: the samples of a failed write are
   // dropped rather than piling up for ever.
   pending_.clear();
-  return status;
+  if (!status.ok()) {
+    pendingShots_.clear();
+    pendingStops_.clear();
+    return status;
+  }
+  return WritePendingShots();
 }
 
 HistoryStatus BatchHistory::FlushSamples() {
-  if (pending_.empty()) return HistoryStatus::Ok();
+  if (!HasPending()) return HistoryStatus::Ok();
   if (readOnly_) return HistoryStatus::Fail("the batch history is open for reading only");
   // The points of the running batch are committed without waiting for the
   // disk: a killed program loses none of them (the system holds what was
@@ -446,6 +456,8 @@ HistoryStatus BatchHistory::WriteSamplesNow() {
   int rc = db_.Exec("BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) {
     pending_.clear();
+    pendingShots_.clear();
+    pendingStops_.clear();
     return Failed(rc, "cannot write the weight curve");
   }
   HistoryStatus status = WritePending();

@@ -118,6 +118,39 @@ struct CopyReceipt {
   std::string error;   // why it failed; "" when it worked
 };
 
+// One row of `valve_shots`: one weighed shot of a water valve (a dose
+// pulse, a timed share, an open-ended fill, a metering shot). Kept whether
+// or not it is evidence, so that a service engineer sees every shot.
+struct ValveShotRow {
+  int64_t id = 0;        // 0 until written
+  std::string at;        // "YYYY-MM-DDTHH:MM:SS"; AddShot fills it from the clock when empty
+  int64_t batchId = 0;   // the batch it belongs to; 0 outside a batch
+  int valve = 0;         // 11, 12 or 13
+  std::string kind;      // "pulse", "share", "open_ended", "metering"
+  float seconds = 0;     // open time the PLC ran the valve for
+  float grams = 0;       // what arrived
+  bool settled = false;  // the readings before and after were settled
+  bool disturbed = false;  // the operator or the machine disturbed it
+};
+
+// One row of `valve_stops`: an open-ended fill stopped by its watch.
+struct StopErrorRow {
+  int64_t id = 0;        // 0 until written
+  std::string at;        // AddStopError fills it from the clock when empty
+  int64_t batchId = 0;   // 0 outside a batch
+  int valve = 0;
+  float missingAtStop = 0;  // g still missing by the reading the watch acted on
+  float arrivedAfter = 0;   // g that arrived after that reading
+};
+
+// Which shots or stops to read: all filters optional.
+struct ShotFilter {
+  int valve = 0;          // 0: every valve
+  int64_t batchId = 0;    // 0: any batch (or none)
+  std::string since;      // "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM:SS": taken then or later
+  int last = 0;           // at most the last N (0: all)
+};
+
 struct BatchFilter {
   std::optional<int> station;
   std::optional<int> bottle;
@@ -138,7 +171,7 @@ struct HistoryOpenReport {
 };
 
 // The schema version this program writes (PRAGMA user_version).
-inline constexpr int kHistorySchemaVersion = 2;
+inline constexpr int kHistorySchemaVersion = 3;
 // Samples kept in memory before they are written in one transaction: a kill
 // loses at most this many of the running batch (10 s of a run). These
 // transactions do not wait for the disk; a power cut may lose more of the
@@ -181,11 +214,18 @@ class BatchHistory {
   // Adds a point to the batch's curve. Points are kept in memory and
   // written kSamplesPerCommit at a time in one transaction.
   HistoryStatus AppendSample(int64_t batchId, const BatchSample& sample);
-  // Writes the points kept in memory now.
+  // Writes the points (and the valve shots) kept in memory now.
   HistoryStatus FlushSamples();
   // Writes the batch's result and end (batch.end must not be Running) and
   // its remaining points, in one transaction; fills batch.endedAt when empty.
   HistoryStatus FinishBatch(BatchRecord& batch);
+
+  // ---- the valves ----
+  // Keeps a weighed shot (or a stop of the open-ended fill) with the points
+  // in memory: it is written with them, in their next transaction, never in
+  // a commit of its own. FlushSamples writes it now.
+  HistoryStatus AddShot(ValveShotRow& shot);
+  HistoryStatus AddStopError(StopErrorRow& stop);
 
   // ---- the station copy ----
   // Stores a receipt; sets receipt.id and, when empty, receipt.at.
@@ -197,6 +237,10 @@ class BatchHistory {
   HistoryStatus Batch(int64_t id, BatchRecord& out, bool& found);
   HistoryStatus Samples(int64_t batchId, std::vector<BatchSample>& out);
   HistoryStatus Receipts(std::vector<CopyReceipt>& out);
+  // The shots (stops) the filter takes, oldest first, those not yet written
+  // among them.
+  HistoryStatus Shots(const ShotFilter& filter, std::vector<ValveShotRow>& out);
+  HistoryStatus StopErrors(const ShotFilter& filter, std::vector<StopErrorRow>& out);
   // Schema version of the open file.
   int SchemaVersion();
 
@@ -209,6 +253,9 @@ class BatchHistory {
   HistoryStatus Failed(int rc, std::string_view what);
   HistoryStatus WritePending();
   HistoryStatus WriteSamplesNow();
+  HistoryStatus WritePendingShots();
+  bool HasPending() const { return !pending_.empty() || !pendingShots_.empty() || !pendingStops_.empty(); }
+  size_t PendingCount() const { return pending_.size() + pendingShots_.size() + pendingStops_.size(); }
   bool Ready(sql::Statement& st, std::string_view sql, HistoryStatus& status);
   bool HasTable(const char* name);
 
@@ -217,7 +264,9 @@ class BatchHistory {
   bool readOnly_ = false;
   bool damaged_ = false;
   std::vector<Pending> pending_;
-  sql::Statement insertBatch_, insertSample_, finishBatch_, insertReceipt_;
+  std::vector<ValveShotRow> pendingShots_;
+  std::vector<StopErrorRow> pendingStops_;
+  sql::Statement insertBatch_, insertSample_, finishBatch_, insertReceipt_, insertShot_, insertStop_;
 };
 
 // The current local date and time as "YYYY-MM-DDTHH:MM:SS", from the

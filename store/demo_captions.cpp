@@ -98,6 +98,8 @@ constexpr CaptionText2 kTexts[] = {
     {2346, "180 項表", "180-entry table"},
     {2348, "頁", "Page"},
     {2349, "密碼", "Access code"},
+    {2350, "閥 %1 實際 %2 g/s, 校正 %3 g/s (%4 %)", "Valve %1 delivers %2 g/s, calibrated %3 g/s (%4 %)"},
+    {2351, "已偏移, 請重新校正", "drifted: recalibrate"},
     // Dose job monitor window
     {2077, "取消", "Cancel"},
     {2079, "確認", "Confirm"},

@@ -96,6 +96,37 @@ const std::string& SelectReceiptsSql() {
   return s;
 }
 
+const std::string& InsertShotSql() {
+  static const std::string& s = *new std::string(
+      "INSERT INTO valve_shots (at, batch_id, valve, kind, seconds, grams, settled, disturbed) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  return s;
+}
+
+// The filter of the shot and stop reads.
+constexpr const char* kShotWhere =
+    " WHERE (?1 = 0 OR valve = ?1) AND (?2 = 0 OR batch_id = ?2) AND (?3 IS NULL OR at >= ?3)"
+    " ORDER BY id DESC LIMIT ?4";
+
+const std::string& SelectShotsSql() {
+  static const std::string& s = *new std::string(
+      std::string("SELECT id, at, batch_id, valve, kind, seconds, grams, settled, disturbed FROM valve_shots") +
+      kShotWhere);
+  return s;
+}
+
+const std::string& InsertStopSql() {
+  static const std::string& s = *new std::string(
+      "INSERT INTO valve_stops (at, batch_id, valve, missing_at_stop, arrived_after) VALUES (?1, ?2, ?3, ?4, ?5)");
+  return s;
+}
+
+const std::string& SelectStopsSql() {
+  static const std::string& s = *new std::string(
+      std::string("SELECT id, at, batch_id, valve, missing_at_stop, arrived_after FROM valve_stops") + kShotWhere);
+  return s;
+}
+
 void BindBatch(sql::Statement& st, const BatchRecord& b) {
   int i = 0;
   auto single = [&](float v) { st.Bind(++i, v); };
@@ -188,6 +219,52 @@ CopyReceipt ReadReceipt(const sql::Statement& st) {
   r.sha256 = st.Text(5);
   r.ok = st.Text(6) == "ok";
   r.error = st.Text(7);
+  return r;
+}
+
+void BindShot(sql::Statement& st, const ValveShotRow& r) {
+  st.Bind(1, std::string_view(r.at));
+  if (r.batchId > 0) st.Bind(2, r.batchId);
+  else st.BindNull(2);
+  st.Bind(3, r.valve);
+  st.Bind(4, std::string_view(r.kind));
+  st.Bind(5, r.seconds);
+  st.Bind(6, r.grams);
+  st.Bind(7, r.settled ? 1 : 0);
+  st.Bind(8, r.disturbed ? 1 : 0);
+}
+
+ValveShotRow ReadShot(const sql::Statement& st) {
+  ValveShotRow r;
+  r.id = st.Int(0);
+  r.at = st.Text(1);
+  r.batchId = st.Int(2);
+  r.valve = static_cast<int>(st.Int(3));
+  r.kind = st.Text(4);
+  r.seconds = st.Single(5);
+  r.grams = st.Single(6);
+  r.settled = st.Int(7) != 0;
+  r.disturbed = st.Int(8) != 0;
+  return r;
+}
+
+void BindStop(sql::Statement& st, const StopErrorRow& r) {
+  st.Bind(1, std::string_view(r.at));
+  if (r.batchId > 0) st.Bind(2, r.batchId);
+  else st.BindNull(2);
+  st.Bind(3, r.valve);
+  st.Bind(4, r.missingAtStop);
+  st.Bind(5, r.arrivedAfter);
+}
+
+StopErrorRow ReadStop(const sql::Statement& st) {
+  StopErrorRow r;
+  r.id = st.Int(0);
+  r.at = st.Text(1);
+  r.batchId = st.Int(2);
+  r.valve = static_cast<int>(st.Int(3));
+  r.missingAtStop = st.Single(4);
+  r.arrivedAfter = st.Single(5);
   return r;
 }
 

@@ -25,6 +25,13 @@ const std::string& SelectSamplesSql();  // parameter 1: batch id
 const std::string& InsertReceiptSql();
 const std::string& SelectReceiptsSql();
 
+const std::string& InsertShotSql();
+// Parameters: 1 valve (0 all), 2 batch (0 any), 3 since (NULL none),
+// 4 the last N (-1 all); newest first.
+const std::string& SelectShotsSql();
+const std::string& InsertStopSql();
+const std::string& SelectStopsSql();  // parameters as SelectShotsSql
+
 void BindBatch(sql::Statement& st, const BatchRecord& b);
 // Reads a row of SelectBatchSql.
 BatchRecord ReadBatch(const sql::Statement& st);
@@ -32,5 +39,9 @@ void BindSample(sql::Statement& st, int64_t batchId, const BatchSample& s);
 BatchSample ReadSample(const sql::Statement& st);
 void BindReceipt(sql::Statement& st, const CopyReceipt& r);
 CopyReceipt ReadReceipt(const sql::Statement& st);
+void BindShot(sql::Statement& st, const ValveShotRow& r);
+ValveShotRow ReadShot(const sql::Statement& st);
+void BindStop(sql::Statement& st, const StopErrorRow& r);
+StopErrorRow ReadStop(const sql::Statement& st);
 
 }  // namespace dp::store::history

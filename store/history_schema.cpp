@@ -78,7 +78,36 @@ CREATE TABLE copy_receipts (
 CREATE INDEX copy_receipts_by_time ON copy_receipts(at);
 )sql";
 
-constexpr SchemaStep kSteps[] = {{1, kVersion1}, {2, kVersion2}};
+// Version 3: the weighed shots of the water valves and the stops of the
+// open-ended fill, from which the valves are learned. A shot's batch is kept
+// as a plain number (no foreign key): a shot outside a batch has none, and
+// the shots outlive nothing they refer to.
+constexpr const char* kVersion3 = R"sql(
+CREATE TABLE valve_shots (
+  id INTEGER PRIMARY KEY,
+  at TEXT NOT NULL,
+  batch_id INTEGER,
+  valve INTEGER NOT NULL,
+  kind TEXT NOT NULL,
+  seconds REAL,
+  grams REAL,
+  settled INTEGER NOT NULL,
+  disturbed INTEGER NOT NULL
+);
+CREATE INDEX valve_shots_by_valve ON valve_shots(valve, id);
+CREATE INDEX valve_shots_by_batch ON valve_shots(batch_id) WHERE batch_id IS NOT NULL;
+CREATE TABLE valve_stops (
+  id INTEGER PRIMARY KEY,
+  at TEXT NOT NULL,
+  batch_id INTEGER,
+  valve INTEGER NOT NULL,
+  missing_at_stop REAL,
+  arrived_after REAL
+);
+CREATE INDEX valve_stops_by_valve ON valve_stops(valve, id);
+)sql";
+
+constexpr SchemaStep kSteps[] = {{1, kVersion1}, {2, kVersion2}, {3, kVersion3}};
 static_assert(std::size(kSteps) == kHistorySchemaVersion);
 
 int UserVersion(sqlite3* db, int& version) {

@@ -47,6 +47,12 @@ std::shared_ptr<BatchHistory> StationHistory() {
   return s.history;
 }
 
+std::shared_ptr<BatchHistory> OpenedStationHistory() {
+  Shared& s = State();
+  if (s.history && !s.history->Damaged() && s.drive == Roots().drive) return s.history;
+  return nullptr;
+}
+
 std::optional<HistoryOpenReport> TakeStationHistoryReport() {
   Shared& s = State();
   std::optional<HistoryOpenReport> r;

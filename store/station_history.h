@@ -24,6 +24,10 @@ std::optional<std::filesystem::path> BatchHistoryHostPath();
 // batch (or a copy) and keep the pointer for the batch.
 std::shared_ptr<BatchHistory> StationHistory();
 
+// The history for writing when it is open already (for the current roots,
+// undamaged); null otherwise. Never opens or creates anything.
+std::shared_ptr<BatchHistory> OpenedStationHistory();
+
 // What the last open found, once: damage set aside, a migration, batches
 // marked interrupted, or why it failed. nullopt when nothing is new. The
 // caller logs HistoryOpenReport::Message() and shows it to the operator.

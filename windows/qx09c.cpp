@@ -1,6 +1,6 @@
 // The settings window: loading and saving the 48 general settings, the
-// access code, the limits of boxes 16 and 19, the buttons, and the fast-stir
-// switch with its countdown.
+// access code, the limits of boxes 16 and 19, the buttons, the fast-stir
+// switch with its countdown, and the line of the valves that drifted.
 #include "windows/qx09c.h"
 
 #include <map>
@@ -18,6 +18,7 @@
 #include "store/settings.h"
 #include "ui/form_desc.h"
 #include "windows/qxadx_common.h"
+#include "windows/valve_drift_line.h"
 
 extern const std::map<std::string, std::string> TableWindowForms;
 
@@ -32,6 +33,7 @@ constexpr int kCalibrationButton = 9;
 constexpr int kStirAccelerationBox = 16;  // record 17
 constexpr int kStirPauseBox = 19;         // record 20
 constexpr int kFastStir = 21;             // StirTable element of the switch
+constexpr int kDriftRefreshTicks = 100;   // Timer1 ticks between looks at the valves (1 s)
 constexpr float kSecondsPerDay = 86400;
 // A fast stir started at the very stroke of midnight would read as "not
 // timing" and never end: its start is kept just after it.
@@ -82,6 +84,13 @@ void QX09C::Form_Load() {
   // StirTable[21] is a mailbox the PLC link empties; the fast stir is on
   // while it is timed.
   ShowFastStirSwitch(FastStirTimer[3] > 0);
+  ShowValveDrift();
+}
+
+void QX09C::ShowValveDrift() {
+  ui::Control& line = (*this)("Label10", 0);
+  std::string text = ValveDriftLine();
+  if (line.Caption() != text) line.SetCaption(std::move(text));
 }
 
 void QX09C::Command1_Click(int index) {
@@ -175,6 +184,11 @@ void QX09C::Label2_Click(int index) {
 }
 
 void QX09C::Timer1_Timer() {
+  // The drift line follows the valves' shots about once a second.
+  if (++driftTicks_ >= kDriftRefreshTicks) {
+    driftTicks_ = 0;
+    ShowValveDrift();
+  }
   ui::Control& left = (*this)("Label2", 2);
   if (FastStirTimer[3] <= 0) {
     // Not timing (never started, switched off, or ended by the PLC link).

@@ -2,7 +2,8 @@
 // (records 1..48), saved behind the settings access code and loaded at once;
 // the buttons to the coefficient and calibration windows, the bottle status
 // list and the 180-entry editor; and the stirrer's fast-stir switch with its
-// countdown (Timer1).
+// countdown (Timer1); a line naming the water valves that drifted from their
+// calibration.
 #pragma once
 
 #include "ui/form.h"
@@ -40,7 +41,10 @@ class QX09C : public ui::Form {
  private:
   void Unlock();
   void ShowFastStirSwitch(bool fast);
+  // Label10(0): the valves whose learned flow drifted from their calibration.
+  void ShowValveDrift();
   app::QXADWb& main_;
+  int driftTicks_ = 0;
 };
 
 // Minutes of the fast stir still to run, started at time of day `start`

@@ -2,9 +2,14 @@
 // fill them: calibration shot and its store, repeated shots and their
 // colours, the missing vessel.
 #include "app/tests/app_fixture.h"
+#include "plc/valve_learning.h"
+#include "store/station_history.h"
 
 namespace dp::app::test {
 namespace {
+
+constexpr int kValve12OnLabel = 25;  // Label4: the manual shot of valve 12...
+constexpr int kValve12OffLabel = 26;  // ...and its stop
 
 class Metering : public MainWindowTest {
  protected:
@@ -88,6 +93,39 @@ TEST_F(Metering, RepeatedShotsAreColouredByRepeatability) {
   for (int i = 0; i < 38; ++i) {
     bool odd = i == 5 || i == 6;  // 2.05 after 2.00, then 2.00 after 2.05
     EXPECT_EQ(w.Label13(i).ForeColor(), Color::Palette(odd ? 15 : 11)) << i;
+  }
+  // Every shot taught the valve learning: 2 g in 2 s, the 2.05 g and 2.042 g
+  // ones dropped as outliers.
+  const plc::ValveEstimate e = plc::LearnedValve(13);
+  EXPECT_EQ(e.stored, 38);
+  EXPECT_NEAR(e.flow, 1.0f, 1e-3);
+  EXPECT_EQ(e.outliers, 2);
+}
+
+TEST_F(Metering, AShotStoppedByHandIsNoMeasureOfItsValve) {
+  // A whole shot, then one stopped by hand: both stored, one evidence.
+  for (const bool stopped : {false, true}) {
+    QXADWb& w = StartWithVessel(300);
+    plc::ResetValveLearning();
+    w.ShotSeconds = 10;
+    w.Label4_Click(kValve12OnLabel);
+    ASSERT_TRUE(RunUntilState(w, 3));
+    if (stopped) w.Label4_Click(kValve12OffLabel);
+    Weigh(5, stopped ? 330 : 400);
+    ASSERT_TRUE(RunUntilState(w, 0));
+    std::vector<store::ValveShotRow> shots;
+    ASSERT_TRUE(store::OpenedStationHistory());
+    ASSERT_TRUE(store::OpenedStationHistory()->Shots({12, 0, "", 1}, shots).ok());
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].kind, "metering");
+    EXPECT_EQ(shots[0].seconds, 10.0f);
+    EXPECT_EQ(shots[0].grams, stopped ? 30.0f : 100.0f);
+    EXPECT_EQ(shots[0].disturbed, stopped);
+    const plc::ValveEstimate e = plc::LearnedValve(12);  // read again from the database
+    EXPECT_EQ(e.stored, stopped ? 2 : 1);
+    EXPECT_EQ(e.shots, 1);
+    EXPECT_EQ(e.why, plc::NotLearned::TooFew);
+    ui::Desktop::Get().EndProgram();
   }
 }
 

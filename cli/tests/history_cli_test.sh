@@ -68,6 +68,11 @@ out_has "(completed)"
 out_has "water open-ended       377.10 g in 37.5 s"
 out_has "1 (in tolerance)"
 out_has "points over"
+out_has "valve shots            3"
+run 0 history show 1 --json
+out_has '"shots": ['
+out_has '"kind": "open_ended"'
+out_has '"t": 108.0'
 run 0 history show 3 --json
 out_has '"endState": 20'
 out_has '"samples": ['

@@ -139,7 +139,7 @@ TEST_F(BatchHistoryTest, NewFileIsWalWithFullSyncAtTheCurrentSchema) {
   EXPECT_EQ(raw.Text("PRAGMA journal_mode"), "wal");
   EXPECT_EQ(raw.Text("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
                      "ORDER BY name)"),
-            "batch_samples batches copy_receipts");
+            "batch_samples batches copy_receipts valve_shots valve_stops");
 }
 
 TEST_F(BatchHistoryTest, ABatchReadsBackWholeWithItsCurve) {
@@ -305,7 +305,8 @@ TEST_F(BatchHistoryTest, AVersionOneFileIsMigratedAndKeepsItsBatches) {
   auto h = Open();
   EXPECT_FALSE(report_.created);
   EXPECT_EQ(report_.migratedFrom, 1);
-  EXPECT_THAT(report_.Message(), HasSubstr("from schema version 1 to 2"));
+  EXPECT_THAT(report_.Message(),
+              HasSubstr("from schema version 1 to " + std::to_string(store::kHistorySchemaVersion)));
   EXPECT_EQ(h->SchemaVersion(), store::kHistorySchemaVersion);
 
   BatchRecord old;
@@ -597,6 +598,151 @@ TEST_F(BatchHistoryTest, ReadingNeverCreatesOrWrites) {
   auto bad = BatchHistory::OpenForReading(File());
   EXPECT_FALSE(bad.history);
   EXPECT_THAT(bad.error, HasSubstr("not a database"));
+}
+
+// ---- valve shots --------------------------------------------------------------------------------
+
+store::ValveShotRow Shot(int valve, float seconds, float grams, int64_t batch = 0) {
+  store::ValveShotRow r;
+  r.valve = valve;
+  r.batchId = batch;
+  r.kind = "pulse";
+  r.seconds = seconds;
+  r.grams = grams;
+  r.settled = true;
+  return r;
+}
+
+std::vector<float> GramsOf(const std::vector<store::ValveShotRow>& rows) {
+  std::vector<float> g;
+  for (const auto& r : rows) g.push_back(r.grams);
+  return g;
+}
+
+TEST_F(BatchHistoryTest, ShotsAreWrittenWithTheCurveNotInACommitOfTheirOwn) {
+  auto h = Open();
+  BatchRecord b = ExampleBatch();
+  ASSERT_TRUE(h->BeginBatch(b).ok());
+  store::ValveShotRow s = Shot(12, 10, 101.5f, b.id);
+  s.disturbed = true;
+  s.kind = "share";
+  ASSERT_TRUE(h->AddShot(s).ok());
+  EXPECT_EQ(s.at, "2017-03-01T00:20:00");
+  store::StopErrorRow stop{0, "", b.id, 11, 3.5f, 4.25f};
+  ASSERT_TRUE(h->AddStopError(stop).ok());
+  RawDb raw(File());
+  // Not on the file yet, yet read back already.
+  EXPECT_EQ(raw.Text("SELECT count(*) FROM valve_shots"), "0");
+  std::vector<store::ValveShotRow> shots;
+  ASSERT_TRUE(h->Shots({}, shots).ok());
+  ASSERT_EQ(shots.size(), 1u);
+  // With the curve's next transaction (a full batch of points).
+  for (int i = 0; i < store::kSamplesPerCommit - 1; ++i) ASSERT_TRUE(h->AppendSample(b.id, Sample(i)).ok());
+  EXPECT_EQ(raw.Text("SELECT count(*) FROM valve_shots"), "0");
+  ASSERT_TRUE(h->AppendSample(b.id, Sample(store::kSamplesPerCommit)).ok());
+  EXPECT_EQ(raw.Text("SELECT count(*) FROM valve_shots"), "1");
+  EXPECT_EQ(raw.Text("SELECT count(*) FROM valve_stops"), "1");
+  EXPECT_EQ(raw.Text("SELECT count(*) FROM batch_samples"), std::to_string(store::kSamplesPerCommit));
+
+  ASSERT_TRUE(h->Shots({}, shots).ok());
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].id, 1);
+  EXPECT_EQ(shots[0].batchId, b.id);
+  EXPECT_EQ(shots[0].valve, 12);
+  EXPECT_EQ(shots[0].kind, "share");
+  EXPECT_EQ(shots[0].seconds, 10.0f);
+  EXPECT_EQ(shots[0].grams, 101.5f);
+  EXPECT_TRUE(shots[0].settled);
+  EXPECT_TRUE(shots[0].disturbed);
+  std::vector<store::StopErrorRow> stops;
+  ASSERT_TRUE(h->StopErrors({}, stops).ok());
+  ASSERT_EQ(stops.size(), 1u);
+  EXPECT_EQ(stops[0].valve, 11);
+  EXPECT_EQ(stops[0].missingAtStop, 3.5f);
+  EXPECT_EQ(stops[0].arrivedAfter, 4.25f);
+
+  // And with the batch's end, which a kill cannot half do.
+  ASSERT_TRUE(h->AddShot(s).ok());
+  AddResult(b);
+  ASSERT_TRUE(h->FinishBatch(b).ok());
+  EXPECT_EQ(raw.Text("SELECT count(*) FROM valve_shots"), "2");
+}
+
+TEST_F(BatchHistoryTest, ShotsReadByValveBatchAgeAndCount) {
+  auto h = Open();
+  for (int i = 0; i < 6; ++i) {
+    store::ValveShotRow s = Shot(11 + i % 2, 1, static_cast<float>(i), i < 3 ? 7 : 0);
+    ASSERT_TRUE(h->AddShot(s).ok());
+    if (i == 2) {
+      ASSERT_TRUE(h->FlushSamples().ok());  // some written, some still in memory
+    }
+    clock_.AdvanceBy(86400);
+  }
+  struct Case {
+    const char* name;
+    store::ShotFilter filter;
+    std::vector<float> grams;
+  };
+  const std::vector<Case> cases = {
+      {"all, oldest first", {}, {0, 1, 2, 3, 4, 5}},
+      {"one valve", {12, 0, "", 0}, {1, 3, 5}},
+      {"one batch", {0, 7, "", 0}, {0, 1, 2}},
+      {"the last two", {0, 0, "", 2}, {4, 5}},
+      {"the last two of valve 11", {11, 0, "", 2}, {2, 4}},
+      {"since a day", {0, 0, "2017-03-04", 0}, {3, 4, 5}},
+      {"the last four since a day", {0, 0, "2017-03-03T00:20:00", 4}, {2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    std::vector<store::ValveShotRow> rows;
+    ASSERT_TRUE(h->Shots(c.filter, rows).ok()) << c.name;
+    EXPECT_EQ(GramsOf(rows), c.grams) << c.name;
+  }
+  std::vector<store::ValveShotRow> rows;
+  EXPECT_THAT(h->Shots({0, 0, "soon", 0}, rows).error, HasSubstr("not a date"));
+  // What was in memory is on the file once the history is closed.
+  h.reset();
+  auto r = BatchHistory::OpenForReading(File());
+  ASSERT_TRUE(r.history);
+  ASSERT_TRUE(r.history->Shots({}, rows).ok());
+  EXPECT_EQ(rows.size(), 6u);
+}
+
+TEST_F(BatchHistoryTest, AVersionTwoFileGainsTheShotTablesAndKeepsEverything) {
+  int count = 0;
+  const store::SchemaStep* steps = store::HistorySchemaSteps(count);
+  ASSERT_GE(count, 3);
+  {
+    RawDb raw(File());
+    raw.Exec("PRAGMA journal_mode = WAL");
+    raw.Exec(steps[0].sql);
+    raw.Exec(steps[1].sql);
+    raw.Exec("PRAGMA user_version = 2");
+    raw.Exec("INSERT INTO batches (started_at, station, bottle, stage, ended) "
+             "VALUES ('2016-12-24T10:00:00', 1, 9, 1, 'completed')");
+    raw.Exec("INSERT INTO copy_receipts (at, source, target, bytes, sha256, result) "
+             "VALUES ('2016-12-24T11:00:00', 'a', 'b', 3, '', 'ok')");
+  }
+  {
+    // An older file reads as one without shots.
+    auto r = BatchHistory::OpenForReading(File());
+    ASSERT_TRUE(r.history);
+    std::vector<store::ValveShotRow> shots;
+    std::vector<store::StopErrorRow> stops;
+    EXPECT_TRUE(r.history->Shots({}, shots).ok());
+    EXPECT_TRUE(r.history->StopErrors({}, stops).ok());
+    EXPECT_TRUE(shots.empty() && stops.empty());
+  }
+  auto h = Open();
+  EXPECT_EQ(report_.migratedFrom, 2);
+  EXPECT_EQ(h->SchemaVersion(), 3);
+  std::vector<CopyReceipt> receipts;
+  ASSERT_TRUE(h->Receipts(receipts).ok());
+  EXPECT_EQ(receipts.size(), 1u);
+  store::ValveShotRow s = Shot(13, 2, 2.1f, 1);
+  ASSERT_TRUE(h->AddShot(s).ok());
+  ASSERT_TRUE(h->FlushSamples().ok());
+  RawDb raw(File());
+  EXPECT_EQ(raw.Text("SELECT valve || ' ' || batch_id FROM valve_shots"), "13 1");
 }
 
 // ---- receipts ---------------------------------------------------------------------------------

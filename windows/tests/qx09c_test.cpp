@@ -1,14 +1,19 @@
 // The settings window's buttons to windows of other subsystems (shown by
 // name: the calibration window modal, the coefficient windows not), the
-// fast-stir countdown across midnight, and where the windows stand.
+// fast-stir countdown across midnight, where the windows stand, and the line
+// naming the valves that drifted from their calibration.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "app/tests/app_fixture.h"
+#include "plc/valve_learning.h"
+#include "store/captions.h"
+#include "store/settings.h"
 #include "ui/form_desc.h"
 #include "windows/qx09c.h"
+#include "windows/valve_drift_line.h"
 
 namespace dp::windows {
 namespace {
@@ -91,6 +96,40 @@ TEST_F(SettingsWindowTest, OffersTheBottleStatusListAndTheEntryTableCentred) {
   ui::Form* table = d.FindForm("QXADX");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->Left(), (d.ScreenWidth() - table->Width()) / 2);
+}
+
+TEST_F(SettingsWindowTest, NamesTheValvesThatDriftedFromTheirCalibration) {
+  const ui::Control& line = (*settings_)("Label10", 0);
+  EXPECT_EQ(line.Caption(), "");
+  // Valve 12 (calibrated 10 g/s) gives 11.5 g/s, valve 13 its 1 g/s, valve
+  // 11 is 8 % slow: only valve 12 is named.
+  ValveTable[(13 - 1) * 6 + 2] = 10;  // 10 g in 10 s
+  for (float seconds : {2.0f, 4.0f, 6.0f, 8.0f, 3.0f, 5.0f}) {
+    plc::NoteValveShot({12, seconds, 11.5f * seconds, true, false, plc::ShotKind::Pulse});
+    plc::NoteValveShot({13, seconds, 1.0f * seconds, true, false, plc::ShotKind::Pulse});
+    plc::NoteValveShot({11, seconds, 9.2f * seconds, true, false, plc::ShotKind::Pulse});
+  }
+  struct Case {
+    int16_t language;
+    const char* caption;  // the caption file's record, "" for none
+    const char* shown;
+  };
+  const Case cases[] = {
+      {2, "", "閥 12 實際 11.50 g/s, 校正 10.00 g/s (+15.0 %) - 已偏移, 請重新校正"},
+      {1, "", "Valve 12 delivers 11.50 g/s, calibrated 10.00 g/s (+15.0 %) - drifted: recalibrate"},
+      {1, "V%1 %2/%3 %4", "V12 11.50/10.00 +15.0 - drifted: recalibrate"},
+  };
+  for (const Case& c : cases) {
+    LanguageNumber = c.language;
+    SetCaptionRecordText(c.caption);
+    AccessCaptionRecord(kCaptionPut, kDriftValveCaption, c.language);
+    Run(1.2);  // the line looks at the valves about once a second
+    EXPECT_EQ(line.Caption(), c.shown) << c.language << " " << c.caption;
+  }
+  // Recalibrated: the line goes.
+  ValveTable[(12 - 1) * 6 + 2] = 115;
+  Run(1.2);
+  EXPECT_EQ(line.Caption(), "");
 }
 
 TEST(FastStirCountdown, CountsAcrossMidnight) {
