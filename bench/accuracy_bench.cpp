@@ -191,8 +191,13 @@ std::string Misses(const std::vector<Row>& rows, int listed) {
     ++missed;
     if (shown++ >= listed) continue;
     char figures[256];
-    std::snprintf(figures, sizeof figures, "real %+.3f %%, booked %+.3f %%, stock weighed %+.3f %%, state %d", r.f.realError,
-                  r.f.bookedError, r.f.stockWeighError, r.m.stateAtResult);
+    if (r.f.outcome == Outcome::NotEnded)
+      std::snprintf(figures, sizeof figures, "%s, state %d %s", r.m.result ? "result shown" : "no result",
+                    r.m.result ? r.m.stateAfterLift : r.m.stateAtResult,
+                    r.m.result ? "after the lift" : "at the time limit");
+    else
+      std::snprintf(figures, sizeof figures, "real %+.3f %%, booked %+.3f %%, stock weighed %+.3f %%", r.f.realError,
+                    r.f.bookedError, r.f.stockWeighError);
     o << "  batch " << r.b->index << " (" << OutcomeName(r.f.outcome) << ": " << figures << "): " << Describe(*r.s, *r.b)
       << "\n";
   }
@@ -214,7 +219,8 @@ std::vector<std::string> Check(const std::vector<Row>& rows, int minWithin) {
   int within = 0;
   for (const Row& r : rows) {
     if (r.f.outcome == Outcome::NotEnded)
-      fails.push_back("batch " + std::to_string(r.b->index) + " did not end (state " + std::to_string(r.m.stateAtResult) + ")");
+      fails.push_back("batch " + std::to_string(r.b->index) + " did not end (state " +
+                      std::to_string(r.m.result ? r.m.stateAfterLift : r.m.stateAtResult) + ")");
     if (r.f.misBooked) {
       char gap[64];
       std::snprintf(gap, sizeof gap, "%.3f g", r.f.bookingGap);

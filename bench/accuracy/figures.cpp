@@ -222,7 +222,7 @@ std::string Definitions() {
 }
 
 std::string FiguresCsvHeader() {
-  return "outcome,reached_result,ended,real_stock_g,real_water_g,real_concentration,real_error_percent,"
+  return "outcome,reached_result,ended,state_at_result,state_after_lift,real_stock_g,real_water_g,real_concentration,real_error_percent,"
          "booked_error_percent,stock_weigh_error_percent,booking_gap_g,misbooked,water_needed_g,water_s,limit_s,"
          "ratio,delivered11_g,delivered12_g,delivered13_g";
 }
@@ -231,6 +231,7 @@ std::string FiguresCsvFields(const Row& r) {
   std::ostringstream o;
   const BatchFigures& f = r.f;
   o << OutcomeName(f.outcome) << "," << (f.reachedResult ? 1 : 0) << "," << (r.m.ended ? 1 : 0) << ","
+    << r.m.stateAtResult << "," << r.m.stateAfterLift << ","
     << Num(r.m.realStock, 4) << "," << Num(r.m.realWater, 4) << "," << Num(f.realConcentration, 6) << ","
     << Num(f.realError, 4) << "," << Num(f.bookedError, 4) << "," << Num(f.stockWeighError, 4) << ","
     << Num(f.bookingGap, 4) << "," << (f.misBooked ? 1 : 0) << "," << Num(f.waterNeeded, 2) << ","

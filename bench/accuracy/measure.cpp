@@ -59,7 +59,7 @@ class Measures final : public script::Reporter {
     m.index = k;
     if (what == "accepted") Accepted(m);
     else if (what == "result") Result(m);
-    else if (what == "ended") m.ended = m.result && Var("QXADWb.RunState") == 0;
+    else if (what == "ended") Ended(m);
   }
 
   std::vector<BatchMeasure> Take() {
@@ -81,6 +81,11 @@ class Measures final : public script::Reporter {
     m.acceptedAt = TheClock().Monotonic();
     m.acceptedSecondOfDay = SecondOfDay();
     Delivered(Machine(), m.delivered);
+  }
+
+  void Ended(BatchMeasure& m) {
+    m.stateAfterLift = static_cast<int>(Var("QXADWb.RunState"));
+    m.ended = m.result && m.stateAfterLift == 0;
   }
 
   void Result(BatchMeasure& m) {

@@ -17,6 +17,7 @@ struct BatchMeasure {
   bool result = false;        // the run reached its result (state 31)
   bool ended = false;         // ... and ended when the vessel was lifted
   int stateAtResult = 0;      // RunState when the result was waited for
+  int stateAfterLift = 0;     // ... and when the end after the lift was
   double acceptedAt = 0;      // virtual seconds (monotonic)
   double resultAt = 0;
   double acceptedSecondOfDay = 0;
