@@ -8,6 +8,8 @@
 #include <random>
 #include <sstream>
 
+#include "core/format.h"
+
 namespace dp::bench::accuracy {
 
 namespace {
@@ -84,10 +86,11 @@ double ValveSetting::TrueFlow(double secondsOfDay) const {
 }
 
 double BatchConditions::StockTarget() const {
-  // As the recipe calculation: (1 / (stock / prep)) x capacity in single
-  // precision.
-  const float stock = static_cast<float>(stockPercent), prep = 1.0f, cap = static_cast<float>(amount);
-  return static_cast<double>((1.0f / (stock / prep)) * cap);
+  // As the recipe calculation: (1 / (stock / prep)) x capacity from the
+  // single-precision entries, the intermediate results unrounded, the result
+  // in single precision.
+  const double stock = static_cast<float>(stockPercent), prep = 1.0f, cap = static_cast<float>(amount);
+  return static_cast<double>(static_cast<float>((1 / (stock / prep)) * cap));
 }
 
 double BatchConditions::Pour() const { return Round(StockTarget() * pourFactor, 0.01); }
@@ -143,12 +146,14 @@ std::string ScenarioText(const SequenceConditions& s, int lastPosition, const st
     const std::string k = std::to_string(b.index);
     o << "# batch " << k << ": " << Describe(s, b) << "\n";
     if (b.gapBefore > 0) o << "wait " << Num(b.gapBefore, 1) << "\n";
+    o << "log \"@start " << k << "\"\n";
     o << "set QXADWb.Text1(0).text \"" << Num(b.amount, 0) << "\"\n";
     o << "set QXADWb.Text1(1).text \"" << Num(b.stockPercent, 2) << "\"\n";
     o << "set QXADWb.Text1(2).text \"1\"\n";
     o << "set QXADWb.Text1(3).text \"" << b.cold << "\"\n";
     o << "set QXADWb.Text1(4).text \"" << b.hot << "\"\n";
     o << "click QXADWb.Command1(1)\n";
+    o << "expect QXADWb.Label4(47).caption == \"" << Format(static_cast<float>(b.StockTarget()), "###0.000") << "\"\n";
     o << "wait until var QXADWb.RunState == 4 within 20\n";
     o << "wait 2\n";
     o << "machine place vessel " << Num(b.tare, 0) << "\n";

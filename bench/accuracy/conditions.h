@@ -72,8 +72,8 @@ inline constexpr double kResultLimit = 1500;
 inline constexpr double kLiftLimit = 30;
 
 // The scenario of a sequence, its batches up to `lastPosition` (all: -1).
-// Every batch logs "@accepted K", "@result K" and "@ended K" (K the batch's
-// index in the run) at the moments the measures are taken. `learnFile`
+// Every batch logs "@start K", "@accepted K", "@result K" and "@ended K" (K
+// the batch's index in the run) at the moments the measures are taken. `learnFile`
 // non-empty: the settings file with the [dosing] key is copied from it.
 std::string ScenarioText(const SequenceConditions& s, int lastPosition, const std::string& learnFile);
 

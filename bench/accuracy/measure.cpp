@@ -35,6 +35,8 @@ class SharedMachine final : public sim::MachineControl {
   sim::MachineControl* inner_;
 };
 
+constexpr const char* kFileName = "accuracy";
+
 double Var(const char* name, int i = 0) {
   const VarRef* v = Registry::Global().Find(name);
   return v && v->InRange(i) ? v->Number(i) : 0;
@@ -50,13 +52,18 @@ class Measures final : public script::Reporter {
   explicit Measures(std::unique_ptr<sim::MachineControl>& machine) : machine_(machine) {}
 
   void Line(const std::string& text) override {
-    if (text.rfind("@", 0) != 0) return;
+    if (text.rfind("@", 0) != 0) {
+      // The runner's failure lines name the file and the line.
+      if (current_ >= 0 && text.rfind(kFileName + std::string(":"), 0) == 0) ++byIndex_[current_].failedLines;
+      return;
+    }
     const auto space = text.find(' ');
     if (space == std::string::npos) return;
     const std::string what = text.substr(1, space - 1);
     const int k = std::atoi(text.c_str() + space + 1);
     BatchMeasure& m = byIndex_[k];
     m.index = k;
+    current_ = k;
     if (what == "accepted") Accepted(m);
     else if (what == "result") Result(m);
     else if (what == "ended") Ended(m);
@@ -109,6 +116,7 @@ class Measures final : public script::Reporter {
 
   std::unique_ptr<sim::MachineControl>& machine_;
   std::map<int, BatchMeasure> byIndex_;
+  int current_ = -1;
 };
 
 }  // namespace
@@ -128,7 +136,7 @@ std::vector<BatchMeasure> RunSequence(const SequenceConditions& s, const std::fi
   Measures measures(machine);
   {
     script::ScenarioRunner runner(hooks, settings, measures);
-    runner.RunText(ScenarioText(s, -1, learnFile), "accuracy", dir);
+    runner.RunText(ScenarioText(s, -1, learnFile), kFileName, dir);
   }
   std::vector<BatchMeasure> out = measures.Take();
   // A batch whose markers never came (the run ended early) is still listed.

@@ -31,6 +31,9 @@ struct BatchMeasure {
   // Water each valve delivered during the batch (from the accepted pour to
   // the result), g.
   double delivered[3] = {0, 0, 0};
+  // Lines of the batch's scenario that failed (an expectation, or input the
+  // program did not take), for its replay.
+  int failedLines = 0;
 };
 
 // Runs the sequence's scenario in this process (a fresh program) on `root`
