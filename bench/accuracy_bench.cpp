@@ -196,8 +196,8 @@ std::string Misses(const std::vector<Row>& rows, int listed) {
                     r.m.result ? r.m.stateAfterLift : r.m.stateAtResult,
                     r.m.result ? "after the lift" : "at the time limit");
     else
-      std::snprintf(figures, sizeof figures, "real %+.3f %%, booked %+.3f %%, stock weighed %+.3f %%", r.f.realError,
-                    r.f.bookedError, r.f.stockWeighError);
+      std::snprintf(figures, sizeof figures, "real %+.3f %%, booked %+.3f %%, stock weighed %+.3f %%, last job %d: %d",
+                    r.f.realError, r.f.bookedError, r.f.stockWeighError, r.m.lastJobChannel, r.m.lastJobStatus);
     o << "  batch " << r.b->index << " (" << OutcomeName(r.f.outcome) << ": " << figures << "): " << Describe(*r.s, *r.b)
       << "\n";
   }

@@ -224,7 +224,7 @@ std::string Definitions() {
 std::string FiguresCsvHeader() {
   return "outcome,reached_result,ended,state_at_result,state_after_lift,real_stock_g,real_water_g,real_concentration,real_error_percent,"
          "booked_error_percent,stock_weigh_error_percent,booking_gap_g,misbooked,water_needed_g,water_s,limit_s,"
-         "ratio,delivered11_g,delivered12_g,delivered13_g,failed_lines";
+         "ratio,delivered11_g,delivered12_g,delivered13_g,last_job_channel,last_job_status,failed_lines";
 }
 
 std::string FiguresCsvFields(const Row& r) {
@@ -237,7 +237,7 @@ std::string FiguresCsvFields(const Row& r) {
     << Num(f.bookingGap, 4) << "," << (f.misBooked ? 1 : 0) << "," << Num(f.waterNeeded, 2) << ","
     << Num(f.waterSeconds, 1) << "," << Num(f.limitSeconds, 1) << "," << Num(f.ratio, 3);
   for (double d : r.m.delivered) o << "," << Num(d, 3);
-  o << "," << r.m.failedLines;
+  o << "," << r.m.lastJobChannel << "," << r.m.lastJobStatus << "," << r.m.failedLines;
   return o.str();
 }
 

@@ -112,11 +112,19 @@ class Measures final : public script::Reporter {
     m.bookedStock = Var("QXADWb.BatchTable", base + 10);
     m.bookedMissing = Var("QXADWb.BatchTable", base + 14);
     m.marker = Var("QXADWb.ZeroWeight", 9);
+    // The slot keeps what the last job left; a job of an earlier batch
+    // counts only if this batch started one (its start time is later).
+    if (Var("DoseJobTable", 93) > 0 && Var("DoseJobTable", 94) > 0 && jobStarts_ != Var("DoseJobTable", 93)) {
+      m.lastJobChannel = static_cast<int>(Var("DoseJobTable", 87));
+      m.lastJobStatus = static_cast<int>(Var("DoseJobTable", 90));
+    }
+    jobStarts_ = Var("DoseJobTable", 93);
   }
 
   std::unique_ptr<sim::MachineControl>& machine_;
   std::map<int, BatchMeasure> byIndex_;
   int current_ = -1;
+  double jobStarts_ = 0;  // the start time of the last job seen at a result
 };
 
 }  // namespace

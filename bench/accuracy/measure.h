@@ -28,6 +28,9 @@ struct BatchMeasure {
   double bookedStock = 0;     // base + 10: the stock poured, as weighed
   double bookedMissing = 0;   // base + 14: the water still missing
   double marker = 0;          // ZeroWeight(9): 1 in tolerance, 3 out
+  // The last dose job of the batch (slot 5): its valve and end status (10
+  // done, 995 unsettled, 996 weak, 997 time, 998 steps; 0: none ran).
+  int lastJobChannel = 0, lastJobStatus = 0;
   // Water each valve delivered during the batch (from the accepted pour to
   // the result), g.
   double delivered[3] = {0, 0, 0};
