@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ struct SimArgs {
   std::vector<std::string> flows, scatters, noises, commands;
   std::string link;
   double seconds = 0;
+  std::optional<unsigned long long> seed;
 };
 
 std::vector<std::string> Words(const std::string& line) {
@@ -58,6 +60,7 @@ void Help() {
                "  load B GRAMS | place vessel|dyebox [GRAMS] | remove vessel|dyebox\n"
                "  pour GRAMS RATE | transfer GRAMS RATE [loss GRAMS]\n"
                "  flow C G_PER_S | scatter C FRACTION | delay C SECONDS | drip C GRAMS|auto\n"
+               "  drift C AMPLITUDE [PERIOD_H [PHASE_H]] | seed N\n"
                "  noise B GRAMS | unstable B on|off | settle B SECONDS | stop on|off\n"
                "  axis A running|state|position VALUE | register R VALUE|auto\n"
                "  fault none|silent|late MS|short N|corrupt|badsum|noise [N]|vanish\n"
@@ -101,6 +104,7 @@ int RunSim(const SimArgs& a, const Context& ctx) {
     std::cerr << "dyeprep sim: " << error << '\n';
     return 2;
   }
+  if (a.seed) setup.push_back({"seed", std::to_string(*a.seed)});
   for (const std::string& c : a.commands) {
     std::vector<std::string> w = Words(c);
     if (!w.empty() && w[0] == "machine") w.erase(w.begin());
@@ -177,6 +181,8 @@ void AddSimCommands(CLI::App& app, Context& ctx) {
       ->type_name("C=G");
   sim->add_option("--scatter", args->scatters, "per-shot scatter of a valve's flow, C=FRACTION")->type_name("C=F");
   sim->add_option("--noise", args->noises, "noise of a balance's reading, B=GRAMS")->type_name("B=G");
+  sim->add_option("--seed", args->seed, "start every random stream of the machine (scatter, noise) from N")
+      ->type_name("N");
   sim->add_option("--do", args->commands, "a machine command to run at the start, e.g. \"place vessel 250\"")
       ->type_name("COMMAND");
   sim->add_option("--link", args->link, "make the device link here (default: in a private temporary folder)")

@@ -68,6 +68,12 @@ void Balance::SetUnstable(double t, bool on) {
   unstable_ = on;
 }
 
+void Balance::Reseed(uint64_t seed) {
+  std::seed_seq seq{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32),
+                    static_cast<uint32_t>(1000 + rating_.number)};
+  rng_.seed(seq);
+}
+
 void Balance::PressZero(double t, double seconds) {
   zeroUntil_ = t + std::max(0.0, seconds);
   ++zeroPresses_;

@@ -58,6 +58,9 @@ class Balance {
   void SetNoise(double grams) { noise_ = grams; }
   bool Unstable() const { return unstable_; }
   void SetUnstable(double t, bool on);
+  // The noise stream started afresh from `seed` (each balance has its own
+  // stream for a seed; until then a fixed one).
+  void Reseed(uint64_t seed);
 
   // Keys, pressed for `seconds`; the zero key takes the load on the pan as
   // the new zero when it is released.

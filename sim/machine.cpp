@@ -28,6 +28,12 @@ double Machine::Shown(int b, double t) const {
   return bal.ShownQuiet(t, Gross(b));
 }
 
+double Machine::SecondsOfDay(double t) const {
+  const double s = dayClock_ ? dayClock_(t) : t;
+  const double d = std::fmod(s, 86400.0);
+  return d < 0 ? d + 86400.0 : d;
+}
+
 void Machine::StepLoad(int b, double t, double delta) {
   if (delta != 0) BalanceOf(b).LoadStepped(t, delta);
 }
@@ -93,7 +99,7 @@ void Machine::WriteItem(int reg, int32_t v, double t) {
   lastWrite_[reg] = v;
   ++writeCount_[reg];
   if (int c = TimedOutputs::OutputOf(reg)) {
-    outputs_.Write(c, v, t);
+    outputs_.Write(c, v, t, SecondsOfDay(t));
     return;
   }
   for (int b : {5, 6}) {

@@ -6,12 +6,14 @@
 // clock of its own: every call says what time it is (seconds on one steady
 // scale), so the same model runs on the virtual clock of a scenario and on
 // the wall clock behind a pseudo-terminal. Nothing in it is random unless
-// noise or scatter were asked for (and those come from fixed seeds).
+// noise or scatter were asked for (and those come from fixed seeds, or from
+// the one seed a scenario gives with `seed N`).
 #pragma once
 
 #include <array>
-#include <deque>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,6 +65,12 @@ class Machine {
   // Runs the physics (water, pours, keys) up to t; earlier times are ignored.
   void AdvanceTo(double t);
   double Now() const { return now_; }
+  // What time of day (seconds since midnight) the machine's time t is, for
+  // the valves' drift over the day. By default t itself, past midnight.
+  void SetDayClock(std::function<double(double t)> secondsOfDay) { dayClock_ = std::move(secondsOfDay); }
+  double SecondsOfDay(double t) const;
+  // The seed of `seed N`, when one was given.
+  std::optional<uint64_t> Seed() const { return seed_; }
 
   // -- the `machine ...` commands --------------------------------------------
   bool Command(const std::vector<std::string>& words, std::string& error, double t);
@@ -144,6 +152,8 @@ class Machine {
   std::map<int, int32_t> lastWrite_;
   std::map<int, int> writeCount_;
   double now_ = 0;
+  std::function<double(double)> dayClock_;
+  std::optional<uint64_t> seed_;
 };
 
 }  // namespace dp::sim

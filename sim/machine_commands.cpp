@@ -28,7 +28,8 @@ class MachineCommands {
         {"stop", &MachineCommands::Stop},         {"axis", &MachineCommands::Axis},
         {"fault", &MachineCommands::FaultCmd},    {"register", &MachineCommands::Register},
         {"settle", &MachineCommands::Settle},     {"delay", &MachineCommands::Delay},
-        {"drip", &MachineCommands::Drip},
+        {"drip", &MachineCommands::Drip},         {"drift", &MachineCommands::Drift},
+        {"seed", &MachineCommands::SeedCmd},
     };
     if (w_.empty()) return Fail("no command given");
     auto it = kVerbs.find(w_[0]);
@@ -331,6 +332,39 @@ class MachineCommands {
     double g = 0;
     if (!NonNegative(2, "grams", g)) return false;
     m_.outputs_.Valve(c).drip = g;
+    return true;
+  }
+
+  // drift C AMPLITUDE [PERIOD_H [PHASE_H]]: the valve's flow follows the
+  // water pressure over the day.
+  bool Drift() {
+    if (w_.size() < 3 || w_.size() > 5) return Usage("drift C AMPLITUDE [PERIOD_H [PHASE_H]]");
+    int c = 0;
+    double a = 0, period = 24, phase = 0;
+    if (!WaterValve(1, c) || !Number(2, "amplitude", a)) return false;
+    if (std::fabs(a) >= 1) return Fail("an amplitude of " + w_[2] + " is not between -1 and 1");
+    if (w_.size() >= 4 && !Positive(3, "hours (the period)", period)) return false;
+    if (w_.size() == 5 && !Number(4, "hours (the phase)", phase)) return false;
+    ::dp::sim::WaterValve& v = m_.outputs_.Valve(c);
+    v.driftAmplitude = a;
+    v.driftPeriodHours = period;
+    v.driftPhaseHours = phase;
+    return true;
+  }
+
+  // seed N: every random stream of the machine (each valve's scatter, each
+  // balance's noise) starts afresh from N.
+  bool SeedCmd() {
+    if (!Arity(2, "seed N")) return false;
+    unsigned long long n = 0;
+    const std::string& s = w_[1];
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (ec != std::errc() || p != s.data() + s.size())
+      return Fail("'" + s + "' is not a whole number from 0 to 18446744073709551615");
+    m_.seed_ = n;
+    m_.outputs_.Reseed(n);
+    m_.balance5_.Reseed(n);
+    m_.balance6_.Reseed(n);
     return true;
   }
 

@@ -75,6 +75,9 @@ struct Machine::StateWriter {
       o["scatter"] = v.scatter;
       o["delay"] = v.delay;
       o["drip"] = v.drip ? Json(*v.drip) : Json("auto");
+      o["drift"] = {{"amplitude", v.driftAmplitude}, {"period", v.driftPeriodHours}, {"phase", v.driftPhaseHours}};
+      // The flow a shot opening now would have before its scatter.
+      o["driftedFlow"] = Round6(v.flow * v.DriftFactor(m.SecondsOfDay(m.now_)));
       o["lastRate"] = Round6(outs.LastRate(c));
       o["delivered"] = Round6(m.delivered_[static_cast<size_t>(c)]);
     }
@@ -182,6 +185,8 @@ std::string Machine::StateJson(double t) {
   j["time"] = Round6(now_);
   j["port"] = port_ ? Json(*port_) : Json("none");
   j["fault"] = fault_.Text();
+  j["seed"] = seed_ ? Json(*seed_) : Json(nullptr);
+  j["timeOfDay"] = Round6(SecondsOfDay(now_));
   j["balances"] = w.Balances();
   j["vessel"] = w.VesselOnBalance();
   j["dyebox"] = w.DyeBox();

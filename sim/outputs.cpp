@@ -27,6 +27,13 @@ TimedOutputs::TimedOutputs() {
   for (int c = 0; c <= kCount; ++c) rng_[static_cast<size_t>(c)].seed(static_cast<unsigned>(2000 + c));
 }
 
+void TimedOutputs::Reseed(uint64_t seed) {
+  for (int c = 0; c <= kCount; ++c) {
+    std::seed_seq seq{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32), static_cast<uint32_t>(2000 + c)};
+    rng_[static_cast<size_t>(c)].seed(seq);
+  }
+}
+
 TimedOutputs::Shot* TimedOutputs::Current(int c, double t) {
   for (auto it = active_.rbegin(); it != active_.rend(); ++it)
     if (it->channel == c) return it->closeAt > t ? &*it : nullptr;
@@ -37,7 +44,7 @@ const TimedOutputs::Shot* TimedOutputs::Current(int c, double t) const {
   return const_cast<TimedOutputs*>(this)->Current(c, t);
 }
 
-void TimedOutputs::Write(int c, int32_t v, double t) {
+void TimedOutputs::Write(int c, int32_t v, double t, double secondsOfDay) {
   if (c < 1 || c > kCount) return;
   Shot* cur = Current(c, t);
   if (v <= 0) {
@@ -60,7 +67,7 @@ void TimedOutputs::Write(int c, int32_t v, double t) {
       double u = static_cast<double>(rng_[static_cast<size_t>(c)]()) / 4294967296.0 * 2 - 1;
       factor = 1 + valve.scatter * u;
     }
-    s.rate = std::max(0.0, valve.flow * factor);
+    s.rate = std::max(0.0, valve.flow * valve.DriftFactor(secondsOfDay) * factor);
     double drip = valve.drip ? *valve.drip : s.rate * 0.02;
     s.dripRate = std::max(0.0, drip) / kDripSeconds;
   }

@@ -4,11 +4,13 @@
 // the register counts the time left down to 0. Outputs 11 (hot water), 12
 // (cold water) and 13 (small cold-water valve) are water valves over the
 // vessel on balance 5: water starts a short delay after the valve opens,
-// runs at the valve's flow rate (scattered per shot when asked) and drips on
-// for a moment after it closes.
+// runs at the valve's flow rate (scattered per shot, and drifting with the
+// water pressure over the day, when asked) and drips on for a moment after it
+// closes.
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -23,6 +25,17 @@ struct WaterValve {
   // Grams that still arrive after the valve closed (over kDripSeconds);
   // unset: 2 % of a second's flow.
   std::optional<double> drip;
+  // Pressure drift over the day: the flow is scaled by 1 + amplitude x
+  // sin(2 pi (hour of day - phase) / period), the hour taken when a shot opens.
+  double driftAmplitude = 0;
+  double driftPeriodHours = 24;
+  double driftPhaseHours = 0;
+  // The drift's factor at a time of day (seconds since midnight).
+  double DriftFactor(double secondsOfDay) const {
+    if (driftAmplitude == 0 || !(driftPeriodHours > 0)) return 1;
+    constexpr double kTwoPi = 6.283185307179586;
+    return 1 + driftAmplitude * std::sin(kTwoPi * (secondsOfDay / 3600 - driftPhaseHours) / driftPeriodHours);
+  }
 };
 
 class TimedOutputs {
@@ -38,8 +51,12 @@ class TimedOutputs {
 
   TimedOutputs();
 
-  // The program wrote v into output c's register at time t.
-  void Write(int c, int32_t v, double t);
+  // The program wrote v into output c's register at time t, which is
+  // `secondsOfDay` seconds after midnight (for the valves' drift).
+  void Write(int c, int32_t v, double t, double secondsOfDay);
+  // Every random stream (one per valve) started afresh from `seed`; until
+  // then each valve has its own fixed stream.
+  void Reseed(uint64_t seed);
   bool On(int c, double t) const;
   double Remaining(int c, double t) const;
   int32_t RegisterValue(int c, double t) const;

@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/clock.h"
 #include "sim/faults.h"
 #include "sim/frame_reader.h"
 #include "sim/machine.h"
@@ -316,6 +317,12 @@ PtyMachine::~PtyMachine() = default;
 
 std::unique_ptr<PtyMachine> PtyMachine::Start(const PtyOptions& options, std::string& error) {
   auto impl = std::make_unique<Impl>();
+  // The machine runs on the wall clock: its time of day is the PC's.
+  Impl* self = impl.get();
+  impl->machine.SetDayClock([self](double t) {
+    const DateTime d = RealClock{}.Now();
+    return d.hour * 3600.0 + d.minute * 60.0 + d.second + d.millisecond / 1000.0 + (t - self->Now());
+  });
   if (options.link.empty()) {
     std::string tmpl = (fs::temp_directory_path() / "dyeprep-sim-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) {

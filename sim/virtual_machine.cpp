@@ -3,6 +3,7 @@
 // a simulated line to it.
 #include <memory>
 
+#include "core/clock.h"
 #include "plc/serial_port.h"
 #include "sim/machine_control.h"
 #include "sim/virtual_line.h"
@@ -19,6 +20,12 @@ class VirtualMachine final : public MachineControl {
  public:
   VirtualMachine() : hub_(MakeLineHub()) {
     gInstalled = hub_.get();
+    // The machine's time is the virtual clock's: its time of day is the
+    // calendar's, wherever the scenario set it.
+    hub_->machine.SetDayClock([](double t) {
+      const DateTime d = TheClock().Now();
+      return d.hour * 3600.0 + d.minute * 60.0 + d.second + d.millisecond / 1000.0 + (t - TheClock().Monotonic());
+    });
     std::weak_ptr<LineHub> weak = hub_;
     plc::SetSerialPortFactory([weak]() -> std::unique_ptr<plc::SerialPort> {
       return std::make_unique<SimulatedLine>(weak.lock());

@@ -3,7 +3,10 @@
 // patterns, and the commands that set it all up.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
+#include <optional>
+#include <random>
 #include <set>
 #include <nlohmann/json.hpp>
 
@@ -86,6 +89,106 @@ TEST_F(Physics, ScatterVariesShotsReproducibly) {
     EXPECT_LE(r, 11.0);
   }
   EXPECT_NE(ra[0], ra[1]);
+}
+
+// `seed N` restarts every random stream of the machine: each valve's
+// scatter and each balance's noise. The same seed gives the same shots and
+// readings, another seed others, and a machine never given a seed keeps the
+// fixed streams every earlier scenario was written against.
+TEST_F(Physics, SeedRestartsEveryRandomStream) {
+  struct Draws {
+    std::vector<double> rates11, rates12, rates13;
+    std::vector<int32_t> steps5, steps6;
+    bool operator==(const Draws&) const = default;
+  };
+  auto draw = [](std::optional<std::string> seed) {
+    Machine mm;
+    std::string e;
+    if (seed) {
+      EXPECT_TRUE(mm.Command({"seed", *seed}, e, 0)) << e;
+    }
+    for (const char* c : {"11", "12", "13"}) mm.Command({"scatter", c, "0.05"}, e, 0);
+    mm.Command({"load", "5", "500"}, e, 0);
+    mm.Command({"load", "6", "100"}, e, 0);
+    mm.Command({"noise", "5", "0.02"}, e, 0);
+    mm.Command({"noise", "6", "0.002"}, e, 0);
+    Draws d;
+    for (int i = 0; i < 6; ++i) {
+      auto r = mm.HandleFrame(RequestFrame("51", 176, 4), 1 + i * 0.5);
+      auto items = test::ReplyItems(*r);
+      d.steps6.push_back(items[0]);
+      d.steps5.push_back(items[2]);
+    }
+    for (int i = 0; i < 6; ++i) {
+      mm.HandleFrame(RequestFrame("61", 520, 3, {50, 50, 50}), 10 + i * 10.0);
+      d.rates11.push_back(mm.Outputs().LastRate(11));
+      d.rates12.push_back(mm.Outputs().LastRate(12));
+      d.rates13.push_back(mm.Outputs().LastRate(13));
+    }
+    return d;
+  };
+  const Draws unseeded = draw(std::nullopt), seven = draw("7"), again = draw("7"), eight = draw("8");
+  EXPECT_EQ(seven, again);
+  EXPECT_NE(seven.rates11, eight.rates11);
+  EXPECT_NE(seven.rates12, eight.rates12);
+  EXPECT_NE(seven.rates13, eight.rates13);
+  EXPECT_NE(seven.steps5, eight.steps5);
+  EXPECT_NE(seven.steps6, eight.steps6);
+  EXPECT_NE(seven.rates12, unseeded.rates12);
+  // Within one seed the streams are not one shared stream.
+  EXPECT_NE(seven.rates11, seven.rates12);
+  // Without a seed: the fixed streams (valve c from 2000 + c, balance b from
+  // 1000 + b), as before seeds existed.
+  std::mt19937 valve12(2012), balance5(1005);
+  for (size_t i = 0; i < unseeded.rates12.size(); ++i) {
+    const double u = static_cast<double>(valve12()) / 4294967296.0 * 2 - 1;
+    EXPECT_DOUBLE_EQ(unseeded.rates12[i], 10 * (1 + 0.05 * u)) << i;
+    const double n = static_cast<double>(balance5()) / 4294967296.0 * 2 - 1;
+    EXPECT_EQ(unseeded.steps5[i], std::llround((500 + 0.02 * n) / 0.01)) << i;
+  }
+  EXPECT_TRUE(nlohmann::json::parse(Machine().StateJson(0))["seed"].is_null());
+  Do({"seed", "18446744073709551615"});
+  EXPECT_EQ(nlohmann::json::parse(m.StateJson(t))["seed"], 18446744073709551615ull);
+}
+
+// `drift C A P PHASE`: the valve's flow follows the water pressure over the
+// day, 1 + A sin(2 pi (hour - PHASE) / P), taken when the shot opens; the
+// machine's time of day comes from its day clock.
+TEST_F(Physics, DriftMovesAValvesFlowOverTheDay) {
+  Do({"drift", "12", "0.1", "24", "6"});
+  Do({"drift", "11", "-0.05", "8"});
+  m.SetDayClock([](double time) { return 6 * 3600.0 + time; });  // t = 0 is 06:00
+  struct Case {
+    double hoursFromSix;
+    double rate11, rate12;
+  } cases[] = {
+      {0, 10 * (1 - 0.05 * std::sin(6.283185307179586 * 6 / 8)), 10},  // 06:00: valve 12 crosses its mean
+      {6, 10 * (1 - 0.05 * std::sin(6.283185307179586 * 12 / 8)), 11},  // 12:00: its peak
+      {18, 10 * (1 - 0.05 * std::sin(6.283185307179586 * 24 / 8)), 9},  // 00:00: its trough, past midnight
+  };
+  for (const auto& c : cases) {
+    t = c.hoursFromSix * 3600;
+    Write(520, {100, 100});
+    EXPECT_NEAR(m.Outputs().LastRate(12), c.rate12, 1e-9) << c.hoursFromSix;
+    EXPECT_NEAR(m.Outputs().LastRate(11), c.rate11, 1e-9) << c.hoursFromSix;
+  }
+  // The drift scales the water of each shot.
+  t = 30 * 3600;  // 12:00 the next day: valve 12 at 11 g/s
+  Do({"place", "vessel", "100"});
+  const double before = Water();
+  Write(522, {1000});
+  At(t + 20);
+  EXPECT_NEAR(Water() - before, 11 * (10 - 0.05) + 0.02 * 11, 1e-9);
+  auto j = nlohmann::json::parse(m.StateJson(t));
+  EXPECT_EQ(j["outputs"]["12"]["drift"]["amplitude"], 0.1);
+  EXPECT_EQ(j["outputs"]["12"]["drift"]["period"], 24.0);
+  EXPECT_EQ(j["outputs"]["12"]["drift"]["phase"], 6.0);
+  EXPECT_NEAR(j["outputs"]["12"]["driftedFlow"].get<double>(), 10 * (1 + 0.1 * std::sin(6.283185307179586 * (12.0055555555 - 6) / 24)), 1e-6);
+  EXPECT_EQ(j["outputs"]["13"]["driftedFlow"], 1.0);
+  Do({"drift", "12", "0"});
+  t += 30;
+  Write(522, {100});
+  EXPECT_EQ(m.Outputs().LastRate(12), 10);
 }
 
 TEST_F(Physics, BalanceSettlesAfterASuddenChange) {
@@ -307,6 +410,14 @@ TEST_F(Physics, CommandErrorsNameTheFault) {
       {{"flow", "10", "5"}, "flow: output 10 is not a water valve"},
       {{"flow", "12", "-1"}, "flow: '-1' grams per second is negative"},
       {{"scatter", "12", "1.5"}, "scatter: a scatter of 1.5 is not below 1"},
+      {{"drift", "12"}, "drift: usage: drift C AMPLITUDE [PERIOD_H [PHASE_H]]"},
+      {{"drift", "10", "0.1"}, "drift: output 10 is not a water valve"},
+      {{"drift", "12", "1"}, "drift: an amplitude of 1 is not between -1 and 1"},
+      {{"drift", "12", "0.1", "0"}, "drift: '0' hours (the period) is not above 0"},
+      {{"drift", "12", "0.1", "24", "x"}, "drift: 'x' is not a number of hours (the phase)"},
+      {{"seed"}, "seed: usage: seed N"},
+      {{"seed", "-1"}, "seed: '-1' is not a whole number"},
+      {{"seed", "1.5"}, "seed: '1.5' is not a whole number"},
       {{"noise", "4", "1"}, "noise: balance 4 is not on this machine"},
       {{"unstable", "5", "maybe"}, "unstable: 'maybe' is neither on nor off"},
       {{"stop", "yes"}, "stop: 'yes' is neither on nor off"},
