@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 
+#include "gui/batch_plot_labels.h"
 #include "gui/qt_app.h"
 
 namespace dp::gui {
@@ -265,20 +266,6 @@ std::vector<BatchSample> VesselCurve(std::vector<BatchSample> c) {
 }
 double Taken6(const BatchSample& s) { return -s.net6; }  // balance 6 weighs by loss
 
-QString Title(const BatchRecord& b) {
-  QString ended = b.end == store::BatchEnd::Running ? "running" : Q(std::string(store::BatchEndText(b.end)));
-  if ((b.end == store::BatchEnd::Cancelled || b.end == store::BatchEnd::Interrupted) && b.endState > 0)
-    ended += QString(" in state %1").arg(b.endState);
-  return QString("Batch %1   station %2, bottle %3   %4   stage %5   %6   %7")
-      .arg(b.id)
-      .arg(b.station)
-      .arg(b.bottle)
-      .arg(Q(b.code))
-      .arg(b.stage)
-      .arg(Q(b.startedAt))
-      .arg(ended);
-}
-
 QString Summary(const BatchRecord& b) {
   return QString("%1 g at %2 % from %3 % stock (cold %4 %, hot %5 %)    stock poured %6 g    made %7 g    "
                  "concentration %8 %    error %9 %")
@@ -303,7 +290,8 @@ bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balance
   font.setBold(true);
   p.setFont(font);
   p.setPen(Qt::black);
-  p.drawText(QRectF(kLeft, 8, kWidth - kLeft - kRight, 20), Qt::AlignLeft | Qt::AlignVCenter, Title(batch));
+  p.drawText(QRectF(kLeft, 8, kWidth - kLeft - kRight, 20), Qt::AlignLeft | Qt::AlignVCenter,
+             Q(BatchPlotTitle(batch)));
   font.setBold(false);
   font.setPointSizeF(9);
   p.setFont(font);

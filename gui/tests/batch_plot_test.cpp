@@ -1,6 +1,8 @@
 // The plot of a batch's weight curve: what the history can hold (no points at
 // all, one point, missing values, a state that changes every point) draws a
-// picture of the right size, and the curve's colour reaches the panel.
+// picture of the right size, and the curve's colour reaches the panel; the
+// title says in words how the batch ended, and each panel's target lines are
+// those of its own quantity.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -11,6 +13,7 @@
 
 #include "core/scratch_root.h"
 #include "gui/batch_plot.h"
+#include "gui/batch_plot_labels.h"
 
 namespace dp::gui::test {
 namespace {
@@ -63,6 +66,39 @@ TEST(BatchPlot, DrawsWhateverTheHistoryHolds) {
     for (int x = 90; x < 1250; ++x)
       if (QColor(img.pixel(x, y)).blue() > 150 && QColor(img.pixel(x, y)).red() < 60) ++blue;
   EXPECT_GT(blue, 500);
+}
+
+// Every way a batch ends reads as words in the title, never as the
+// history's short name.
+TEST(BatchPlot, TheTitleSaysHowTheBatchEndedInWords) {
+  using store::BatchEnd;
+  struct Case {
+    BatchEnd end;
+    int state;
+    const char* words;
+  };
+  const Case cases[] = {
+      {BatchEnd::Running, 0, "still running"},
+      {BatchEnd::Completed, 31, "completed"},
+      {BatchEnd::Stage1Done, 10, "stage 1 done, listed for stage 2"},
+      {BatchEnd::Cancelled, 20, "cancelled in state 20"},
+      {BatchEnd::AbortedMonitor, 21, "aborted from the dose job monitor"},
+      {BatchEnd::JobTimeLimit, 31, "ended by a dose job's time limit"},
+      {BatchEnd::JobStepLimit, 31, "ended by a dose job's step limit"},
+      {BatchEnd::JobRejected, 31, "ended: a dose job could not be started"},
+      {BatchEnd::Interrupted, 9, "interrupted in state 9 (the program ended)"},
+      {BatchEnd::Other, 0, "ended in a way this program does not know"},
+  };
+  for (const Case& c : cases) {
+    BatchRecord b = Batch();
+    b.end = c.end, b.endState = c.state, b.startedAt = "2027-01-02T08:15:00";
+    const std::string title = BatchPlotTitle(b);
+    EXPECT_EQ(BatchEndInWords(b), c.words);
+    EXPECT_NE(title.find(c.words), std::string::npos) << title;
+    EXPECT_EQ(title.find('_'), std::string::npos) << title;
+    EXPECT_NE(title.find("started 2027-01-02 08:15:00"), std::string::npos) << title;
+  }
+  EXPECT_NE(BatchPlotTitle(Batch()).find("station 1, bottle 12   code RED   stage 1"), std::string::npos);
 }
 
 TEST(BatchPlot, AFileThatCannotBeWrittenIsAnError) {
