@@ -1,8 +1,9 @@
 // Drawing of a batch's weight curve with QPainter on a QImage: a title with
-// the batch and its result, a panel for balance 5 (net grams, with the 3 kg
-// target and the grams to make), a panel for balance 6 (grams taken from the
-// dye box, with the 300 g target), a strip of the water outputs, and the
-// states of the run as shaded bands across all of them.
+// the batch and its result, a panel for balance 5 (net grams, with the
+// targets of what the vessel holds), a panel for balance 6 (grams taken from
+// the dye box, with the grams to take), a strip of the water outputs, and
+// the states of the run as shaded bands across all of them. The words and
+// the target lines come from batch_plot_labels.
 #include "gui/batch_plot.h"
 
 #include <QFont>
@@ -63,7 +64,7 @@ struct Panel {
 
 // A value range holding the values and the lines, a little headroom above;
 // values far below zero (the vessel lifted off) are cut, not followed.
-Axis ValueAxis(const std::vector<double>& values, std::initializer_list<double> lines) {
+Axis ValueAxis(const std::vector<double>& values, const std::vector<double>& lines) {
   double lo = 0, hi = 0;
   for (double v : values)
     if (std::isfinite(v)) hi = std::max(hi, v);
@@ -74,6 +75,13 @@ Axis ValueAxis(const std::vector<double>& values, std::initializer_list<double> 
     if (std::isfinite(v)) lo = std::min(lo, v);
   lo = std::max(lo, -0.08 * hi);
   return {lo, hi * 1.12};  // room for the panel's title above the highest line
+}
+
+// The levels of a panel's target lines, for its value range.
+std::vector<double> Levels(const std::vector<TargetLine>& lines) {
+  std::vector<double> levels;
+  for (const TargetLine& l : lines) levels.push_back(l.grams);
+  return levels;
 }
 
 // States as runs of equal state: [first index, end index).
@@ -306,9 +314,9 @@ bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balance
     v6.push_back(Taken6(s));
   }
   const double plotW = kWidth - kLeft - kRight;
-  Panel top{QRectF(kLeft, 78, plotW, 420), time,
-            ValueAxis(v5, {batch.target3k, batch.capacity})};
-  Panel dye{QRectF(kLeft, 520, plotW, 150), time, ValueAxis(v6, {batch.target300})};
+  const std::vector<TargetLine> vesselTargets = VesselTargets(batch), dyeTargets = DyeBoxTargets(batch);
+  Panel top{QRectF(kLeft, 78, plotW, 420), time, ValueAxis(v5, Levels(vesselTargets))};
+  Panel dye{QRectF(kLeft, 520, plotW, 150), time, ValueAxis(v6, Levels(dyeTargets))};
   Panel outputs{QRectF(kLeft, 690, plotW, 66), time, {0, 1}};
 
   if (curve.empty()) {
@@ -321,12 +329,8 @@ bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balance
     DrawStateBands(p, curve, runs, top, outputs.rect.bottom(), true);
     DrawFrame(p, top);
     DrawFrame(p, dye);
-    DrawTarget(p, top, batch.capacity, QColor(0x20, 0x90, 0x40),
-               QString("to make %1 g").arg(Num(batch.capacity, 2)));
-    DrawTarget(p, top, batch.target3k, QColor(0xd0, 0x70, 0x00),
-               QString("3 kg target %1 g").arg(Num(batch.target3k, 2)));
-    DrawTarget(p, dye, batch.target300, QColor(0xd0, 0x70, 0x00),
-               QString("300 g target %1 g").arg(Num(batch.target300, 2)));
+    for (const TargetLine& l : vesselTargets) DrawTarget(p, top, l.grams, QColor(l.rgb), Q(l.label));
+    for (const TargetLine& l : dyeTargets) DrawTarget(p, dye, l.grams, QColor(l.rgb), Q(l.label));
     DrawCurve(p, top, curve, &Net5, QColor(0x10, 0x40, 0xb0));
     DrawCurve(p, dye, curve, &Taken6, QColor(0x80, 0x30, 0x90));
     DrawOutputs(p, outputs, curve);

@@ -101,6 +101,64 @@ TEST(BatchPlot, TheTitleSaysHowTheBatchEndedInWords) {
   EXPECT_NE(BatchPlotTitle(Batch()).find("station 1, bottle 12   code RED   stage 1"), std::string::npos);
 }
 
+// Each panel draws the targets of its own quantity: what the vessel holds
+// on balance 5 in stage 1, the grams to take on balance 6 when the dye box
+// gives the stock, and in stage 2 (the vessel and what it holds) nothing.
+TEST(BatchPlot, EachPanelDrawsTheTargetsOfItsQuantity) {
+  auto labels = [](const std::vector<TargetLine>& lines) {
+    std::string s;
+    for (const TargetLine& l : lines) s += (s.empty() ? "" : " | ") + l.label;
+    return s;
+  };
+  BatchRecord pour = Batch();  // stock poured on the 3 kg balance, water in one stage
+  pour.target300 = 0, pour.coldPercent = 60, pour.hotPercent = 40;
+  BatchRecord dyeBox = pour;  // undiluted stock from the dye box: target3k is the water still to add
+  dyeBox.target300 = 6, dyeBox.target3k = 494;
+  BatchRecord first = pour;  // stage 1 of a two-stage batch: part of the water
+  first.coldPercent = 50, first.hotPercent = 0, first.end = store::BatchEnd::Stage1Done;
+  BatchRecord second = pour;  // stage 2: the targets at its start are the screen's, not its own
+  second.stage = 2, second.target300 = 6;
+  struct Case {
+    const char* name;
+    BatchRecord batch;
+    const char* vessel;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"poured", pour, "to make 500.00 g | stock to pour 50.00 g", ""},
+      {"dye box", dyeBox, "to make 500.00 g | stock from the dye box 6.00 g", "to take 6.00 g"},
+      {"stage 1 of 2", first, "to make 500.00 g (with stage 2) | stock to pour 50.00 g", ""},
+      {"stage 2", second, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(labels(VesselTargets(c.batch)), c.vessel);
+    EXPECT_EQ(labels(DyeBoxTargets(c.batch)), c.box);
+  }
+
+  // In the picture: the green line of the grams to make is in stage 1's
+  // balance 5 panel and in none of stage 2's.
+  ScratchRoot dir("dp_plot_targets");
+  std::vector<BatchSample> curve;
+  for (int i = 0; i < 120; ++i)
+    curve.push_back({0.5f * static_cast<float>(i), 5.0f * static_cast<float>(i), 0, 0, 0, 9, 0});
+  auto greenPixels = [&](const BatchRecord& b) {
+    const std::string png = (dir.path() / "plot.png").string();
+    std::string error;
+    EXPECT_TRUE(PlotBatch(b, curve, png, error)) << error;
+    QImage img(QString::fromStdString(png));
+    int n = 0;
+    for (int y = 80; y < 495; ++y)
+      for (int x = 90; x < 1250; ++x) {
+        const QColor px(img.pixel(x, y));
+        if (px.green() > 120 && px.red() < 80 && px.blue() < 100) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(greenPixels(pour), 300);
+  EXPECT_EQ(greenPixels(second), 0);
+}
+
 TEST(BatchPlot, AFileThatCannotBeWrittenIsAnError) {
   std::string error;
   EXPECT_FALSE(PlotBatch(Batch(), {}, "/nonexistent-folder/x.png", error));
