@@ -13,6 +13,7 @@ using store::BatchRecord;
 
 constexpr uint32_t kMakeColour = 0x209040;   // green: the solution to make
 constexpr uint32_t kStockColour = 0xd07000;  // orange: the stock to pour or take
+constexpr uint32_t kStageOneColour = 0x2080a0;  // teal: what stage 1 of a two-stage batch reaches
 
 std::string Grams(double g) {
   char b[32];
@@ -64,6 +65,16 @@ std::vector<TargetLine> VesselTargets(const BatchRecord& b) {
   if (Given(b.capacity))
     lines.push_back({b.capacity, kMakeColour,
                      "to make " + Grams(b.capacity) + " g" + (TwoStage(b) ? " (with stage 2)" : "")});
+  // Stage 1 of a two-stage batch adds its share of the water by valve time,
+  // reckoned on the batch the stock actually poured supports.
+  const float stockTarget = Given(b.target300) ? b.target300 : b.target3k;
+  if (TwoStage(b) && Given(b.stockPoured) && Given(stockTarget) && Given(b.capacity)) {
+    const float bottom = std::isfinite(b.bottomWater) ? b.bottomWater : 0;
+    const float total = b.capacity * b.stockPoured / stockTarget;
+    const float water = (total - b.stockPoured - bottom) * (b.coldPercent + b.hotPercent) / 100;
+    const float reached = b.stockPoured + bottom + water;
+    if (water > 0) lines.push_back({reached, kStageOneColour, "stage 1 to " + Grams(reached) + " g"});
+  }
   // With the dye box the vessel receives what is taken from it; the 3 kg
   // figure of such a recipe is the water still to add, no level of this
   // curve.

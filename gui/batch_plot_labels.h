@@ -28,7 +28,8 @@ struct TargetLine {
 
 // Balance 5's panel. Stage 1 shows what is in the vessel: the stock to pour
 // on the 3 kg balance (or what it receives from the dye box) and the grams
-// to make (reached with stage 2 when stage 1 adds only part of the water).
+// to make (reached with stage 2 when stage 1 adds only part of the water,
+// and then also the level stage 1's share of the water brings it to).
 // Stage 2 shows the vessel and what it holds, against which the history
 // keeps no target: no line.
 std::vector<TargetLine> VesselTargets(const store::BatchRecord& b);

@@ -116,6 +116,7 @@ TEST(BatchPlot, EachPanelDrawsTheTargetsOfItsQuantity) {
   dyeBox.target300 = 6, dyeBox.target3k = 494;
   BatchRecord first = pour;  // stage 1 of a two-stage batch: part of the water
   first.coldPercent = 50, first.hotPercent = 0, first.end = store::BatchEnd::Stage1Done;
+  first.stockPoured = 50.5f;  // 1 % over: a batch of 505 g, of whose 454.5 g of water stage 1 adds half
   BatchRecord second = pour;  // stage 2: the targets at its start are the screen's, not its own
   second.stage = 2, second.target300 = 6;
   struct Case {
@@ -127,7 +128,7 @@ TEST(BatchPlot, EachPanelDrawsTheTargetsOfItsQuantity) {
   const Case cases[] = {
       {"poured", pour, "to make 500.00 g | stock to pour 50.00 g", ""},
       {"dye box", dyeBox, "to make 500.00 g | stock from the dye box 6.00 g", "to take 6.00 g"},
-      {"stage 1 of 2", first, "to make 500.00 g (with stage 2) | stock to pour 50.00 g", ""},
+      {"stage 1 of 2", first, "to make 500.00 g (with stage 2) | stage 1 to 277.75 g | stock to pour 50.00 g", ""},
       {"stage 2", second, "", ""},
   };
   for (const Case& c : cases) {
