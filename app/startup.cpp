@@ -21,6 +21,8 @@
 #include "core/val.h"
 #include "app/plc_window.h"
 #include "plc/tables.h"
+#include "store/captions.h"
+#include "store/demo_captions.h"
 #include "store/file44.h"
 #include "store/leftover_files.h"
 #include "store/param_record.h"
@@ -82,6 +84,24 @@ void OpenInstallationLog() {
     Log().warn("the installation's log {} cannot be opened: {}", kLogFile, error);
 }
 
+// A root without caption files would show blank buttons: the built-in
+// captions are written as its caption files, which is logged with where
+// they are.
+void SupplyCaptionFiles() {
+  const store::CaptionSupply supply = store::SupplyCaptionFiles();
+  if (supply.written.empty()) return;
+  std::string names;
+  for (const std::string& n : supply.written) names += (names.empty() ? "" : ", ") + n;
+  const auto folder = MapPath("c:\\kortexe\\vbpp");
+  Log().info("caption files: the installation had none; wrote the built-in captions ({}) as {} in {} "
+             "(code page {}); the station's own caption files can replace them",
+             supply.englishForChinese ? "English in languages 1 and 2" : "language 1 English, 2 Chinese", names,
+             folder ? folder->string() : std::string("c:\\kortexe\\vbpp"), CaptionCodePage());
+  if (supply.englishForChinese)
+    Log().warn("caption files: code page {} cannot hold the Chinese captions; language 2 has the English ones",
+               CaptionCodePage());
+}
+
 constexpr int kWindowHeight = 11300;
 
 // An installation that cannot keep its files, or a start-up step that
@@ -115,6 +135,8 @@ void QXADWb::Form_Load() {
   Log().info("start-up of the station program");
   // Temporary files of a data file replaced when the program was killed.
   step("leftover temporary files", [] { store::RemoveLeftoverTemporaryFiles(); });
+  // A fresh installation gets the built-in captions as its caption files.
+  step("caption files", [] { SupplyCaptionFiles(); });
   // Settings refresh.
   step("settings", [&] { PSWDDDN(); });
   // Empty access code box.

@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
   using namespace dp::cli;
   CLI::App app{"dyeprep - operator program of the dye-solution preparation station"};
   app.require_subcommand(0, 1);
+  // A refused option reads like every other error of the program.
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return "dyeprep: " + std::string(e.what()) + "\ndyeprep: --help lists the commands and options\n";
+  });
   app.fallthrough();
   app.set_version_flag("--version", std::string("dyeprep ") + DYEPREP_VERSION);
   Context ctx;

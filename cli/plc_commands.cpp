@@ -163,14 +163,17 @@ void AddPlcCommands(CLI::App& app, Context& ctx) {
     }
     std::string reply((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     std::string text = plc::TrimSpaces(reply);
-    int32_t items[101] = {};
-    plc::KPLCss(1, args->count, items, text);
-    for (int i = 1; i <= args->count; ++i) std::printf("%d\n", items[i]);
+    // A reply the link would refuse gives no items: figures decoded from it
+    // would look as good as real ones to whatever reads the output.
     if (!plc::ValidReply(text, "51", plc::ExpectedReplyLength("51", args->count))) {
       std::fprintf(stderr, "dyeprep: not a well-formed reply of %d items; the link would not use it\n",
                    args->count);
       ctx.exitCode = 1;
+      return;
     }
+    int32_t items[101] = {};
+    plc::KPLCss(1, args->count, items, text);
+    for (int i = 1; i <= args->count; ++i) std::printf("%d\n", items[i]);
   });
 
   auto lineOptions = [args](CLI::App* c) {

@@ -1,17 +1,26 @@
 // `dyeprep settings [TABLE [INDEX]]`: runs the settings loader on the
 // installation (only reading it) and prints the settings tables one element
 // a line, as the variables are named: "BalanceTable(5) = 0.75",
-// "AxisCount = 5". TABLE picks one table, INDEX one element of it.
+// "AxisCount = 5". TABLE picks one table, INDEX one element of it. --json
+// prints the same as one object: a table's name and its value (an array
+// from index 0 for a table, a number or text for a single value); one
+// element as {"table", "index", "value"}.
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/commands.h"
 #include "cli/stored_reads.h"
+#include "core/format.h"
 #include "core/paths.h"
 #include "core/registry.h"
+#include "core/val.h"
 #include "store/param_record.h"
 #include "store/settings.h"
 #include "store/slot_groups.h"
@@ -51,6 +60,30 @@ void PrintTable(const std::string& name, const VarRef& v) {
   for (int i = v.Lo(); i <= v.Hi(); ++i) PrintElement(name, v, i);
 }
 
+using json = nlohmann::ordered_json;
+
+// One element as JSON: whole numbers as integers, a single as the shortest
+// decimal that reads back to it (as the other reads print them), NaN and
+// infinity as null.
+json ElementJson(const VarRef& v, int i) {
+  if (v.IsText()) return v.Text(i);
+  const std::string type = v.TypeName();
+  const double x = v.Number(i);
+  if (!std::isfinite(x)) return nullptr;
+  if (type == "single") return Val(ShortestText(static_cast<float>(x)));
+  if (type == "double") return x;
+  return static_cast<int64_t>(x);
+}
+
+json TableJson(const VarRef& v) {
+  if (!v.IsArray()) return ElementJson(v, 0);
+  json a = json::array();
+  for (int i = v.Lo(); i <= v.Hi(); ++i) a.push_back(ElementJson(v, i));
+  return a;
+}
+
+void PrintJson(const json& j) { std::cout << j.dump(2, ' ', false, json::error_handler_t::replace) << '\n'; }
+
 // The files the loader reads: one that is absent leaves its settings at
 // their defaults, which is worth a word.
 void NoteAbsentFiles() {
@@ -67,6 +100,7 @@ struct SettingsArgs {
   std::string table;
   int index = 0;
   bool hasIndex = false;
+  bool json = false;
 };
 
 }  // namespace
@@ -77,6 +111,7 @@ void AddSettingsCommand(CLI::App& app, Context& ctx) {
                                              "one element a line (the installation is only read)");
   cmd->add_option("TABLE", args->table, "only this table (" + TableList() + ")");
   auto* index = cmd->add_option("INDEX", args->index, "only this element of the table");
+  cmd->add_flag("--json", args->json, "print JSON");
   cmd->callback([&ctx, args, index] {
     args->hasIndex = index->count() > 0;
     const char* only = nullptr;
@@ -96,6 +131,18 @@ void AddSettingsCommand(CLI::App& app, Context& ctx) {
     if (!reading.Begin(ctx)) return;
     LoadSettings();
     NoteAbsentFiles();
+    if (args->json) {
+      json out = json::object();
+      if (only && args->hasIndex) {
+        out = {{"table", only}, {"index", args->index}, {"value", ElementJson(*var, args->index)}};
+      } else if (only) {
+        out[only] = TableJson(*var);
+      } else {
+        for (const char* t : kTables)
+          if (const VarRef* v = Registry::Global().Find(t)) out[t] = TableJson(*v);
+      }
+      return PrintJson(out);
+    }
     if (only) {
       if (args->hasIndex) PrintElement(only, *var, args->index);
       else PrintTable(only, *var);

@@ -11,6 +11,8 @@
 #include <optional>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -352,6 +354,21 @@ void AddTimeLog(CLI::App& app, Context& ctx) {
   });
 }
 
+// What demo-install did, file by file: a file that was there is kept as it
+// was, so a second run says it changed nothing.
+void TellDemoInstallation(const std::vector<InstalledFile>& files) {
+  int written = 0;
+  for (const InstalledFile& f : files) written += f.written ? 1 : 0;
+  const std::string root = Roots().drive.string();
+  std::printf("demonstration installation in %s (drive C:): %d of %zu files written\n", root.c_str(), written,
+              files.size());
+  for (const InstalledFile& f : files)
+    std::printf("  %-8s %s\n", f.written ? "written" : "kept", f.name.c_str());
+  if (written < static_cast<int>(files.size()))
+    std::printf("files that were there are kept as they were\n");
+  std::printf("try it: dyeprep --root %s --simulate\n", root.c_str());
+}
+
 }  // namespace
 
 void AddStoreCommands(CLI::App& app, Context& ctx) {
@@ -362,8 +379,9 @@ void AddStoreCommands(CLI::App& app, Context& ctx) {
   auto* demo = app.add_subcommand("demo-install", "fill a fresh root with the demonstration data");
   demo->callback([&ctx] {
     Begin(ctx);
-    CreateDemoInstallation();
-    store::WriteDemoCaptionFiles();
+    std::vector<InstalledFile> files = CreateDemoInstallation();
+    for (InstalledFile& f : store::WriteDemoCaptionFiles()) files.push_back(std::move(f));
+    TellDemoInstallation(files);
   });
 }
 

@@ -1,9 +1,10 @@
 // Drawing of a batch's weight curve with QPainter on a QImage: a title with
-// the batch and its result, a panel for balance 5 (net grams, with the 3 kg
-// target and the grams to make), a panel for balance 6 (grams taken from the
-// dye box, with the 300 g target), a strip of the water outputs, the states
-// of the run as shaded bands across all of them, and the weighed shots of
-// the water valves on balance 5's curve.
+// the batch and its result, a panel for balance 5 (net grams, with the
+// targets of what the vessel holds), a panel for balance 6 (grams taken from
+// the dye box, with the grams to take), a strip of the water outputs, the
+// states of the run as shaded bands across all of them, and the weighed
+// shots of the water valves on balance 5's curve. The words and the target
+// lines come from batch_plot_labels.
 #include "gui/batch_plot.h"
 
 #include <QFont>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <limits>
 
+#include "gui/batch_plot_labels.h"
 #include "gui/qt_app.h"
 
 namespace dp::gui {
@@ -64,7 +66,7 @@ struct Panel {
 
 // A value range holding the values and the lines, a little headroom above;
 // values far below zero (the vessel lifted off) are cut, not followed.
-Axis ValueAxis(const std::vector<double>& values, std::initializer_list<double> lines) {
+Axis ValueAxis(const std::vector<double>& values, const std::vector<double>& lines) {
   double lo = 0, hi = 0;
   for (double v : values)
     if (std::isfinite(v)) hi = std::max(hi, v);
@@ -75,6 +77,13 @@ Axis ValueAxis(const std::vector<double>& values, std::initializer_list<double> 
     if (std::isfinite(v)) lo = std::min(lo, v);
   lo = std::max(lo, -0.08 * hi);
   return {lo, hi * 1.12};  // room for the panel's title above the highest line
+}
+
+// The levels of a panel's target lines, for its value range.
+std::vector<double> Levels(const std::vector<TargetLine>& lines) {
+  std::vector<double> levels;
+  for (const TargetLine& l : lines) levels.push_back(l.grams);
+  return levels;
 }
 
 // States as runs of equal state: [first index, end index).
@@ -327,20 +336,6 @@ std::vector<BatchSample> VesselCurve(std::vector<BatchSample> c) {
 }
 double Taken6(const BatchSample& s) { return -s.net6; }  // balance 6 weighs by loss
 
-QString Title(const BatchRecord& b) {
-  QString ended = b.end == store::BatchEnd::Running ? "running" : Q(std::string(store::BatchEndText(b.end)));
-  if ((b.end == store::BatchEnd::Cancelled || b.end == store::BatchEnd::Interrupted) && b.endState > 0)
-    ended += QString(" in state %1").arg(b.endState);
-  return QString("Batch %1   station %2, bottle %3   %4   stage %5   %6   %7")
-      .arg(b.id)
-      .arg(b.station)
-      .arg(b.bottle)
-      .arg(Q(b.code))
-      .arg(b.stage)
-      .arg(Q(b.startedAt))
-      .arg(ended);
-}
-
 QString Summary(const BatchRecord& b) {
   return QString("%1 g at %2 % from %3 % stock (cold %4 %, hot %5 %)    stock poured %6 g    made %7 g    "
                  "concentration %8 %    error %9 %")
@@ -370,7 +365,8 @@ bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balance
   font.setBold(true);
   p.setFont(font);
   p.setPen(Qt::black);
-  p.drawText(QRectF(kLeft, 8, kWidth - kLeft - kRight, 20), Qt::AlignLeft | Qt::AlignVCenter, Title(batch));
+  p.drawText(QRectF(kLeft, 8, kWidth - kLeft - kRight, 20), Qt::AlignLeft | Qt::AlignVCenter,
+             Q(BatchPlotTitle(batch)));
   font.setBold(false);
   font.setPointSizeF(9);
   p.setFont(font);
@@ -385,9 +381,9 @@ bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balance
     v6.push_back(Taken6(s));
   }
   const double plotW = kWidth - kLeft - kRight;
-  Panel top{QRectF(kLeft, 78, plotW, 420), time,
-            ValueAxis(v5, {batch.target3k, batch.capacity})};
-  Panel dye{QRectF(kLeft, 520, plotW, 150), time, ValueAxis(v6, {batch.target300})};
+  const std::vector<TargetLine> vesselTargets = VesselTargets(batch), dyeTargets = DyeBoxTargets(batch);
+  Panel top{QRectF(kLeft, 78, plotW, 420), time, ValueAxis(v5, Levels(vesselTargets))};
+  Panel dye{QRectF(kLeft, 520, plotW, 150), time, ValueAxis(v6, Levels(dyeTargets))};
   Panel outputs{QRectF(kLeft, 690, plotW, 66), time, {0, 1}};
 
   if (curve.empty()) {
@@ -400,12 +396,8 @@ bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balance
     DrawStateBands(p, curve, runs, top, outputs.rect.bottom(), true);
     DrawFrame(p, top);
     DrawFrame(p, dye);
-    DrawTarget(p, top, batch.capacity, QColor(0x20, 0x90, 0x40),
-               QString("to make %1 g").arg(Num(batch.capacity, 2)));
-    DrawTarget(p, top, batch.target3k, QColor(0xd0, 0x70, 0x00),
-               QString("3 kg target %1 g").arg(Num(batch.target3k, 2)));
-    DrawTarget(p, dye, batch.target300, QColor(0xd0, 0x70, 0x00),
-               QString("300 g target %1 g").arg(Num(batch.target300, 2)));
+    for (const TargetLine& l : vesselTargets) DrawTarget(p, top, l.grams, QColor(l.rgb), Q(l.label));
+    for (const TargetLine& l : dyeTargets) DrawTarget(p, dye, l.grams, QColor(l.rgb), Q(l.label));
     DrawCurve(p, top, curve, &Net5, QColor(0x10, 0x40, 0xb0));
     DrawCurve(p, dye, curve, &Taken6, QColor(0x80, 0x30, 0x90));
     DrawOutputs(p, outputs, curve);

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -27,12 +29,34 @@ QString ChooseFamily() {
   return QApplication::font().family();
 }
 
+// The runtime folder this process made, removed when it ends; only the
+// process that made it removes it (not a child forked from it).
+char gRuntimeDir[4096] = {};
+pid_t gRuntimeOwner = 0;
+
+void RemoveRuntimeDir() {
+  if (gRuntimeDir[0] == '\0' || ::getpid() != gRuntimeOwner) return;
+  std::error_code ec;
+  std::filesystem::remove_all(gRuntimeDir, ec);
+  gRuntimeDir[0] = '\0';
+}
+
 // Qt wants a private runtime folder; a session without one (a service
-// shell, a container) gets a fresh one of its own instead of a warning.
+// shell, a container) gets a fresh one of its own (mkdtemp: mode 0700, a
+// name nobody could have made ready) in the temporary folder instead of a
+// warning, and it goes again at the end of the program.
 void EnsureRuntimeDir() {
   if (EnvSet("XDG_RUNTIME_DIR")) return;
-  char dir[] = "/tmp/dyeprep-runtime-XXXXXX";
-  if (::mkdtemp(dir)) ::setenv("XDG_RUNTIME_DIR", dir, 1);
+  const char* tmp = std::getenv("TMPDIR");
+  for (std::string base : {std::string(tmp && *tmp ? tmp : "/tmp"), std::string("/tmp")}) {
+    std::string dir = base + "/dyeprep-runtime-XXXXXX";
+    if (dir.size() >= sizeof gRuntimeDir || !::mkdtemp(dir.data())) continue;
+    std::memcpy(gRuntimeDir, dir.c_str(), dir.size() + 1);
+    gRuntimeOwner = ::getpid();
+    ::setenv("XDG_RUNTIME_DIR", gRuntimeDir, 1);
+    std::atexit(RemoveRuntimeDir);
+    return;
+  }
 }
 
 // The offscreen platform's screens when nothing else was asked for: the

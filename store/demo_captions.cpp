@@ -1,5 +1,6 @@
-// The texts of the demonstration caption files, by caption record: what the
-// caption routines of the station's windows put on their controls.
+// The built-in captions by caption record (what the caption routines of the
+// station's windows put on their controls), and the caption files made of
+// them for a fresh installation and for the demonstration.
 #include "store/demo_captions.h"
 
 #include <cstdint>
@@ -130,24 +131,54 @@ void PutText(int16_t record, int16_t language, const char* text) {
   AccessCaptionRecord(kCaptionPut, record, language);
 }
 
+// The caption files are single-byte code page text: a caption that the
+// installation's code page cannot hold would be stored as "?".
+bool CodePageHoldsChinese() {
+  for (const CaptionText2& t : kTexts)
+    if (DecodeCaptionText(EncodeCaptionText(t.chinese)) != t.chinese) return false;
+  return true;
+}
+
+void WriteEnglish() {
+  for (const CaptionText2& t : kTexts) PutText(t.record, 1, t.english);
+  // Record 1000 remembers the current language: start in language 2.
+  SetCaptionRecordText("");
+  CaptionRecord.Number = 2;
+  AccessCaptionRecord(kCaptionPut, kLanguageRecord, 1);
+}
+
+void WriteChinese(bool english) {
+  for (const CaptionText2& t : kTexts) PutText(t.record, 2, english ? t.english : t.chinese);
+}
+
 }  // namespace
 
-void WriteDemoCaptionFiles() {
+CaptionSupply SupplyCaptionFiles() {
+  CaptionSupply supply;
+  for (int16_t language = 1; language <= 12; ++language)
+    if (Exists(language)) return supply;
   MakeDir("c:\\kortexe");
   MakeDir("c:\\kortexe\\vbpp");
-  if (!Exists(1)) {
-    for (const CaptionText2& t : kTexts) PutText(t.record, 1, t.english);
-    // Record 1000 remembers the current language: start in language 2.
-    SetCaptionRecordText("");
-    CaptionRecord.Number = 2;
-    AccessCaptionRecord(kCaptionPut, kLanguageRecord, 1);
-  }
-  if (!Exists(2))
-    for (const CaptionText2& t : kTexts) PutText(t.record, 2, t.chinese);
-  if (!Exists(3)) {
+  supply.englishForChinese = !CodePageHoldsChinese();
+  WriteEnglish();
+  WriteChinese(supply.englishForChinese);
+  for (int16_t language : {1, 2})
+    if (Exists(language)) supply.written.push_back(CaptionFileName(language));
+  return supply;
+}
+
+std::vector<InstalledFile> WriteDemoCaptionFiles() {
+  MakeDir("c:\\kortexe");
+  MakeDir("c:\\kortexe\\vbpp");
+  std::vector<InstalledFile> files;
+  for (int16_t language : {1, 2, 3}) files.push_back({CaptionFileName(language), !Exists(language)});
+  if (files[0].written) WriteEnglish();
+  if (files[1].written) WriteChinese(!CodePageHoldsChinese());
+  if (files[2].written) {
     int16_t count = 0;
     AccessCaptionRecord(kCaptionCount, count, 3);  // created with blank records
   }
+  return files;
 }
 
 }  // namespace dp::store

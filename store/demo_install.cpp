@@ -69,9 +69,16 @@ void SetSlot(std::string& r, int slot, float concentration, int16_t bottle) {
   store::PutInt16(r, slot <= 4 ? 28 + 2 * (slot - 1) : 226 + 2 * (slot - 5), bottle);
 }
 
-void WriteCatalogue() {
+// Notes the file, and whether it is to be written (it is not there yet).
+bool Note(std::vector<InstalledFile>& files, const std::string& name) {
+  const bool write = Absent(name);
+  files.push_back({name, write});
+  return write;
+}
+
+void WriteCatalogue(std::vector<InstalledFile>& files) {
   const std::string name = *CatalogueFileName(1);
-  if (!Absent(name)) return;
+  if (!Note(files, name)) return;
   std::string file;
   int k = 0;
   for (const DemoDye& d : kDyes) {
@@ -91,8 +98,8 @@ void WriteCatalogue() {
 }
 
 // A few bottles of station 1 with preparations of the last days.
-void WriteSolutionRecords() {
-  if (!Absent(*SolutionFileName(1))) return;
+void WriteSolutionRecords(std::vector<InstalledFile>& files) {
+  if (!Note(files, *SolutionFileName(1))) return;
   struct Prep { int16_t bottle; double hoursAgo; float stock, prep; int16_t cold; float actual; const char* use300; };
   const Prep preps[] = {
       {1, 2.5, 100.0f, 1.0f, 60, 1.0012f, "1"},  {2, 2.0, 1.0f, 0.1f, 60, 0.0998f, "0"},
@@ -126,8 +133,8 @@ void WriteSolutionRecords() {
 
 // Valves 11 and 12 deliver 10 g/s on the simulated machine, valve 13 1 g/s:
 // ten-second calibration shots of 100 g, 100 g and 10 g.
-void WriteValveCalibration() {
-  if (!Absent(ParamFileName(kValveFile))) return;
+void WriteValveCalibration(std::vector<InstalledFile>& files) {
+  if (!Note(files, ParamFileName(kValveFile))) return;
   struct Cal { int valve; const char* grams; } cals[] = {{11, "100.00"}, {12, "100.00"}, {13, "10.00"}};
   for (const Cal& c : cals) {
     WriteParamText(kValveFile, static_cast<int16_t>((c.valve - 1) * 10 + 1), "10");
@@ -138,8 +145,8 @@ void WriteValveCalibration() {
 // Balance 5 (3 kg) shows hundredths of a gram, balance 6 (300 g)
 // thousandths, as the simulated balances weigh; each with its stability
 // interval, stability difference and highest usable weight.
-void WriteBalanceCoefficients() {
-  if (!Absent(ParamFileName(kBalanceFile))) return;
+void WriteBalanceCoefficients(std::vector<InstalledFile>& files) {
+  if (!Note(files, ParamFileName(kBalanceFile))) return;
   // Balance 6 carries the dye box and weighs by loss ("-"): what is taken
   // from the box counts positive.
   struct Coefficients {
@@ -161,14 +168,14 @@ void WriteBalanceCoefficients() {
 }
 
 // The simulated line is on serial port 1.
-void WriteGeneralSettings() {
-  if (!Absent(ParamFileName(file44::kFile))) return;
+void WriteGeneralSettings(std::vector<InstalledFile>& files) {
+  if (!Note(files, ParamFileName(file44::kFile))) return;
   WriteParamText(file44::kFile, file44::kComPort, "1");
 }
 
 // Calibration intervals and a short calibration history of balances 5 and 6.
-void WriteCalibrationLogs() {
-  if (Absent(TimeLogFileName(0))) {
+void WriteCalibrationLogs(std::vector<InstalledFile>& files) {
+  if (Note(files, TimeLogFileName(0))) {
     for (int16_t item = 1; item <= 6; ++item) {
       TimeLogRecord = std::string(kTimeLogRecordLength, ' ');
       TimeLogRecord.replace(12, 4, Format(item >= 5 ? 30 : 0, "0000"));
@@ -178,7 +185,8 @@ void WriteCalibrationLogs() {
   struct Entry { int16_t log; double daysAgo; double grams; } entries[] = {
       {5, 40, 2000.0}, {5, 12, 2000.02}, {6, 9, 200.0},
   };
-  const bool write5 = Absent(TimeLogFileName(5)), write6 = Absent(TimeLogFileName(6));
+  const bool write5 = Note(files, TimeLogFileName(5));
+  const bool write6 = Note(files, TimeLogFileName(6));
   for (const Entry& e : entries) {
     if ((e.log == 5 && !write5) || (e.log == 6 && !write6)) continue;
     DateTime t = HoursAgo(e.daysAgo * 24);
@@ -191,14 +199,16 @@ void WriteCalibrationLogs() {
 
 }  // namespace
 
-void CreateDemoInstallation() {
+std::vector<InstalledFile> CreateDemoInstallation() {
   CreateDataFolders();
-  WriteCatalogue();
-  WriteSolutionRecords();
-  WriteValveCalibration();
-  WriteBalanceCoefficients();
-  WriteGeneralSettings();
-  WriteCalibrationLogs();
+  std::vector<InstalledFile> files;
+  WriteCatalogue(files);
+  WriteSolutionRecords(files);
+  WriteValveCalibration(files);
+  WriteBalanceCoefficients(files);
+  WriteGeneralSettings(files);
+  WriteCalibrationLogs(files);
+  return files;
 }
 
 }  // namespace dp

@@ -13,6 +13,10 @@ root=$(mktemp -d)
 work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$root" "$work"' EXIT
+# The killed program cannot remove the runtime folder it made: temporary
+# files stay in the scratch folder.
+mkdir "$work/tmp"
+export TMPDIR="$work/tmp"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 run() {

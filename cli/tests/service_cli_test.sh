@@ -2,8 +2,9 @@
 # The service commands as a new user tries them, end to end: reads never make
 # a folder or a file and say what is missing, records are counted in the
 # installation's code page, a record past the end is no record, the settings
-# show their indexes, the PLC commands tell a bad reply and a missing device,
-# and --seconds wants a positive number.
+# show their indexes (and the same as JSON), the PLC commands tell a bad reply
+# (printing nothing of it) and a missing device, option errors read like the
+# others, and demo-install says what it wrote.
 set -u
 dyeprep="$1"
 scratch=$(mktemp -d)
@@ -124,6 +125,36 @@ expect_rc 2 "$dyeprep" --root "$root" settings AxisCount 1
 expect_rc 2 "$dyeprep" --root "$root" settings Colours
 expect_err 'no settings table "Colours" (tables: AxisConfigCode, '
 expect_rc 2 "$dyeprep" --root "$root" settings ValveTable x
+# --json: the same figures, a table as an array from index 0.
+if command -v python3 >/dev/null; then
+  "$dyeprep" --root "$root" settings >"$scratch/text"
+  expect_rc 0 "$dyeprep" --root "$root" settings --json
+  python3 - "$scratch/out" "$scratch/text" <<'PY' || fail "settings --json differs from the text listing"
+import json, re, sys
+d = json.load(open(sys.argv[1]))
+text = {}
+for line in open(sys.argv[2]):
+    m = re.match(r'^(\w+)(?:\((\d+)\))? = (.*)$', line.rstrip('\n'))
+    if m: text[(m[1], int(m[2] or 0))] = m[3]
+def shown(v):
+    return '"%s"' % v if isinstance(v, str) else ('%g' % v if isinstance(v, float) else str(v))
+seen = 0
+for name, value in d.items():
+    for i, v in enumerate(value if isinstance(value, list) else [value]):
+        want = text.pop((name, i))
+        if shown(v) != want and not (isinstance(v, float) and float(want) == v):
+            sys.exit("%s(%d): json %r, text %s" % (name, i, v, want))
+        seen += 1
+assert not text, "not in the JSON: %r" % list(text)[:5]
+assert isinstance(d["AxisCount"], int) and d["ValveTable"][74] == 10 and len(d["BottleCalAmount"]) == 191
+PY
+fi
+expect_rc 0 "$dyeprep" --root "$root" settings valvetable 74 --json
+expect_out '"table": "ValveTable"'
+expect_out '"index": 74'
+expect_out '"value": 10'
+expect_rc 0 "$dyeprep" --root "$root" settings AxisCount --json
+[ "$(tr -d ' \n' <"$scratch/out")" = '{"AxisCount":5}' ] || fail "settings AxisCount --json printed $(cat "$scratch/out")"
 
 # ---- The PLC line ------------------------------------------------------------------------
 # A reply of one item, 0x02010000, with its checksum.
@@ -133,11 +164,14 @@ for ((i = 0; i < ${#body}; i++)); do sum=$((sum + $(printf '%d' "'${body:i:1}"))
 printf '\002%s\003%02X' "$body" $((sum % 256)) >"$scratch/reply"
 expect_rc 0 "$dyeprep" plc decode 1 <"$scratch/reply"
 expect_out '258'
+# A refused reply prints no item: a figure decoded from it would pass for a
+# real one (garbage once went out as -268435455).
 printf 'X' >>"$scratch/reply"
 expect_rc 1 "$dyeprep" plc decode 1 <"$scratch/reply"
+[ ! -s "$scratch/out" ] || fail "a refused reply printed: $(cat "$scratch/out")"
 printf 'garbage' >"$scratch/reply"
 expect_rc 1 "$dyeprep" plc decode 2 <"$scratch/reply"
-expect_out '-268435455'
+[ ! -s "$scratch/out" ] || fail "garbage printed: $(cat "$scratch/out")"
 expect_err 'not a well-formed reply of 2 items'
 expect_rc 2 "$dyeprep" plc read 176 2 --device "$scratch/no-such-device"
 expect_err 'cannot open the line: '
@@ -155,11 +189,30 @@ PY
   [ "$rc" = 1 ] || fail "a silent line exits $rc, not 1"
 fi
 
-# ---- --seconds ----------------------------------------------------------------------------
+# ---- --seconds, and the other option errors -------------------------------------------
 for s in 0 -5 nan inf x; do
   expect_rc 2 "$dyeprep" --root "$root" --headless --seconds "$s"
+  expect_err "dyeprep: --seconds: "
   expect_err "is not a positive number of seconds"
 done
+# Every refused option starts as the program's other errors do.
+for cmd in "--bogus" "plc decode" "plc decode x" "settings --jsn" "history list --since" "param"; do
+  # shellcheck disable=SC2086
+  expect_rc 2 "$dyeprep" --root "$root" $cmd
+  [ "$(head -c 9 "$scratch/err")" = "dyeprep: " ] || fail "'$cmd' says: $(head -n 1 "$scratch/err")"
+done
+
+# ---- demo-install says what it did ---------------------------------------------------------
+demo="$scratch/demo"
+expect_rc 0 "$dyeprep" --root "$demo" demo-install
+expect_out "demonstration installation in $demo (drive C:): 11 of 11 files written"
+expect_out 'written  c:\kortexe\vbpp\adccm2.qx'
+expect_out "try it: dyeprep --root $demo --simulate"
+rm "$demo/kortexe/QXDAT/QX44.DAT"
+expect_rc 0 "$dyeprep" --root "$demo" demo-install
+expect_out '1 of 11 files written'
+expect_out 'written  C:\KORTEXE\QXDAT\QX44.DAT'
+expect_out 'kept     c:\kortexe\data\ADD20.DAT'
 
 [ "$failures" -eq 0 ] && echo "service commands: all passed"
 exit $((failures > 0))

@@ -3,7 +3,9 @@
 # checked for its files and dependencies, unpacked into a scratch folder and
 # run from there, with nothing of the source or build tree in reach of its
 # environment: the version, the scenario files given (copied beside it) and a
-# short headless run on the simulated machine.
+# short headless run on the simulated machine, which finds the built-in
+# captions written; lintian, where it is installed, finds no error; nothing
+# is left in the temporary folder.
 # Arguments: BUILD_DIR VERSION gui|nogui SCENARIO... ("gui" when the build has
 # the front-end: then the windowed program runs too, on Qt's offscreen
 # platform, and leaves screenshots).
@@ -58,11 +60,24 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
 for want in /usr/bin/dyeprep /usr/share/applications/dyeprep.desktop \
             /usr/share/icons/hicolor/scalable/apps/dyeprep.svg /usr/share/icons/hicolor/48x48/apps/dyeprep.png \
             /usr/share/man/man1/dyeprep.1.gz /usr/share/doc/dyeprep/README.Debian \
-            /usr/share/doc/dyeprep/scenario-files.md; do
+            /usr/share/doc/dyeprep/scenario-files.md /usr/share/doc/dyeprep/copyright \
+            /usr/share/doc/dyeprep/changelog.gz; do
   grep -qx -- "$want" "$work/files" || fail "the package lacks $want"
 done
 unexpected=$(grep -v -e '^/usr/bin/' -e '^/usr/share/' -e '/$' "$work/files")
 [ -z "$unexpected" ] || fail "files outside /usr/bin and /usr/share: $unexpected"
+
+case "$(field Maintainer)" in
+  *@localhost*|"") fail "Maintainer: '$(field Maintainer)' reaches nobody" ;;
+esac
+# Debian's own checks, where lintian is installed: no error.
+if command -v lintian >/dev/null; then
+  lintian -I -E "$deb" >"$work/lintian" 2>&1
+  sed 's/^/lintian: /' "$work/lintian"
+  grep -q '^E:' "$work/lintian" && fail "lintian finds errors"
+else
+  echo "lintian is not installed: the package's Debian checks were not run"
+fi
 
 # Unpacked into a scratch root.
 root="$work/root"
@@ -78,13 +93,18 @@ if command -v desktop-file-validate >/dev/null; then
 fi
 grep -q '^Exec=dyeprep' "$root/usr/share/applications/dyeprep.desktop" || fail "desktop entry: Exec"
 gzip -t "$root/usr/share/man/man1/dyeprep.1.gz" || fail "manual page: gzip"
+zcat "$root/usr/share/doc/dyeprep/changelog.gz" | head -n 1 | grep -q "^dyeprep ($version) " ||
+  fail "the changelog's first entry is not version $version"
 
-# The installed program, in an environment of its own: a home in the
-# scratch folder, the system's PATH, run from the scratch folder.
+# The installed program, in an environment of its own: a home and a
+# temporary folder in the scratch folder, the system's PATH, no runtime
+# folder (as a service shell has none), run from the scratch folder.
 home="$work/home"
-mkdir -p "$home"
+tmp="$work/tmp"
+mkdir -p "$home" "$tmp"
 installed() {
-  (cd "$work" && env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen "$bin" "$@")
+  (cd "$work" && env -i HOME="$home" TMPDIR="$tmp" PATH=/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
+     "$bin" "$@")
 }
 
 out=$(installed --version 2>&1)
@@ -120,6 +140,14 @@ if ! grep -rqs "PLC link on serial port" "$home/.local/share/dyeprep/root"; then
   cat "$work/headless.out"
   fail "the headless run logged no PLC link"
 fi
+# A fresh installation starts with captions: the built-in ones were written
+# as its caption files, and the log says where.
+for language in 1 2; do
+  [ -n "$(find "$home/.local/share/dyeprep/root" -ipath "*/kortexe/vbpp/adccm$language.qx" -size +0)" ] ||
+    fail "the first start wrote no caption file of language $language"
+done
+grep -rqs "wrote the built-in captions" "$home/.local/share/dyeprep/root" || fail "the log says nothing of the captions"
+grep -q "<確認>" "$work/headless.out" || fail "the main window's buttons have no captions: $(grep -m1 '<' "$work/headless.out")"
 
 # The windowed program, on the offscreen platform, for two seconds.
 if [ "$gui" = gui ]; then
@@ -128,6 +156,7 @@ if [ "$gui" = gui ]; then
   [ $rc -eq 0 ] || { cat "$work/windows.out"; fail "windowed run: exit $rc"; }
   [ -s "$work/shots/QXADWb.png" ] || fail "the windowed run left no screenshot of the main window: $(ls "$work/shots" 2>&1)"
 fi
+[ -z "$(ls -A "$tmp")" ] || fail "the installed program left in the temporary folder: $(ls -A "$tmp")"
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"

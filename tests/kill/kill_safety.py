@@ -509,6 +509,10 @@ def main():
 
     rng = random.Random(a.seed)
     work = Path(tempfile.mkdtemp(prefix="dyeprep-kill-"))
+    # A killed program cannot remove the runtime folder it made for its
+    # windows: every run keeps its temporary files below the work folder.
+    (work / "tmp").mkdir()
+    os.environ["TMPDIR"] = str(work / "tmp")
     t0 = time.monotonic()
     cases = [Case(n, a.dyeprep, work, s, act) for n, s, act in CASES]
     print(f"set-up and traced reference runs: {time.monotonic() - t0:.1f} s")
