@@ -12,6 +12,7 @@
 #include "cli/stored_reads.h"
 #include "core/paths.h"
 #include "core/registry.h"
+#include "store/app_settings.h"
 #include "store/param_record.h"
 #include "store/settings.h"
 #include "store/slot_groups.h"
@@ -96,6 +97,9 @@ void AddSettingsCommand(CLI::App& app, Context& ctx) {
     if (!reading.Begin(ctx)) return;
     LoadSettings();
     NoteAbsentFiles();
+    store::LoadAppSettings();
+    for (const std::string& p : store::TheAppSettings().problems)
+      std::fprintf(stderr, "dyeprep: note: %s: %s\n", store::kAppSettingsPath, p.c_str());
     if (only) {
       if (args->hasIndex) PrintElement(only, *var, args->index);
       else PrintTable(only, *var);
