@@ -97,9 +97,7 @@ void AddSettingsCommand(CLI::App& app, Context& ctx) {
     if (!reading.Begin(ctx)) return;
     LoadSettings();
     NoteAbsentFiles();
-    store::LoadAppSettings();
-    for (const std::string& p : store::TheAppSettings().problems)
-      std::fprintf(stderr, "dyeprep: note: %s: %s\n", store::kAppSettingsPath, p.c_str());
+    store::LoadAppSettings();  // logs what it refuses
     if (only) {
       if (args->hasIndex) PrintElement(only, *var, args->index);
       else PrintTable(only, *var);
