@@ -37,6 +37,14 @@ constexpr int kCopyFailed = 12;
 // for: the whole path is kept in the settings file).
 std::string AsRecord(const std::string& path) { return Trimmed(RecordTextOf(path).bytes); }
 
+// What earlier versions kept of a path: its first 20 bytes as typed (UTF-8,
+// maybe ending inside a character). Such a record still finds its whole path.
+std::string AsEarlierRecord(const std::string& path) {
+  std::string t = Trimmed(path);
+  if (t.size() > static_cast<size_t>(kParamRecordLength)) t.resize(kParamRecordLength);
+  return Trimmed(t);
+}
+
 }  // namespace
 
 copyz::copyz() : ui::Form("copyz", Description()) {
@@ -102,8 +110,8 @@ void copyz::PUTGET(int mode) {
       const std::string record = Trimmed(ReadParamText(kCopyPathFile, static_cast<int16_t>(k)));
       // The whole path, where the record is what SAVE kept of it.
       const std::string& full = whole[static_cast<size_t>(k - 1)];
-      (*this)("Text1", k - 1)
-          .SetText(!full.empty() && AsRecord(full) == record ? Trimmed(full) : ShownRecordText(record));
+      const bool kept = !full.empty() && (AsRecord(full) == record || AsEarlierRecord(full) == record);
+      (*this)("Text1", k - 1).SetText(kept ? Trimmed(full) : ShownRecordText(record));
     }
     return;
   }

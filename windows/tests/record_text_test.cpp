@@ -5,12 +5,14 @@
 // shows of the record when it is opened again.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/tests/app_fixture.h"
 #include "core/text.h"
+#include "store/app_settings.h"
 #include "store/binary_fields.h"
 #include "store/param_record.h"
 #include "ui/form.h"
@@ -128,6 +130,24 @@ TEST_F(WindowText, EveryWindowStoresItsTextInTheCodePageWithoutHalfACharacter) {
       ui::Desktop::Get().EndProgram();
     }
   }
+}
+
+// A copy path saved by an earlier version: file 13 holds its first 20 bytes
+// as typed, UTF-8 that ends inside a character; the whole path kept in the
+// settings file still comes back with it.
+TEST_F(WindowText, ACopyPathRecordOfAnEarlierVersionStillFindsItsWholePath) {
+  Start();
+  const std::string path = "C:\\資料A\\染料\\備份資料\\ADD20CC.DAT";
+  std::array<std::string, 8> paths;
+  for (int k = 0; k < 8; ++k) paths[static_cast<size_t>(k)] = "C:\\P" + std::to_string(k);
+  paths[2] = path;
+  std::string error;
+  ASSERT_TRUE(store::StoreCopyPaths(paths, error)) << error;
+  for (int k = 0; k < 8; ++k) WriteParamText(13, static_cast<int16_t>(k + 1), paths[static_cast<size_t>(k)]);
+  WriteParamText(13, 3, path.substr(0, 20));  // ends with two bytes of a three-byte character
+  ui::Desktop::Get().Show("copyz");
+  EXPECT_EQ(Shown("copyz")("Text1", 2).Text(), path);
+  EXPECT_EQ(Shown("copyz")("Text1", 0).Text(), "C:\\P0");
 }
 
 }  // namespace
