@@ -9,6 +9,7 @@
 #include "app/tests/app_fixture.h"
 #include "ui/form_desc.h"
 #include "windows/qx09c.h"
+#include "windows/windows.h"
 
 namespace dp::windows {
 namespace {
@@ -41,6 +42,8 @@ class SettingsWindowTest : public MainWindowTest {
   }
   void TearDown() override {
     ui::Desktop::Get().DestroyInstalled();
+    // The real windows again for the tests that follow in this process.
+    Install(app::MainWindow());
     MainWindowTest::TearDown();
   }
   void Click(const char* control, int index) { settings_->Click((*settings_)(control, index)); }

@@ -71,7 +71,13 @@ const std::vector<TextWindow>& Windows() {
   return w;
 }
 
-class WindowText : public MainWindowTest {};
+class WindowText : public MainWindowTest {
+ protected:
+  void TearDown() override {
+    ui::Desktop::Get().DestroyInstalled();
+    MainWindowTest::TearDown();
+  }
+};
 
 TEST_F(WindowText, EveryWindowStoresItsTextInTheCodePageWithoutHalfACharacter) {
   struct Case {
