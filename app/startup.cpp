@@ -114,6 +114,9 @@ void TellStartupProblems(const std::vector<std::string>& failed) {
             ".\nSettings and results will not be kept.\n";
   }
   for (const std::string& f : failed) text += "Start-up step failed: " + f + "\n";
+  for (const std::string& p : store::TheAppSettings().problems)
+    text += std::string(store::kAppSettingsPath) + ": " + p + "\n";
+  if (!text.empty() && text.back() == '\n') text.pop_back();
   if (!text.empty()) ui::MsgBox(text, ui::MsgButtons::Ok, "dyeprep", ui::MsgIcon::Critical);
 }
 

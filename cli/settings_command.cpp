@@ -21,6 +21,7 @@
 #include "core/paths.h"
 #include "core/registry.h"
 #include "core/val.h"
+#include "store/app_settings.h"
 #include "store/param_record.h"
 #include "store/settings.h"
 #include "store/slot_groups.h"
@@ -131,6 +132,7 @@ void AddSettingsCommand(CLI::App& app, Context& ctx) {
     if (!reading.Begin(ctx)) return;
     LoadSettings();
     NoteAbsentFiles();
+    store::LoadAppSettings();  // logs what it refuses
     if (args->json) {
       json out = json::object();
       if (only && args->hasIndex) {

@@ -12,7 +12,9 @@
 #include "core/text.h"
 #include "store/app_settings.h"
 #include "store/param_record.h"
+#include "store/record_text.h"
 #include "ui/form_desc.h"
+#include "ui/msgbox.h"
 
 extern const std::map<std::string, std::string> CopyForms;
 
@@ -30,8 +32,14 @@ constexpr int kUnselected = 7;
 constexpr int kCopyOk = 10;
 constexpr int kCopyFailed = 12;
 
-// What a record keeps of a path: trimmed, its first 20 characters, trimmed.
-std::string AsRecord(const std::string& path) {
+// What a record keeps of a path: trimmed, in the code page, the whole
+// characters that fit its 20 bytes ("?" for one the code page has no code
+// for: the whole path is kept in the settings file).
+std::string AsRecord(const std::string& path) { return Trimmed(RecordTextOf(path).bytes); }
+
+// What earlier versions kept of a path: its first 20 bytes as typed (UTF-8,
+// maybe ending inside a character). Such a record still finds its whole path.
+std::string AsEarlierRecord(const std::string& path) {
   std::string t = Trimmed(path);
   if (t.size() > static_cast<size_t>(kParamRecordLength)) t.resize(kParamRecordLength);
   return Trimmed(t);
@@ -99,23 +107,37 @@ void copyz::PUTGET(int mode) {
     if (ParamRecordCount(kCopyPathFile) != 8) return;
     const auto& whole = store::TheAppSettings().copyPaths;
     for (int k = 1; k <= 8; ++k) {
-      std::string record = Trimmed(ReadParamText(kCopyPathFile, static_cast<int16_t>(k)));
+      const std::string record = Trimmed(ReadParamText(kCopyPathFile, static_cast<int16_t>(k)));
       // The whole path, where the record is what SAVE kept of it.
       const std::string& full = whole[static_cast<size_t>(k - 1)];
-      if (!full.empty() && AsRecord(full) == record) record = Trimmed(full);
-      (*this)("Text1", k - 1).SetText(record);
+      const bool kept = !full.empty() && (AsRecord(full) == record || AsEarlierRecord(full) == record);
+      (*this)("Text1", k - 1).SetText(kept ? Trimmed(full) : ShownRecordText(record));
     }
     return;
   }
   if (mode == 2) {
     std::array<std::string, 8> paths;
+    std::array<RecordText, 8> records;
     for (int k = 1; k <= 8; ++k) {
-      paths[static_cast<size_t>(k - 1)] = Trimmed((*this)("Text1", k - 1).Text());
-      WriteParamText(kCopyPathFile, static_cast<int16_t>(k), paths[static_cast<size_t>(k - 1)]);
+      const auto i = static_cast<size_t>(k - 1);
+      paths[i] = Trimmed((*this)("Text1", k - 1).Text());
+      records[i] = RecordTextOf(paths[i]);
+      WriteParamText(kCopyPathFile, static_cast<int16_t>(k), records[i].bytes);
     }
     std::string error;
-    if (!store::StoreCopyPaths(paths, error))
+    if (!store::StoreCopyPaths(paths, error)) {
       Log().warn("the copy window's whole paths were not stored: {} (file 13 keeps 20 characters of each)", error);
+      // Only what file 13 holds comes back: the paths it could not hold
+      // whole are named.
+      std::string note;
+      for (int k = 1; k <= 8; ++k) {
+        const RecordText& t = records[static_cast<size_t>(k - 1)];
+        if (t.Whole()) continue;
+        note += "\nPath " + std::to_string(k) + ": \"" + t.typed + "\" is kept as \"" + ShownRecordText(t.bytes) +
+                "\".";
+      }
+      if (!note.empty()) ui::MsgBox("The whole paths could not be kept: " + error + note, ui::MsgButtons::Ok);
+    }
     (*this)("Command1", 2).SetEnabled(false);
   }
 }

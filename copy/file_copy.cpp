@@ -21,6 +21,7 @@
 #include "core/format.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "store/app_settings.h"
 
 namespace dp::copy {
 
@@ -105,7 +106,7 @@ std::optional<fs::path> TargetPath(std::string_view target, std::string& error) 
   fs::path root = Roots().drive;
   if (IsSharePath(target)) {
     auto [host, share] = HostAndShare(target);
-    if (!IsValidHostName(host)) {
+    if (!store::IsValidHostName(host)) {
       error = "\"" + std::string(host) + "\" is not a valid host name";
       return std::nullopt;
     }
@@ -217,22 +218,6 @@ bool Replace(const fs::path& source, const fs::path& target, CopyReceipt& r) {
 }
 
 }  // namespace
-
-bool IsValidHostName(std::string_view host) {
-  if (host.empty() || host.size() > 253) return false;
-  size_t label = 0;
-  for (char c : host) {
-    if (c == '.') {
-      if (label == 0) return false;
-      label = 0;
-      continue;
-    }
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-    if (!ok) return false;
-    ++label;
-  }
-  return label > 0;
-}
 
 std::string SharePath(std::string_view host, std::string_view rest) {
   return "\\\\" + std::string(host) + "\\C" + std::string(rest);

@@ -11,11 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "store/app_settings.h"
+
 namespace dp::copy {
 
-// Letters, digits, "-" and "." only, in labels of at least one character,
-// at most 253 characters in all.
-bool IsValidHostName(std::string_view host);
+// The host name check of the settings loader, which the share paths of the
+// copy window are held to as well.
+using store::IsValidHostName;
 
 // "\\" + host + "\C" + rest: a path on station PC host's share.
 std::string SharePath(std::string_view host, std::string_view rest);

@@ -11,6 +11,7 @@
 #include "store/caption_tables.h"
 #include "store/file44.h"
 #include "store/param_record.h"
+#include "store/record_text.h"
 #include "ui/msgbox.h"
 
 namespace dp::recipe {
@@ -48,7 +49,8 @@ void Text1_LostFocus(app::QXADWb& w, int index) {
 
   // The auto-water limit is stored only with the access code.
   if (index == 8 && CodeBoxHoldsCode(w)) {
-    WriteParamText(file44::kFile, file44::kLastEntry, s);
+    const RecordText t = PutWindowText(file44::kFile, file44::kLastEntry, s);
+    if (!t.Whole()) ui::MsgBox(RecordTextNote("Auto-water limit", t), ui::MsgButtons::Ok);
     return;
   }
 

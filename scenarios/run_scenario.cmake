@@ -16,6 +16,8 @@ file(MAKE_DIRECTORY ${ROOT})
 
 set(want_exit 0)
 set(want_lines)
+set(then_files)
+get_filename_component(scenario_dir ${SCENARIO} DIRECTORY)
 file(STRINGS ${SCENARIO} directives REGEX "^#![ \t]")
 foreach(d ${directives})
   if(d MATCHES "^#![ \t]+exit[ \t]+([0-9]+)[ \t]*$")
@@ -24,6 +26,10 @@ foreach(d ${directives})
     list(APPEND want_lines "${CMAKE_MATCH_1}")
   elseif(d MATCHES "^#![ \t]+front-end[ \t]*$")
     # Only registered in a build with the front-end (CMakeLists.txt).
+  elseif(d MATCHES "^#![ \t]+then[ \t]+([^ \t]+)[ \t]*$")
+    list(APPEND then_files ${scenario_dir}/${CMAKE_MATCH_1})
+  elseif(d MATCHES "^#![ \t]+part-of[ \t]")
+    # Run through the file it is part of (CMakeLists.txt).
   else()
     message(FATAL_ERROR "${SCENARIO}: unknown directive: ${d}")
   endif()
@@ -33,7 +39,7 @@ if(want_exit EQUAL 0 AND NOT want_lines)
 endif()
 
 execute_process(
-  COMMAND ${DYEPREP} script ${SCENARIO} --root ${ROOT} --shots ${ROOT}.shots
+  COMMAND ${DYEPREP} script ${SCENARIO} ${then_files} --root ${ROOT} --shots ${ROOT}.shots
   RESULT_VARIABLE rc
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)

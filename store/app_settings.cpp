@@ -2,6 +2,7 @@
 // default on its own, so a damaged file never locks the station out.
 #include "store/app_settings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <toml++/toml.h>
@@ -26,12 +27,23 @@ void TakeHash(const toml::table& t, const char* key, std::string& into) {
 }
 
 // Each host of the list replaces its default; a missing or non-text entry
-// keeps the default of that station.
-void TakeHosts(const toml::table& t, std::array<std::string, 4>& hosts) {
+// keeps the default of that station. An entry that is not a whole host name
+// ("ST/4" would reach host ST, share 4) is refused: that station gets no
+// host, so its copies fail as for a PC that is not there.
+void TakeHosts(const toml::table& t, std::array<std::string, 4>& hosts, std::vector<std::string>& problems) {
   const toml::array* a = t["hosts"].as_array();
   if (!a) return;
-  for (size_t i = 0; i < hosts.size() && i < a->size(); ++i)
-    if (auto h = (*a)[i].value<std::string>()) hosts[i] = *h;
+  for (size_t i = 0; i < hosts.size() && i < a->size(); ++i) {
+    auto h = (*a)[i].value<std::string>();
+    if (!h) continue;
+    if (IsValidHostName(*h)) {
+      hosts[i] = *h;
+    } else {
+      hosts[i].clear();
+      problems.push_back("[stations] hosts: \"" + *h + "\" (station " + std::to_string(i + 1) +
+                         ") is not a host name; station " + std::to_string(i + 1) + " cannot be reached");
+    }
+  }
 }
 
 // Only an absolute folder is taken: a relative one would depend on where the
@@ -70,6 +82,22 @@ AppSettings DefaultAppSettings() {
   return s;
 }
 
+bool IsValidHostName(std::string_view host) {
+  if (host.empty() || host.size() > 253) return false;
+  size_t label = 0;
+  for (char c : host) {
+    if (c == '.') {
+      if (label == 0) return false;
+      label = 0;
+      continue;
+    }
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    if (!ok) return false;
+    ++label;
+  }
+  return label > 0;
+}
+
 const AppSettings& TheAppSettings() { return Current(); }
 
 void LoadAppSettings() {
@@ -92,7 +120,7 @@ void LoadAppSettings() {
           if (auto c = (*p)["recipe_entry"].value<std::string>(); c && !c->empty())
             s.recipeEntryCommand = *c;
         }
-        if (auto* st = root["stations"].as_table()) TakeHosts(*st, s.stationHosts);
+        if (auto* st = root["stations"].as_table()) TakeHosts(*st, s.stationHosts, s.problems);
         if (auto* n = root["network"].as_table()) TakeNetworkRoot(*n, s.networkRoot);
         if (auto* c = root["copy"].as_table()) TakeCopyPaths(*c, s.copyPaths);
         if (auto* d = root["dosing"].as_table()) {
@@ -103,6 +131,11 @@ void LoadAppSettings() {
       }
     }
   }
+  // The settings are read again on every refresh: a problem is logged when
+  // it is new, not at every reading.
+  for (const std::string& p : s.problems)
+    if (std::find(Current().problems.begin(), Current().problems.end(), p) == Current().problems.end())
+      Log().warn("{}: {}", kAppSettingsPath, p);
   SetNetworkRootSetting(s.networkRoot);
   Current() = std::move(s);
   ForgetAccessChecks();

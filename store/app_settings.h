@@ -16,6 +16,9 @@
 //
 //   [stations]
 //   hosts = ["STATION1", "STATION2", "STATION3", "STATION4"]  # station PCs 1..4
+//                            # (whole host names: labels of letters, digits
+//                            # and "-", separated by "."; any other entry is
+//                            # refused and its station cannot be reached)
 //
 //   [network]
 //   root = "/mnt/stations"   # where the station PCs' shares are mounted, as
@@ -32,6 +35,8 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace dp::store {
 
@@ -41,7 +46,8 @@ struct AppSettings {
   std::string balanceCoefficientsCodeHash;
   bool shortcuts = false;
   std::string recipeEntryCommand;
-  // Host names of the station PCs 1..4, as written (checked where used).
+  // Host names of the station PCs 1..4, as written; empty for an entry that
+  // was refused (no whole host name), which no copy can reach.
   std::array<std::string, 4> stationHosts;
   // Absolute folder of the station PCs' shares; empty: the default.
   std::string networkRoot;
@@ -51,7 +57,14 @@ struct AppSettings {
   // The water valves timed as the station learned them (false: by their
   // calibration only, every step as the station always made it).
   bool dosingLearn = true;
+  // What the load refused, one sentence each naming the entry (logged when
+  // read; shown by the start-up and by `dyeprep settings`).
+  std::vector<std::string> problems;
 };
+
+// A whole host name: at most 253 characters, labels of letters, digits and
+// "-" separated by single dots ("STATION1", "pc3.lab.local").
+bool IsValidHostName(std::string_view host);
 
 // Built-in host names of the station PCs.
 inline constexpr const char* kDefaultStationHosts[4] = {"STATION1", "STATION2", "STATION3", "STATION4"};

@@ -1,23 +1,65 @@
 // Line edits of the settings file's tables.
 #include "store/settings_text.h"
 
-#include <regex>
 #include <sstream>
 #include <vector>
 
 namespace dp::store {
+
+namespace {
+
+// What a TOML line may have around its parts (the blanks of a line, and the
+// line end characters a line read from a Windows file keeps).
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+size_t SkipBlanks(std::string_view s, size_t i) {
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  return i;
+}
+
+// Whether s continues with word at i; i moves past it when it does.
+bool Takes(std::string_view s, size_t& i, std::string_view word) {
+  if (s.compare(i, word.size(), word) != 0) return false;
+  i += word.size();
+  return true;
+}
+
+// "[table]" with blanks anywhere around its parts and an optional comment.
+bool IsHeaderOf(std::string_view line, std::string_view table) {
+  size_t i = SkipBlanks(line, 0);
+  if (!Takes(line, i, "[")) return false;
+  i = SkipBlanks(line, i);
+  if (!Takes(line, i, table)) return false;
+  i = SkipBlanks(line, i);
+  if (!Takes(line, i, "]")) return false;
+  i = SkipBlanks(line, i);
+  return i == line.size() || line[i] == '#';
+}
+
+// Any table header (or anything else that opens with "[").
+bool IsAnyHeader(std::string_view line) {
+  size_t i = SkipBlanks(line, 0);
+  return i < line.size() && line[i] == '[';
+}
+
+// "key =" at the start of the line, blanks around the key.
+bool IsKeyLine(std::string_view line, std::string_view key) {
+  size_t i = SkipBlanks(line, 0);
+  if (!Takes(line, i, key)) return false;
+  i = SkipBlanks(line, i);
+  return i < line.size() && line[i] == '=';
+}
+
+}  // namespace
 
 std::string WithLineInTable(const std::string& text, std::string_view table, std::string_view key,
                             const std::string& line) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) lines.push_back(l);
-  const std::regex header("^\\s*\\[\\s*" + std::string(table) + "\\s*\\]\\s*(#.*)?\\r?$");
-  static const std::regex anyHeader(R"(^\s*\[)");
-  const std::regex keyLine("^\\s*" + std::string(key) + "\\s*=");
   size_t at = lines.size();
   for (size_t i = 0; i < lines.size(); ++i)
-    if (std::regex_search(lines[i], header)) {
+    if (IsHeaderOf(lines[i], table)) {
       at = i;
       break;
     }
@@ -27,10 +69,10 @@ std::string WithLineInTable(const std::string& text, std::string_view table, std
     lines.push_back(line);
   } else {
     size_t end = at + 1;
-    while (end < lines.size() && !std::regex_search(lines[end], anyHeader)) ++end;
+    while (end < lines.size() && !IsAnyHeader(lines[end])) ++end;
     bool replaced = false;
     for (size_t i = at + 1; i < end && !replaced; ++i)
-      if (std::regex_search(lines[i], keyLine)) {
+      if (IsKeyLine(lines[i], key)) {
         lines[i] = line;
         replaced = true;
       }

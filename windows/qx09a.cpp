@@ -6,14 +6,17 @@
 #include <string>
 
 #include "core/format.h"
+#include "core/log.h"
 #include "core/paths.h"
 #include "core/registry.h"
 #include "core/text.h"
 #include "store/access_code.h"
 #include "store/captions.h"
 #include "store/param_record.h"
+#include "store/record_text.h"
 #include "store/settings.h"
 #include "ui/form_desc.h"
+#include "ui/msgbox.h"
 #include "windows/qx09a_text.h"
 
 extern const std::map<std::string, std::string> CalibrationForms;
@@ -77,7 +80,7 @@ void QX09A::Label8_Click(int index) {
   SelectedUnit = static_cast<int16_t>(index);
   for (int k = 1; k <= kFields; ++k) {
     const std::string text = ReadParamText(kind_.fileNumber, static_cast<int16_t>(index * 10 + k));
-    C("Text1", k - 1).SetText(ShowStoredText(text));
+    C("Text1", k - 1).SetText(ShownRecordText(text));
   }
 }
 
@@ -95,11 +98,19 @@ void QX09A::Command1_Click(int index) {
 }
 
 void QX09A::Save() {
+  std::string note;
   for (int k = 1; k <= kFields; ++k) {
-    const std::string text = EncodeCaptionText(Trimmed(C("Text1", k - 1).Text()));
-    WriteParamText(kind_.fileNumber, static_cast<int16_t>(SelectedUnit * 10 + k), text);
+    ui::Control& box = C("Text1", k - 1);
+    const RecordText t = PutWindowText(kind_.fileNumber, static_cast<int16_t>(SelectedUnit * 10 + k), box.Text());
+    if (t.Whole()) continue;
+    if (!t.unheld) box.SetText(ShownRecordText(t.bytes));
+    note += (note.empty() ? "" : "\n") + RecordTextNote("Field " + std::to_string(k), t);
   }
   LoadSettings();
+  if (!note.empty()) {
+    Log().warn("{}: {}", Name(), note);
+    ui::MsgBox(note, ui::MsgButtons::Ok);
+  }
 }
 
 // ---- Entry boxes ------------------------------------------------------------

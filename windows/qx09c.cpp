@@ -10,13 +10,16 @@
 #include "app/qxadwb.h"
 #include "core/clock.h"
 #include "core/format.h"
+#include "core/log.h"
 #include "core/text.h"
 #include "plc/tables.h"
 #include "store/access_code.h"
 #include "store/caption_tables.h"
 #include "store/param_record.h"
+#include "store/record_text.h"
 #include "store/settings.h"
 #include "ui/form_desc.h"
+#include "ui/msgbox.h"
 #include "windows/qxadx_common.h"
 #include "windows/valve_drift_line.h"
 
@@ -76,8 +79,7 @@ void QX09C::Form_Load() {
   Resize(Width(), kFormHeight);
   CenterOnScreen();
   for (int r = 1; r <= kSettingsBoxes; ++r)
-    (*this)("Text1", r - 1)
-        .SetText(Trimmed(GetParamRecord(file44::kFile, static_cast<int16_t>(r))));
+    (*this)("Text1", r - 1).SetText(ShownRecordText(GetParamRecord(file44::kFile, static_cast<int16_t>(r))));
   (*this)("Timer1").SetInterval(kTimerInterval);
   ApplyCaptions(*this, QX09CCaptions);
   ApplyAddedCaptions(*this, kAddedCaptions);
@@ -110,12 +112,24 @@ void QX09C::Command2_Click(int index) {
 }
 
 void QX09C::SaveSettings() {
-  for (int r = 1; r <= kSettingsBoxes; ++r)
-    WriteParamText(file44::kFile, static_cast<int16_t>(r), Trimmed((*this)("Text1", r - 1).Text()));
+  // Each box into its record in the code page; a text cut to the record is
+  // shown as it was stored, one the code page cannot hold is not stored.
+  std::string note;
+  for (int r = 1; r <= kSettingsBoxes; ++r) {
+    ui::Control& box = (*this)("Text1", r - 1);
+    const RecordText t = PutWindowText(file44::kFile, static_cast<int16_t>(r), box.Text());
+    if (t.Whole()) continue;
+    if (!t.unheld) box.SetText(ShownRecordText(t.bytes));
+    note += (note.empty() ? "" : "\n") + RecordTextNote("Record " + std::to_string(r), t);
+  }
   // The settings refresh of the main window loads the settings and takes
   // its own values again, so the new settings show there at once.
   if (main_.IsLoaded()) main_.PSWDDDN();
   else LoadSettings();
+  if (!note.empty()) {
+    Log().warn("settings window: {}", note);
+    ui::MsgBox(note, ui::MsgButtons::Ok);
+  }
 }
 
 void QX09C::Unlock() { (*this)("Command1", kSaveButton).SetEnabled(true); }

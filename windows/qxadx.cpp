@@ -6,15 +6,18 @@
 #include <string>
 
 #include "core/format.h"
+#include "core/log.h"
 #include "core/registry.h"
 #include "core/text.h"
 #include "store/caption_tables.h"
 #include "store/captions.h"
 #include "store/dye_catalogue.h"
 #include "store/param_record.h"
+#include "store/record_text.h"
 #include "store/solution_record.h"
 #include "store/time_log.h"
 #include "ui/form_desc.h"
+#include "ui/msgbox.h"
 #include "windows/qxadx_common.h"
 
 extern const std::map<std::string, std::string> TableWindowForms;
@@ -181,13 +184,19 @@ void QXADX::Command1_Click(int index) {
 }
 
 void QXADX::SaveStandTimes() {
+  std::string note;
   for (int r = 0; r < kRows; ++r) {
     const int16_t b = WholeOf((*this)("Label1", 10 + r).Caption());
     std::string text = Trimmed((*this)("Text1", r).Text());
     // A limit too long for its four characters is no limit (the box empties
     // it when left; a box never left is judged the same way here).
     if (CharacterCount(text) > kLongestLimit) text.clear();
-    WriteParamText(kStandTimeFile, b, text);
+    const RecordText t = PutWindowText(kStandTimeFile, b, text);
+    if (!t.Whole()) note += (note.empty() ? "" : "\n") + RecordTextNote("Bottle " + std::to_string(b), t);
+  }
+  if (!note.empty()) {
+    Log().warn("stand times: {}", note);
+    ui::MsgBox(note, ui::MsgButtons::Ok);
   }
 }
 

@@ -84,6 +84,13 @@ before=$(md5sum "$settings")
 expect_rc 1 $'Other 9\n' "$dyeprep" --root "$root" access set settings
 [ "$before" = "$(md5sum "$settings")" ] || fail "a damaged settings file was overwritten"
 
+# A valid file with a line of 50,000 blanks before a comment: the code is
+# stored and the line is kept.
+printf '[programs]\n%*s# comment\n' 50000 '' >"$settings"
+expect_rc 0 $'Long 5\n' "$dyeprep" --root "$root" access set settings
+expect_rc 0 $'Long 5\n' "$dyeprep" --root "$root" access check settings
+grep -qxF "$(printf '%*s# comment' 50000 '')" "$settings" || fail "the line of blanks was not kept"
+
 # A root with no settings file: the file is made with the [access] table.
 other=$(mktemp -d)
 expect_rc 0 $'Green 3\n' "$dyeprep" --root "$other" access set balance_coefficients

@@ -156,6 +156,31 @@ TEST_F(FileCopyTest, TheNextCopyRemovesTemporariesOfKilledCopies) {
   EXPECT_EQ(Read(target_), content_);
 }
 
+TEST_F(FileCopyTest, TheTargetKeepsItsModeAndANewTargetGetsTheUsualOne) {
+  const fs::path fresh = target_.parent_path() / "NEW.DAT";
+  const struct {
+    fs::path target;
+    std::string to;
+    mode_t before, after;  // before 0: no target yet
+  } cases[] = {
+      {target_, to_, 0600, 0600},
+      {target_, to_, 0664, 0664},
+      {fresh, "\\\\ST2\\C\\KORTEXE\\DATA\\NEW.DAT", 0, 0644},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    if (c.before != 0) {
+      ASSERT_EQ(::chmod(c.target.c_str(), c.before), 0);
+    }
+    std::string error;
+    ASSERT_TRUE(CopyWholeFile(from_, c.to, &error)) << error;
+    struct stat st {};
+    ASSERT_EQ(::stat(c.target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.after);
+    EXPECT_EQ(Read(c.target), content_);
+  }
+}
+
 TEST_F(FileCopyTest, FailuresLeaveTheTargetAsItWas) {
   const struct {
     const char* what;

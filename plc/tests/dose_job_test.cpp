@@ -347,6 +347,32 @@ TEST_F(DoseJobTest, EndStatuses) {
   }
 }
 
+TEST_F(DoseJobTest, AFineJobWithoutItsOwnToleranceEndsWithinAQuarterOfATenth) {
+  // A 3 g top-up: the near limit never applies (a rest of 0.02 g is over
+  // 0.1 % of the target), so only the default tolerance of 0.025 g ends it.
+  struct Case {
+    float tol;   // as posted: 0, or the run's 0.02, both mean 0.025
+    float gross; // delivered = gross - 500
+    float status;
+  } cases[] = {
+      {0.02f, 502.96f, -77}, {0, 502.96f, -77},  // 0.04 g left: one pulse more
+      {0.02f, 502.98f, 10},  {0, 502.98f, 10},   // 0.02 g left: done
+  };
+  for (const auto& c : cases) {
+    MidJob(3, c.tol, 3, 1, 0.5f, 500, 500);
+    BalanceTable[50] = c.gross;
+    BalanceTable[48] = 3;
+    Advance(5);
+    w->z9bbb(kSlot);
+    EXPECT_EQ(J[10], c.status) << c.tol << " " << c.gross;
+    if (c.status == -77) {
+      EXPECT_GT(Pulse(), 0) << "pulses once more";
+    }
+    J[1] = 0;
+    TimedOutputTable[kChannel] = 0;
+  }
+}
+
 TEST_F(DoseJobTest, TimeLimit997AndUnsettled995) {
   MidJob(50, 0, 2, 5, 2, 500, 500);
   J[13] = TimeOfDay() - 101;

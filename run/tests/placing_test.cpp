@@ -227,6 +227,46 @@ TEST_F(Placing, StockAt100WithoutBottomWaterGoesToTheAdditionOrThePour) {
   }
 }
 
+TEST_F(Placing, ABatchWithoutBottomWaterAfterOneWithItGetsAllItsWater) {
+  // First batch: stock at 100 % with 3 s of bottom water (30 g come).
+  Ready(100);
+  w().Text1(1).SetText("100");
+  w().Text1(7).SetText("3");
+  Begin();
+  ASSERT_TRUE(ReachState(4));
+  Hold(3.5);
+  Steady(5, 300);
+  ASSERT_TRUE(ReachState(67, 10));
+  const float started = w().StateTime;
+  TimedOutputTable[12] = 0;
+  TimedOutputTable[TimedOutputStampBase + 12] = started;
+  Steady(5, 330, false);
+  Hold(3);
+  plc::ClearOutputStartTime(12);
+  Steady(5, 330);
+  ASSERT_TRUE(ReachState(6, 10));
+  ASSERT_FLOAT_EQ(w().BottomWaterWeight, 30);
+  w().Command1_Click(3);  // the batch is ended
+  ASSERT_EQ(w().RunState, 0);
+
+  // Second batch in the same run of the program, without bottom water.
+  w().Text1(7).SetText("0");
+  Targets(100, 0);
+  Steady(5, 0);
+  Begin();
+  ASSERT_TRUE(ReachState(4));
+  Hold(3.5);
+  Steady(5, 300);
+  ASSERT_TRUE(ReachState(6, 10));
+  EXPECT_FLOAT_EQ(w().BottomWaterWeight, 0);
+  ASSERT_TRUE(HoldUntil([&] { return w().ZeroPending3k == 0; }, 1));
+  Steady(5, 300 + 98);
+  Hold(0.2);
+  w().Command1_Click(1);
+  Hold(0.1);
+  EXPECT_FLOAT_EQ(Rec(9), 490) << "98 % of the 500 g, none of it counted as bottom water";
+}
+
 // Stage 2 chosen in the batch list: zero, the vessel back, the water missing.
 class Stage2 : public RunTest {
  protected:

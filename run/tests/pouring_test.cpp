@@ -247,6 +247,30 @@ TEST_F(DyeBox, TransferIsCheckedAndAcceptedAfterFiveStableSeconds) {
   EXPECT_EQ(w().Label4(47).Caption(), Format(10.2f, BalanceFormat[6]));
 }
 
+TEST_F(DyeBox, APourOverTheUpperBoundOfTheTargetIsNeitherReachedNorConfirmed) {
+  struct Case {
+    float taken;  // of the 10 g target
+    bool accepted;
+  };
+  // 1.04 of the target is within the bound and goes on after the stable
+  // spell; 1.06 is over it: neither the spell nor the confirm button ends it.
+  const Case cases[] = {{10.4f, true}, {10.6f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taken);
+    StartTransfer();
+    Transfer(c.taken, c.taken - 0.1f);
+    Hold(6);
+    EXPECT_EQ(w().RunState != 7, c.accepted) << "after the stable spell";
+    if (!c.accepted) {
+      w().Command1_Click(1);
+      Hold(1);
+      EXPECT_EQ(w().RunState, 7) << "after the confirm button";
+      EXPECT_EQ(Back(), 12) << "shown as over the target";
+    }
+    ui::Desktop::Get().EndProgram();
+  }
+}
+
 TEST_F(DyeBox, DyeLostOnTheWayIsRedAndTheConfirmButtonCannotEndIt) {
   StartTransfer();
   Transfer(10, 9);  // 90 % reached the vessel
@@ -276,6 +300,36 @@ TEST_F(DyeBox, WithAutomaticWaterOnlyTheForcedAcceptanceEndsThePour) {
   Hold(0.1);
   EXPECT_EQ(w().RunState, 4);
   EXPECT_EQ(w().PourOverride, 2);
+}
+
+TEST_F(DyeBox, AfterAForcedPourTheVesselGoesOnToTheWaterItsAmountNeeds) {
+  struct Case {
+    float missing;  // water still to add
+    int16_t next;
+  };
+  // Above the auto-water limit (30 g) the open-ended fill, below it the
+  // fine top-up (state 21 posts its job in the same tick and waits in 23).
+  const Case cases[] = {{400, 11}, {20, 23}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    StartTransfer("30");
+    Transfer(10, 9.9f);
+    Hold(0.3);
+    run::Label4_Click(w(), 8);
+    Hold(0.1);
+    ASSERT_EQ(w().RunState, 4);
+    w().BatchTable[14] = c.missing;
+    ASSERT_TRUE(HoldUntil([&] { return w().ZeroPending3k == 0; }, 1));
+    Steady(5, 300 + 9.9f + 300);  // the vessel on the water station
+    ASSERT_TRUE(HoldUntil([&] { return w().RunState != 4; }, 10));
+    EXPECT_EQ(w().RunState, c.next);
+    EXPECT_EQ(w().PourOverride, 0);
+    if (c.next == 23) {
+      EXPECT_EQ(DoseJobTable[87], 13) << "the fine job on the small valve";
+      EXPECT_FLOAT_EQ(DoseJobTable[91], 20);
+    }
+    ui::Desktop::Get().EndProgram();
+  }
 }
 
 TEST_F(DyeBox, NoDyeBoxTargetLeavesThePourAndTheBarHasNoScale) {

@@ -102,6 +102,54 @@ TEST_F(Water, WatchStopsAtTheMarginAndBooksOnceBalanceFiveSettled) {
   EXPECT_EQ(DoseJobTable[87], 13);
 }
 
+// One sample of balance 5 as the PLC link takes it: the ring of the last
+// three samples, stable (state 3) only while all three agree with the latest
+// within the balance's stability difference.
+void Sample5(float grams) {
+  BalanceTable[41] = BalanceTable[42];
+  BalanceTable[42] = BalanceTable[43];
+  BalanceTable[43] = grams;
+  BalanceTable[50] = grams;
+  bool agree = true;
+  for (int i = 41; i <= 43; ++i) agree = agree && std::fabs(BalanceTable[i] - grams) <= BalanceTable[45];
+  BalanceTable[48] = agree ? 3.0f : 12.0f;
+}
+
+TEST_F(Water, AfterTheWatchsStopTheWaterIsBookedFromThreeAgreeingSamples) {
+  QXADWb& w = Start();
+  Rates(10, 20);
+  w.WaterStopMargin = 75;
+  BalanceTable[45] = 0.5f;
+  Weigh(5, kVessel);
+  Batch b;
+  b.waterToAdd = 500;
+  Enter(w, 11, b);
+  Run(0.1);
+  ASSERT_EQ(w.WaterPhase, 1);
+  Weigh(5, kVessel + 424);
+  Run(0.1);
+  Weigh(5, kVessel + 426);  // 74 g missing: the watch stops the water
+  Run(0.04);
+  ASSERT_EQ(w.WaterPhase, 2);
+  for (float g : {428.5f, 428.5f, 428.5f}) Sample5(kVessel + g);
+  Run(3.5);
+  ASSERT_EQ(w.WaterPhase, 3);
+  Run(4);  // the step's gate passes while the stop requests are still posted
+  ASSERT_EQ(w.WaterPhase, 3);
+  // The water still swings on the balance when the stop requests are taken.
+  for (int ch = 11; ch <= 13; ++ch) TimedOutputTable[ch] = 0;
+  for (float g : {431.0f, 425.0f, 429.5f, 428.2f, 428.9f}) {
+    Sample5(kVessel + g);
+    Run(0.1);
+    EXPECT_EQ(w.WaterPhase, 3) << "nothing booked while the samples disagree (" << g << ")";
+    EXPECT_FLOAT_EQ(w.BatchTable[14], 500);
+  }
+  Sample5(kVessel + 428.6f);  // 429.5 has left the ring: three agree
+  Run(0.1);
+  EXPECT_EQ(w.WaterPhase, 0);
+  EXPECT_FLOAT_EQ(w.BatchTable[14], 500 - 428.6f) << "the settled value";
+}
+
 TEST_F(Water, FillWhoseValvesRanOutGoesToTheBulkTopUp) {
   // The valves' requests ended (a start the PLC never got, a slow valve)
   // with 300 g still missing: the fill counts as stopped, the water that
@@ -244,6 +292,32 @@ TEST_F(Water, BulkJobSkippedBelowTheAutoWaterLimitAndNoFineJobBelowATenth) {
   Run(0.04);
   EXPECT_TRUE(AtResult(w2)) << w2.RunState;
   EXPECT_EQ(DoseJobTable[81], 0);
+}
+
+TEST_F(Water, TheFineTopUpIsSkippedOnlyBelowATenthOfAGram) {
+  struct Case {
+    float missing;
+    bool fineJob;
+  };
+  const Case cases[] = {{0.3f, true}, {0.1f, true}, {0.09f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    QXADWb& w = Start();
+    Weigh(5, kVessel);
+    Batch b;
+    b.waterToAdd = c.missing;
+    Enter(w, 21, b);
+    Run(0.04);
+    if (c.fineJob) {
+      EXPECT_EQ(w.RunState, 23);
+      EXPECT_EQ(DoseJobTable[87], 13);
+      EXPECT_FLOAT_EQ(DoseJobTable[91], c.missing);
+    } else {
+      EXPECT_TRUE(AtResult(w)) << w.RunState;
+      EXPECT_EQ(DoseJobTable[81], 0) << "no job posted";
+    }
+    ui::Desktop::Get().EndProgram();
+  }
 }
 
 TEST_F(Water, EndsOfATopUpJob) {

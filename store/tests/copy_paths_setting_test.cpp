@@ -66,6 +66,24 @@ TEST_F(CopyPathsSettingTest, KeepsTheOtherLinesAndReadsBackExactly) {
   EXPECT_NE(Read().find("# the engineer's note"), std::string::npos);
 }
 
+TEST_F(CopyPathsSettingTest, AHostThatIsNoWholeHostNameIsRefusedAndNamed) {
+  // "ST/4" would reach host ST, share 4; "ST\\4" and "a..b" no host at all.
+  Write("[stations]\nhosts = [\"pc1.lab\", \"ST/4\", \"ST\\\\4\", \"a..b\"]\n");
+  LoadAppSettings();
+  const AppSettings& s = TheAppSettings();
+  EXPECT_EQ(s.stationHosts[0], "pc1.lab");
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(s.stationHosts[i], "") << "station " << i + 1 << " has no host";
+  ASSERT_EQ(s.problems.size(), 3u);
+  EXPECT_NE(s.problems[0].find("\"ST/4\" (station 2) is not a host name"), std::string::npos) << s.problems[0];
+  EXPECT_NE(s.problems[1].find("\"ST\\4\" (station 3)"), std::string::npos) << s.problems[1];
+  EXPECT_NE(s.problems[2].find("\"a..b\" (station 4)"), std::string::npos) << s.problems[2];
+  // Mended, the problems are gone at the next reading.
+  Write("[stations]\nhosts = [\"pc1.lab\", \"ST-4\"]\n");
+  LoadAppSettings();
+  EXPECT_EQ(TheAppSettings().stationHosts[1], "ST-4");
+  EXPECT_TRUE(TheAppSettings().problems.empty());
+}
+
 TEST_F(CopyPathsSettingTest, ANewFileGetsOnlyTheCopyTable) {
   std::string error;
   ASSERT_TRUE(StoreCopyPaths(paths_, error)) << error;

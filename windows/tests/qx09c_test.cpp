@@ -14,6 +14,7 @@
 #include "ui/form_desc.h"
 #include "windows/qx09c.h"
 #include "windows/valve_drift_line.h"
+#include "windows/windows.h"
 
 namespace dp::windows {
 namespace {
@@ -46,6 +47,8 @@ class SettingsWindowTest : public MainWindowTest {
   }
   void TearDown() override {
     ui::Desktop::Get().DestroyInstalled();
+    // The real windows again for the tests that follow in this process.
+    Install(app::MainWindow());
     MainWindowTest::TearDown();
   }
   void Click(const char* control, int index) { settings_->Click((*settings_)(control, index)); }
