@@ -98,9 +98,17 @@ constexpr CaptionText2 kTexts[] = {
     {2346, "180 項表", "180-entry table"},
     {2348, "頁", "Page"},
     {2349, "密碼", "Access code"},
-    // Dose job monitor window
+    // Dose job monitor window (2111 names the balance coefficient there too)
     {2077, "取消", "Cancel"},
     {2079, "確認", "Confirm"},
+    {2410, "3kg 天平", "3 kg balance"},
+    {2411, "起始重", "Reference"},
+    {2412, "尚缺 g", "Missing g"},
+    {2413, "經過秒", "Seconds"},
+    {2414, "次數", "Pulses"},
+    {2415, "尚缺 %", "Missing %"},
+    {2416, "允差 g", "Tolerance g"},
+    {2417, "閥秒", "Valve s"},
     // Valve coefficient window
     {1192, "最高校正秒", "Calibration s"},
     {1193, "校正量", "Calibration g"},

@@ -1,4 +1,4 @@
-// The entry-box keyboard and the added captions of the windows.
+// The entry-box keyboard of the windows.
 #include "windows/qxadx_common.h"
 
 #include "store/captions.h"
@@ -22,18 +22,6 @@ int CharacterCount(std::string_view text) {
   for (unsigned char c : text)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
-}
-
-void ApplyAddedCaptions(ui::Form& form, std::span<const CaptionEntry> table) {
-  for (const CaptionEntry& e : table) {
-    const std::string text = Caption(e.record);
-    if (text.empty()) continue;
-    if (e.control.empty()) {
-      form.SetCaption(text + std::string(e.suffix));
-    } else if (ui::Control* c = form.Find(e.control, e.index)) {
-      c->SetCaption(text + std::string(e.suffix));
-    }
-  }
 }
 
 }  // namespace dp::windows

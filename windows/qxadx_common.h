@@ -2,7 +2,8 @@
 // settings window share: the keyboard of their entry-box tables, as in the
 // main window (a box taking the focus has no length limit and the cursor at
 // the start; every key first selects the character under the cursor, so
-// typing overwrites), and the captions this program added to them.
+// typing overwrites). The captions this program added to them are applied
+// with ApplyAddedCaptions (store/caption_tables.h).
 #pragma once
 
 #include <span>
@@ -22,10 +23,5 @@ void EntryBoxGotFocus(ui::Control& box);
 bool EntryBoxKeyPress(ui::Control& box, int keyAscii);
 // Characters of a text (UTF-8 code points), as the boxes' length rules count.
 int CharacterCount(const std::string_view text);
-
-// Captions of the controls this program added to a window, and of windows
-// the station's caption routines never named: a record that is blank in the
-// current language keeps the built-in caption, so nothing turns empty.
-void ApplyAddedCaptions(ui::Form& form, std::span<const CaptionEntry> table);
 
 }  // namespace dp::windows

@@ -35,6 +35,7 @@ constexpr int kFirstPageButton = 340;
 constexpr int kFirstCell = 40;
 constexpr float kLowestLeft = -999;
 constexpr const char* kNone = "-";
+constexpr const char* kMadePattern = "##0.00";
 
 // Cells of a row (the others keep their "-").
 enum Cell { kCode = 0, kReached = 1, kStandTime = 2, kLifeLeft = 3, kMade = 4, kError = 5 };
@@ -53,6 +54,15 @@ const ui::FormDesc& Description() {
 }
 
 std::string OrNone(std::string text) { return text.empty() ? kNone : text; }
+
+// The grams made, as the run stored them in a 7-character text ("799.00",
+// "500.0" from other programs): one pattern for the whole column; a text
+// that holds no figure shows as none.
+std::string MadeText(std::string_view stored) {
+  const std::string text = Trimmed(ShowStoredText(stored));
+  if (text.find_first_of("0123456789") == std::string::npos) return kNone;
+  return OrNone(ShowSingle(SingleOf(text), kMadePattern));
+}
 
 }  // namespace
 
@@ -99,7 +109,7 @@ void QXADY::ShowPage(int p) {
     const bool prepared = !Trimmed(ShowStoredText(rec.PreparedAt)).empty();
     cell(kReached).SetCaption(
         prepared ? OrNone(ShowSingle(rec.ActualConcentration, "##0.0000")) : kNone);
-    cell(kMade).SetCaption(prepared ? OrNone(Trimmed(ShowStoredText(rec.TotalWeightText))) : kNone);
+    cell(kMade).SetCaption(prepared ? MadeText(rec.TotalWeightText) : kNone);
     const std::string error = prepared ? ShowSingle(rec.ErrorPercent, "##0.00") : "";
     cell(kError).SetCaption(error.empty() ? kNone : error + "%");
 
