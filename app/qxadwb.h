@@ -194,6 +194,9 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   // Start-up (16 steps), activation, closing question.
   void Form_Load();
   void Form_Activate();
+  // After a settings or coefficient window: the choice and the typed recipe
+  // kept, the bottle's record read again, the weights recalculated.
+  void KeepSelectionAfterSettings();
   void Form_Unload(bool& cancel);
   // Back to the members of a window never shown (a new start of the program).
   void ResetMembers() { static_cast<QXADWbMembers&>(*this) = QXADWbMembers{}; }
