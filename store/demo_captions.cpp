@@ -45,6 +45,8 @@ constexpr CaptionText2 kTexts[] = {
     {775, "底水重量", "Bottom water"},
     {964, "配方輸入", "Recipes"},
     {1401, "請先輸入密碼", "Enter the access code first"},
+    {2420, "3kg 讀值錯誤", "3 kg read errors"},
+    {2421, "300g 讀值錯誤", "300 g read errors"},
     // Settings window
     {41, "SAVE", "SAVE"},
     {2108, "計量秒限1", "Meter s limit 1"},
