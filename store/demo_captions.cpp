@@ -100,6 +100,10 @@ constexpr CaptionText2 kTexts[] = {
     {2346, "180 項表", "180-entry table"},
     {2348, "頁", "Page"},
     {2349, "密碼", "Access code"},
+    {2430, "本頁已列印到", "The page was printed to"},
+    {2431, "本頁無法列印:", "The page could not be printed:"},
+    {2432, "列印需要視窗: 請以視窗啟動 dyeprep 再列印本頁。",
+     "Printing needs the windows: start dyeprep with them to print."},
     // Dose job monitor window (2111 names the balance coefficient there too)
     {2077, "取消", "Cancel"},
     {2079, "確認", "Confirm"},

@@ -37,6 +37,22 @@ constexpr float kLowestLeft = -999;
 constexpr const char* kNone = "-";
 constexpr const char* kMadePattern = "##0.00";
 
+// The printed page: the bottle number and the six cells of each row.
+constexpr int kPrintedColumns = 7;
+// Texts of the printed page and of PRINT's messages, in the window's
+// language: caption records, with these built-in texts while a record is
+// blank (the window's built-in captions are Chinese too).
+constexpr int16_t kStationCaption = 2347;
+constexpr const char* kStationBuiltIn = "站";
+constexpr int16_t kSheetCaption = 2348;
+constexpr const char* kSheetBuiltIn = "頁";
+constexpr int16_t kPrintedCaption = 2430;
+constexpr const char* kPrintedBuiltIn = "本頁已列印到";
+constexpr int16_t kNotPrintedCaption = 2431;
+constexpr const char* kNotPrintedBuiltIn = "本頁無法列印:";
+constexpr int16_t kNoFrontEndCaption = 2432;
+constexpr const char* kNoFrontEndBuiltIn = "列印需要視窗: 請以視窗啟動 dyeprep 再列印本頁。";
+
 // Cells of a row (the others keep their "-").
 enum Cell { kCode = 0, kReached = 1, kStandTime = 2, kLifeLeft = 3, kMade = 4, kError = 5 };
 
@@ -152,10 +168,36 @@ std::string QXADY::PrintFileName() const {
   return name;
 }
 
+std::string QXADY::Said(int16_t record, const char* builtIn) {
+  const std::string text = dp::Caption(record);
+  return text.empty() ? builtIn : text;
+}
+
+ui::PaperTable QXADY::PaperPage() const {
+  ui::PaperTable t;
+  t.title = Caption();
+  const DateTime now = CurrentDateTime();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
+                now.minute, now.second);
+  t.subtitle = {Said(kStationCaption, kStationBuiltIn) + " " + Format(StationNumber, "##0") + "    " +
+                    Trimmed((*this)("Label1", kFirstPageButton + Page - 1).Caption()),
+                stamp};
+  for (int c = 0; c < kPrintedColumns; ++c) t.columns.push_back(Trimmed((*this)("Label1", c).Caption()));
+  for (int r = 0; r < kRows; ++r) {
+    std::vector<std::string> row = {Trimmed((*this)("Label1", 10 + r).Caption())};
+    for (int c = 0; c < kPrintedColumns - 1; ++c)
+      row.push_back(Trimmed((*this)("Label1", kFirstCell + 10 * r + c).Caption()));
+    t.rows.push_back(std::move(row));
+  }
+  t.sheetWord = Said(kSheetCaption, kSheetBuiltIn);
+  return t;
+}
+
 void QXADY::PrintPage() {
+  const std::string title = Trimmed((*this)("Command1", 1).Caption());
   if (!ui::CanPrint()) {
-    ui::MsgBox("Printing needs the front-end: start dyeprep with its windows to print this page.",
-               ui::MsgButtons::Ok, "PRINT", ui::MsgIcon::Information);
+    ui::MsgBox(Said(kNoFrontEndCaption, kNoFrontEndBuiltIn), ui::MsgButtons::Ok, title, ui::MsgIcon::Information);
     return;
   }
   const std::string file = PrintFileName();
@@ -163,15 +205,16 @@ void QXADY::PrintPage() {
   MakeDir(kPrintFolder);
   const auto host = MapPath(file);
   std::string error = "the path cannot be mapped";
-  if (host && ui::PrintForm(*this, host->string(), error)) {
-    Log().info("bottle status page {} of station {} printed to {}", Page, StationNumber,
-               host->string());
-    ui::MsgBox("The page was printed to\n" + host->string(), ui::MsgButtons::Ok, "PRINT",
+  int sheets = 0;
+  if (host && ui::PrintTable(PaperPage(), host->string(), sheets, error)) {
+    Log().info("bottle status page {} of station {} printed to {} ({} sheets)", Page, StationNumber,
+               host->string(), sheets);
+    ui::MsgBox(Said(kPrintedCaption, kPrintedBuiltIn) + "\n" + host->string(), ui::MsgButtons::Ok, title,
                ui::MsgIcon::Information);
     return;
   }
   Log().error("bottle status page {} could not be printed to {}: {}", Page, file, error);
-  ui::MsgBox("The page could not be printed:\n" + error, ui::MsgButtons::Ok, "PRINT",
+  ui::MsgBox(Said(kNotPrintedCaption, kNotPrintedBuiltIn) + "\n" + error, ui::MsgButtons::Ok, title,
              ui::MsgIcon::Exclamation);
 }
 
