@@ -1,6 +1,7 @@
 // The entry-box keyboard of the windows.
 #include "windows/qxadx_common.h"
 
+#include "app/qxadwb.h"
 #include "store/captions.h"
 #include "ui/control.h"
 #include "ui/form.h"
@@ -22,6 +23,16 @@ int CharacterCount(std::string_view text) {
   for (unsigned char c : text)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
+}
+
+KeptSolutionRecord::KeptSolutionRecord() : kept_(SolutionRecord) {}
+
+KeptSolutionRecord::~KeptSolutionRecord() {
+  if (!keepNew_) SolutionRecord = kept_;
+}
+
+void KeptSolutionRecord::KeepIfChosen(int16_t bottle) {
+  keepNew_ = app::MainWindowExists() && app::MainWindow().SelectedBottle == bottle;
 }
 
 }  // namespace dp::windows

@@ -6,10 +6,12 @@
 // with ApplyAddedCaptions (store/caption_tables.h).
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "store/caption_tables.h"
+#include "store/solution_record.h"
 
 namespace dp::ui {
 class Control;
@@ -23,5 +25,23 @@ void EntryBoxGotFocus(ui::Control& box);
 bool EntryBoxKeyPress(ui::Control& box, int keyAscii);
 // Characters of a text (UTF-8 code points), as the boxes' length rules count.
 int CharacterCount(const std::string_view text);
+
+// Keeps the solution record buffer as it was while a window reads other
+// bottles through it: the main window's chosen bottle's record is there,
+// and the run writes its result from it.
+class KeptSolutionRecord {
+ public:
+  KeptSolutionRecord();
+  ~KeptSolutionRecord();
+  KeptSolutionRecord(const KeptSolutionRecord&) = delete;
+  KeptSolutionRecord& operator=(const KeptSolutionRecord&) = delete;
+  // The record now in the buffer, written for `bottle`, stays when that is
+  // the chosen bottle (its new switch belongs in the buffer).
+  void KeepIfChosen(int16_t bottle);
+
+ private:
+  SolutionRecordData kept_;
+  bool keepNew_ = false;
+};
 
 }  // namespace dp::windows

@@ -112,6 +112,9 @@ void QXADY::ShowPage(int p) {
   Page = static_cast<int16_t>(p);
   for (int i = 0; i < kPages; ++i) (*this)("Label1", kFirstPageButton + i).SetBackColor(0);
   (*this)("Label1", kFirstPageButton + p - 1).SetBackColor(9);
+  // The rows are read through the record buffer; the main window's chosen
+  // bottle's record is kept in it, since the run writes its result from it.
+  const KeptSolutionRecord kept;
 
   for (int r = 0; r < kRows; ++r) {
     const auto b = static_cast<int16_t>((p - 1) * kRows + r + 1);
