@@ -116,7 +116,7 @@ void W300::getput(int16_t mode, int16_t record) {
 
 void W300::KeepFiguresInSight() {
   const ScreenPlace place =
-      ClearPlace({MonitorLeft, MonitorTop}, Width(), Height(), MainWindowFiguresOnScreen(),
+      ClearPlace({MonitorLeft, MonitorTop}, Width(), Height() + kWindowFrameTop, MainWindowFiguresOnScreen(),
                  ui::Desktop::Get().ScreenWidth(), ui::Desktop::Get().ScreenHeight());
   if (place.left == MonitorLeft && place.top == MonitorTop) return;
   // Kept as the place read, so the record is only rewritten when the

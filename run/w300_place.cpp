@@ -11,10 +11,9 @@ namespace dp::run {
 
 namespace {
 
-// Room kept around each figure, and below it the height of a title bar at
+// Room kept around each figure; below it, the main window's title bar at
 // most (the form's controls sit below the main window's frame).
 constexpr int kMargin = 120;
-constexpr int kFrameTop = 600;
 
 bool CoversAny(const ScreenRect& r, const std::vector<ScreenRect>& keepClear) {
   for (const ScreenRect& k : keepClear)
@@ -56,7 +55,7 @@ std::vector<ScreenRect> MainWindowFiguresOnScreen() {
     if (!c.Visible()) return;
     figures.push_back({w.Left() + c.Left() - kMargin, w.Top() + c.Top() - kMargin,
                        w.Left() + c.Left() + c.Width() + kMargin,
-                       w.Top() + c.Top() + c.Height() + kMargin + kFrameTop});
+                       w.Top() + c.Top() + c.Height() + kMargin + kWindowFrameTop});
   };
   // The readings and nets of both balances, and their targets.
   for (int i = 0; i <= 3; ++i) keep(w.Label2(i));
@@ -66,6 +65,8 @@ std::vector<ScreenRect> MainWindowFiguresOnScreen() {
   keep(w.Picture1());
   // The result of the last batch (concentration reached, error) with its captions.
   for (int i : {37, 56, 58, 59}) keep(w.Label4(i));
+  // The run's confirm and cancel buttons, within the operator's reach.
+  for (int i : {1, 3, 11}) keep(w.Command1(i));
   return figures;
 }
 

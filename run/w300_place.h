@@ -1,8 +1,8 @@
 // Where the dose job monitor opens: at the place its position record names,
 // unless the monitor would cover what the operator watches during the
-// top-up on the main window (the balances' weights, the water's progress
-// and the last result); then at the nearest place on the screen that
-// covers none of them.
+// top-up on the main window (the balances' weights, the water's progress,
+// the last result, the run's confirm and cancel buttons); then at the
+// nearest place on the screen that covers none of them.
 #pragma once
 
 #include <vector>
@@ -28,6 +28,10 @@ struct ScreenPlace {
 // `wanted` again when the screen has no such place.
 ScreenPlace ClearPlace(ScreenPlace wanted, int width, int height, const std::vector<ScreenRect>& keepClear,
                        int screenWidth, int screenHeight, int step = 120);
+
+// Twips a window's frame may add above its client area (a title bar at the
+// station's zoom, with room to spare): the form's height is its client's.
+inline constexpr int kWindowFrameTop = 600;
 
 // What the monitor must leave in sight on the main window, in screen twips
 // (empty while the main window is not shown).

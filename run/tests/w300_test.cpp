@@ -115,7 +115,7 @@ TEST_F(Monitor, OpensClearOfTheMainWindowsWeightsAndResult) {
   EXPECT_GE(m.Top(), 0);
   EXPECT_LE(m.Left() + m.Width(), 19100);
   EXPECT_LE(m.Top() + m.Height(), 11600);
-  EXPECT_EQ(MainWindowFiguresOnScreen().size(), 11u);
+  EXPECT_EQ(MainWindowFiguresOnScreen().size(), 14u);
   EXPECT_TRUE(w.IsVisible());
   // Not moved by the operator: the record stays as it was.
   DoseJobTable[81] = 0;
