@@ -13,6 +13,12 @@ void QXADWb::pvbvb() {
   if (!DecideLanguage(LanguageChoice, LanguageRequest)) return;
   // Step 5: the captions of the current language.
   ApplyCaptions(*this, QXADWbCaptions);
+  // The captions of the balances' read-error counts (records of this
+  // program; blank keeps the built-in text).
+  for (int i = 0; i < 2; ++i) {
+    const std::string text = dp::Caption(kReadErrorsCaptionRecord[i]);
+    readErrorsCaption_[i] = text.empty() ? std::string(kReadErrorsCaption[i]) : text;
+  }
 }
 
 }  // namespace dp::app

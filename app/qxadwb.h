@@ -17,6 +17,11 @@ namespace dp::app {
 // What a balance display shows while the balance's readings have not come
 // for longer than a second (the machine is not answering).
 inline constexpr const char* kSilentBalanceCaption = "無回應";
+// Before the read-error count of balance 5 and of balance 6 (Label4(42)
+// stands under the 300 g weight, so each names its balance): the built-in
+// texts and the caption records that replace them.
+inline constexpr const char* kReadErrorsCaption[2] = {"3kg 讀值錯誤", "300g 讀值錯誤"};
+inline constexpr int16_t kReadErrorsCaptionRecord[2] = {2420, 2421};
 
 // One control array of the window, bound to its controls after each load,
 // addressed as the window's code does: Label4(47), Text1(5).
@@ -201,6 +206,9 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   // Start-up (16 steps), activation, closing question.
   void Form_Load();
   void Form_Activate();
+  // After a settings or coefficient window: the choice and the typed recipe
+  // kept, the bottle's record read again, the weights recalculated.
+  void KeepSelectionAfterSettings();
   void Form_Unload(bool& cancel);
   // Back to the members of a window never shown (a new start of the program).
   void ResetMembers() { static_cast<QXADWbMembers&>(*this) = QXADWbMembers{}; }
@@ -260,6 +268,12 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   void DeclareHandlers();
   void RegisterMembers();
   void UnregisterMembers();
+  // Shows a balance's read-error count under its weight (empty at 0).
+  void ShowReadErrors(int b);
+
+  // Text before the read-error counts of balances 5 and 6, in the current
+  // language.
+  std::string readErrorsCaption_[2] = {kReadErrorsCaption[0], kReadErrorsCaption[1]};
 };
 
 // The one main window of the program (created on first use).

@@ -27,6 +27,8 @@
 #include "store/leftover_files.h"
 #include "store/param_record.h"
 #include "store/settings.h"
+#include "store/solution_record.h"
+#include "store/station_files.h"
 #include "ui/msgbox.h"
 
 namespace dp::app {
@@ -235,13 +237,31 @@ void QXADWb::PSWDDDN() {
 void QXADWb::Form_Activate() {
   if (ActivateRefresh == 1) {
     PSWDDDN();
-    Click(Label3(0));
+    KeepSelectionAfterSettings();
     ActivateRefresh = 0;
   }
   Label4(62).SetCaption(Format(ValveTable[62], "##0.00"));
   Label4(63).SetCaption(Format(ValveTable[68], "##0.00"));
   Label4(64).SetCaption(Format(ValveTable[74], "##0.00"));
   Text1(5).SetFocus();
+}
+
+void QXADWb::KeepSelectionAfterSettings() {
+  // The station, page and bottle chosen, and the recipe typed for the
+  // bottle, depend only on the station's data files, which the settings and
+  // coefficient windows never write: they stay as the operator left them.
+  // What does depend on the reloaded settings is the weight calculation
+  // from those entries (the least stock weight and the default balance of
+  // file 44): it is done again, unless a run or a metering cycle took its
+  // figures already.
+  if (StationNumber < 1 || StationNumber > 4 || SelectedBottle < 1) {
+    Click(Label3(0));  // nothing chosen yet: station 1, as at the start
+    return;
+  }
+  // The bottle's record is the buffer the run writes its result from; the
+  // bottle status list of the settings window reads other bottles into it.
+  AccessSolutionRecord(kSolutionGet, SelectedBottle);
+  if (RunState == 0 && ManualOutputJob[0] == 0 && WeightCalculation) WeightCalculation(*this);
 }
 
 void QXADWb::Form_Unload(bool& cancel) {

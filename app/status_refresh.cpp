@@ -50,10 +50,19 @@ bool QXADWb::ShowBalances() {
       Command1_Click(3);
       if (!IsLoaded()) return false;
     }
-    if (BalanceReadErrors[b] > 0)
-      Label4(b + 37).SetCaption(Format(static_cast<double>(BalanceReadErrors[b]), "#####0"));
+    ShowReadErrors(b);
   }
   return true;
+}
+
+void QXADWb::ShowReadErrors(int b) {
+  // The count under the balance's weight, named; cleared once the PLC link
+  // found the balance sound again for a minute.
+  ui::Control& label = Label4(b + 37);
+  if (BalanceReadErrors[b] > 0)
+    label.SetCaption(readErrorsCaption_[b - 5] + " " + Format(static_cast<double>(BalanceReadErrors[b]), "#####0"));
+  else if (!label.Caption().empty())
+    label.SetCaption("");
 }
 
 void QXADWb::ShowWaterOutputs(float now) {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "copy/file_copy.h"
+#include "copy/receipts.h"
 #include "copy/station_copies.h"
 #include "core/log.h"
 #include "core/registry.h"
@@ -31,6 +32,9 @@ constexpr int kSelected = 11;
 constexpr int kUnselected = 7;
 constexpr int kCopyOk = 10;
 constexpr int kCopyFailed = 12;
+// The line under a target: black behind a result, the window's grey without.
+constexpr int kCopyLineBack = 0;
+constexpr int kNoCopyBack = 8;
 
 // What a record keeps of a path: trimmed, in the code page, the whole
 // characters that fit its 20 bytes ("?" for one the code page has no code
@@ -52,6 +56,7 @@ copyz::copyz() : ui::Form("copyz", Description()) {
   Events().Add({
       {"Label1", ui::Event::Click, ui::Method(&copyz::Label1_Click)},
       {"Command1", ui::Event::Click, ui::Method(&copyz::Command1_Click)},
+      {"Text1", ui::Event::Change, ui::Method(&copyz::Text1_Change)},
   });
 }
 
@@ -73,6 +78,29 @@ void copyz::Form_Load() {
   Label1_Click(0);
   Label1_Click(4);
   PUTGET(1);
+  ShowCopyResults();
+}
+
+void copyz::Text1_Change(int index) {
+  if (index >= 4 && index <= 7) ShowCopyResult(index);
+}
+
+void copyz::ShowCopyResults() {
+  if (!IsLoaded()) return;
+  for (int k = 4; k <= 7; ++k) ShowCopyResult(k);
+}
+
+void copyz::ShowCopyResult(int k) {
+  ui::Control& line = (*this)("Label2", k);
+  const CopyReceipt* r = LastReceiptFor((*this)("Text1", k).Text());
+  if (!r) {
+    line.SetCaption("");
+    line.SetBackColor(kNoCopyBack);
+    return;
+  }
+  line.SetCaption(ReceiptLine(*r));
+  line.SetBackColor(kCopyLineBack);
+  line.SetForeColor(r->ok ? kCopyOk : kCopyFailed);
 }
 
 void copyz::Label1_Click(int index) {
@@ -100,6 +128,7 @@ void copyz::COPYSSS() {
   (*this)("Label1", 8).SetBackColor(colour);
   (*this)("Label1", 9).SetBackColor(colour);
   (*this)("Command1", 2).SetEnabled(false);
+  ShowCopyResults();
 }
 
 void copyz::PUTGET(int mode) {

@@ -5,8 +5,11 @@
 #include "copy/receipts.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 
 #include "core/log.h"
+#include "core/text.h"
 #include "store/station_history.h"
 
 namespace dp::copy {
@@ -36,7 +39,30 @@ void StoreReceipt(const CopyReceipt& r) {
   if (!s.ok()) Log().warn("copy receipt not kept in the station's database: {}", s.error);
 }
 
+// The latest receipt of each target, by its path folded for comparison.
+std::map<std::string, CopyReceipt>& LatestReceipts() {
+  static std::map<std::string, CopyReceipt> latest;
+  return latest;
+}
+
+std::string TargetKey(std::string_view target) {
+  std::string key = Trimmed(target);
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
 }  // namespace
+
+const CopyReceipt* LastReceiptFor(std::string_view target) {
+  const auto& latest = LatestReceipts();
+  auto it = latest.find(TargetKey(target));
+  return it == latest.end() ? nullptr : &it->second;
+}
+
+std::string ReceiptLine(const CopyReceipt& r) {
+  if (r.ok) return r.time + "  ok, " + std::to_string(r.bytes) + " bytes";
+  return r.time + "  " + r.error;
+}
 
 const char* ResultText(const CopyReceipt& r) { return r.ok ? "ok" : "failed"; }
 
@@ -47,6 +73,7 @@ void RecordCopyReceipt(const CopyReceipt& r) {
   } else {
     Log().warn("copy receipt: {} {} -> {}: {}: {}", r.time, r.source, r.target, ResultText(r), r.error);
   }
+  LatestReceipts()[TargetKey(r.target)] = r;
   StoreReceipt(r);
 }
 

@@ -1,10 +1,12 @@
 // What each station copy leaves behind: a receipt of what went where, how
 // much, the SHA-256 of what was written, and how it ended. Each goes to the
-// program's log and to the station's database (`dyeprep copies` lists them).
+// program's log and to the station's database (`dyeprep copies` lists them);
+// the latest of each target is kept for the copy window to show.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace dp::copy {
 
@@ -22,5 +24,14 @@ struct CopyReceipt {
 const char* ResultText(const CopyReceipt& r);
 
 void RecordCopyReceipt(const CopyReceipt& receipt);
+
+// The latest receipt of a copy onto this target since the program started
+// (paths compare trimmed and without regard to case, as Windows names do),
+// or nullptr.
+const CopyReceipt* LastReceiptFor(std::string_view target);
+
+// What the copy window shows beside a target for its latest receipt: the
+// time and "ok" with the bytes written, or the time and the receipt's error.
+std::string ReceiptLine(const CopyReceipt& r);
 
 }  // namespace dp::copy

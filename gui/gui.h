@@ -25,8 +25,8 @@ void InstallScreenshots();
 // window's zoom).
 void DrawPicturesForScreen(int width, int height);
 
-// Installs the print function of ui/print.h: a loaded form written as one
-// page of a PDF file (the bottle status list's PRINT).
+// Installs the print function of ui/print.h: a table written for paper as
+// the sheets of an A4 PDF file (the bottle status list's PRINT).
 void InstallPrinting();
 
 struct WindowsRun {

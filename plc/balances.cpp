@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "plc/post_math.h"
 #include "plc/qx09plc.h"
+#include "plc/read_errors.h"
 #include "plc/tables.h"
 #include "store/settings.h"
 
@@ -112,13 +113,13 @@ bool QX09PLC::get888() {
 
   // Balance 6 from items 1, 2 (0.001 g); balance 5 from items 3, 4 (0.01 g).
   Reading reading[7];
+  const float now = TimeOfDay();
   reading[6] = Decode(item[1], item[2], 1000.0);
-  if (!reading[6].readable) BalanceReadErrors[6]++;
+  CountReadErrors(6, reading[6].readable, now);
   reading[5] = Decode(item[3], item[4], 100.0);
-  if (!reading[5].readable) BalanceReadErrors[5]++;
+  CountReadErrors(5, reading[5].readable, now);
 
   // Latest weight and stability of the balances polled.
-  const float now = TimeOfDay();
   for (int b = BalancePollRange[0]; b <= BalancePollRange[1]; ++b) {
     if (b < 5 || b > 6) continue;
     WatchReadable(b, reading[b].readable, now);

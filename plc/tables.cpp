@@ -18,6 +18,7 @@ int16_t MachineHalt = 0;
 int16_t BalancePollRange[2] = {};
 int32_t BalanceReadErrors[7] = {};
 float BalanceSilentSince[7] = {};
+float BalanceSoundSince[7] = {};
 float BalanceZeroRequest[7] = {};
 float BalanceCalRequest[7] = {};
 float TimedOutputTable[33] = {};
@@ -42,6 +43,7 @@ struct Registration {
     r.Array("BalancePollRange", BalancePollRange);
     r.Array("BalanceReadErrors", BalanceReadErrors);
     r.Array("BalanceSilentSince", BalanceSilentSince);
+    r.Array("BalanceSoundSince", BalanceSoundSince);
     r.Array("BalanceZeroRequest", BalanceZeroRequest);
     r.Array("BalanceCalRequest", BalanceCalRequest);
     r.Array("TimedOutputTable", TimedOutputTable);
@@ -71,6 +73,7 @@ void ResetPlcTables() {
   Zero(BalancePollRange);
   Zero(BalanceReadErrors);
   Zero(BalanceSilentSince);
+  Zero(BalanceSoundSince);
   Zero(BalanceZeroRequest);
   Zero(BalanceCalRequest);
   Zero(TimedOutputTable);

@@ -31,8 +31,12 @@ extern int16_t MachineHalt;
 // First and last balance number the reading handles (5, 6 from the main
 // window's load).
 extern int16_t BalancePollRange[2];
-// [b]: readings of balance b that were unusable.
+// [b]: readings of balance b that were unusable since its readings were
+// last sound for kSoundBalanceSeconds (each run of them is in the log).
 extern int32_t BalanceReadErrors[7];
+// [b]: time of day since which every reading of balance b was readable, 0
+// while the last one was not.
+extern float BalanceSoundSince[7];
 // [b]: time of day since which every reading of balance b was unreadable,
 // 0 while its readings are good.
 extern float BalanceSilentSince[7];
@@ -77,6 +81,9 @@ void ResetPlcTables();
 // Readings of a balance unreadable for longer than this count as no reading:
 // the balance is not stable until three fresh samples agree again.
 inline constexpr float kSilentBalanceSeconds = 1;
+// Seconds of readable weights after which a balance's read errors are
+// cleared from the count (they stay in the log).
+inline constexpr float kSoundBalanceSeconds = 60;
 // True while balance b (1..6) has been unreadable for longer than
 // kSilentBalanceSeconds: its latest weight is an old one.
 bool BalanceSilent(int b);

@@ -11,6 +11,7 @@
 #include "core/val.h"
 #include "plc/dose_control.h"
 #include "plc/tables.h"
+#include "run/w300_place.h"
 #include "store/caption_tables.h"
 #include "store/captions.h"
 #include "store/param_record.h"
@@ -32,6 +33,15 @@ const ui::FormDesc& Description() {
 }
 
 int32_t Clamp(int32_t v, int32_t hi) { return v < 0 ? 0 : v > hi ? hi : v; }
+
+// The captions over the figures (Label2 of the figure's index): the
+// balance coefficient's from its caption record, the others from records
+// of this program; a record blank in the current language keeps the
+// built-in caption.
+constexpr CaptionEntry kFigureCaptions[] = {
+    {"Label2", 0, 2410}, {"Label2", 1, 2411}, {"Label2", 2, 2412}, {"Label2", 5, 2413}, {"Label2", 6, 2414},
+    {"Label2", 7, 2111}, {"Label2", 8, 2415}, {"Label2", 9, 2416}, {"Label2", 12, 2417},
+};
 
 }  // namespace
 
@@ -73,6 +83,7 @@ void W300::Form_Load() {
   MonitorDelivered = 0;
   MonitorCloseClock = 0;
   getput(0, MonitorSlot);
+  KeepFiguresInSight();
   pvbvb();
   Label1(3).SetCaption("");
   ShowPostedJob();
@@ -103,7 +114,22 @@ void W300::getput(int16_t mode, int16_t record) {
   AccessParamRecord(kParamPut, record, kPositionFile);
 }
 
-void W300::pvbvb() { ApplyCaptions(*this, w300Captions); }
+void W300::KeepFiguresInSight() {
+  const ScreenPlace place =
+      ClearPlace({MonitorLeft, MonitorTop}, Width(), Height() + kWindowFrameTop, MainWindowFiguresOnScreen(),
+                 ui::Desktop::Get().ScreenWidth(), ui::Desktop::Get().ScreenHeight());
+  if (place.left == MonitorLeft && place.top == MonitorTop) return;
+  // Kept as the place read, so the record is only rewritten when the
+  // operator moves the window.
+  MonitorLeft = place.left;
+  MonitorTop = place.top;
+  Move(MonitorLeft, MonitorTop);
+}
+
+void W300::pvbvb() {
+  ApplyCaptions(*this, w300Captions);
+  ApplyAddedCaptions(*this, kFigureCaptions);
+}
 
 void W300::Command1_Click(int index) {
   if (index != 1) return;

@@ -38,8 +38,11 @@ class W300 : public ui::Form, public W300Members {
   // Mode 0 reads the position record `record` of file 77 and moves the
   // window there; any other mode stores the window's position when it moved.
   void getput(int16_t mode, int16_t record);
-  // Captions of the buttons from the caption file.
+  // Captions of the buttons and the figures from the caption file.
   void pvbvb();
+  // Moves the window, when it would cover the main window's weights, water
+  // progress or result, to the nearest place clear of them.
+  void KeepFiguresInSight();
   // 0: no action; 1: abort the job and close.
   void Command1_Click(int index);
   // The refresh (every 5 ms).

@@ -17,6 +17,11 @@ namespace dp::run {
 
 namespace {
 
+// Text colours of the valve time: black on the light red of a running
+// valve, yellow on the black of the last pulse's time.
+constexpr int kRunningValveText = 0;
+constexpr int kLastValveText = 14;
+
 // The picture already shows exactly these boxes (a redraw would change
 // nothing on the screen).
 bool SameDrawing(const ui::Control& p, const ui::DrawOp (&boxes)[2]) {
@@ -69,9 +74,11 @@ void W300::ShowJob(float now) {
   if (started != 0) {
     ShowValue(12, TimedOutputTable[c] - (now - started), "##0.0");
     labels_[12].label->SetBackColor(12);
+    labels_[12].label->SetForeColor(kRunningValveText);
   } else {
     ShowValue(12, DoseJobTable[j + 18], "##0.00#");
     labels_[12].label->SetBackColor(0);
+    labels_[12].label->SetForeColor(kLastValveText);
   }
   // 4.
   ShowValue(1, DoseJobTable[j + 19], pattern);

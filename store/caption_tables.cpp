@@ -118,4 +118,16 @@ bool ApplyCaptions(ui::Form& form, std::span<const CaptionEntry> table) {
   return true;
 }
 
+void ApplyAddedCaptions(ui::Form& form, std::span<const CaptionEntry> table) {
+  for (const CaptionEntry& e : table) {
+    const std::string text = Caption(e.record);
+    if (text.empty()) continue;
+    if (e.control.empty()) {
+      form.SetCaption(text + std::string(e.suffix));
+    } else if (ui::Control* c = form.Find(e.control, e.index)) {
+      c->SetCaption(text + std::string(e.suffix));
+    }
+  }
+}
+
 }  // namespace dp

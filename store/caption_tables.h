@@ -28,6 +28,11 @@ struct CaptionEntry {
 // form does not have are skipped.
 bool ApplyCaptions(ui::Form& form, std::span<const CaptionEntry> table);
 
+// Captions of the controls this program added to a window, and of windows
+// the station's caption routines never named: a record that is blank in the
+// current language keeps the built-in caption, so nothing turns empty.
+void ApplyAddedCaptions(ui::Form& form, std::span<const CaptionEntry> table);
+
 // The tables of the station's windows.
 extern const std::span<const CaptionEntry> QXADWbCaptions;   // main window
 extern const std::span<const CaptionEntry> QX09CCaptions;    // settings

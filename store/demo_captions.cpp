@@ -46,6 +46,8 @@ constexpr CaptionText2 kTexts[] = {
     {775, "底水重量", "Bottom water"},
     {964, "配方輸入", "Recipes"},
     {1401, "請先輸入密碼", "Enter the access code first"},
+    {2420, "3kg 讀值錯誤", "3 kg read errors"},
+    {2421, "300g 讀值錯誤", "300 g read errors"},
     // Settings window
     {41, "SAVE", "SAVE"},
     {2108, "計量秒限1", "Meter s limit 1"},
@@ -101,9 +103,21 @@ constexpr CaptionText2 kTexts[] = {
     {2349, "密碼", "Access code"},
     {2350, "閥 %1 實際 %2 g/s, 校正 %3 g/s (%4 %)", "Valve %1 delivers %2 g/s, calibrated %3 g/s (%4 %)"},
     {2351, "已偏移, 請重新校正", "drifted: recalibrate"},
-    // Dose job monitor window
+    {2430, "本頁已列印到", "The page was printed to"},
+    {2431, "本頁無法列印:", "The page could not be printed:"},
+    {2432, "列印需要視窗: 請以視窗啟動 dyeprep 再列印本頁。",
+     "Printing needs the windows: start dyeprep with them to print."},
+    // Dose job monitor window (2111 names the balance coefficient there too)
     {2077, "取消", "Cancel"},
     {2079, "確認", "Confirm"},
+    {2410, "3kg 天平", "3 kg balance"},
+    {2411, "起始重", "Reference"},
+    {2412, "尚缺 g", "Missing g"},
+    {2413, "經過秒", "Seconds"},
+    {2414, "次數", "Pulses"},
+    {2415, "尚缺 %", "Missing %"},
+    {2416, "允差 g", "Tolerance g"},
+    {2417, "閥秒", "Valve s"},
     // Valve coefficient window
     {1192, "最高校正秒", "Calibration s"},
     {1193, "校正量", "Calibration g"},

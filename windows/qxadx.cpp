@@ -114,6 +114,9 @@ void QXADX::ShowPage(int p) {
   for (int q = 1; q <= kPages; ++q) (*this)("Label1", PageButtonIndex(q)).SetBackColor(0);
   (*this)("Label1", PageButtonIndex(p)).SetBackColor(9);
   for (int i = kFirstCell; i <= kLastCell; ++i) (*this)("Label1", i).SetCaption("");
+  // The rows are read through the record buffer; the main window's chosen
+  // bottle's record is kept in it, since the run writes its result from it.
+  const KeptSolutionRecord kept;
 
   for (int r = 0; r < kRows; ++r) {
     const auto b = static_cast<int16_t>((p - 1) * kRows + r + 1);
@@ -172,10 +175,12 @@ void QXADX::Label3_Click(int index) {
   if (b <= 0) return;
   // A record that cannot be read is not written back: the switch would
   // replace whatever the file holds with a blank record.
+  KeptSolutionRecord kept;
   if (!AccessSolutionRecord(kSolutionGet, b)) return;
   if (index < kRows) SolutionRecord.Use300g = value;
   else SolutionRecord.ManualAddition = value;
   AccessSolutionRecord(kSolutionPut, b);
+  kept.KeepIfChosen(b);
 }
 
 void QXADX::Command1_Click(int index) {

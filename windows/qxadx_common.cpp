@@ -1,6 +1,7 @@
-// The entry-box keyboard and the added captions of the windows.
+// The entry-box keyboard of the windows.
 #include "windows/qxadx_common.h"
 
+#include "app/qxadwb.h"
 #include "store/captions.h"
 #include "ui/control.h"
 #include "ui/form.h"
@@ -24,16 +25,14 @@ int CharacterCount(std::string_view text) {
   return n;
 }
 
-void ApplyAddedCaptions(ui::Form& form, std::span<const CaptionEntry> table) {
-  for (const CaptionEntry& e : table) {
-    const std::string text = Caption(e.record);
-    if (text.empty()) continue;
-    if (e.control.empty()) {
-      form.SetCaption(text + std::string(e.suffix));
-    } else if (ui::Control* c = form.Find(e.control, e.index)) {
-      c->SetCaption(text + std::string(e.suffix));
-    }
-  }
+KeptSolutionRecord::KeptSolutionRecord() : kept_(SolutionRecord) {}
+
+KeptSolutionRecord::~KeptSolutionRecord() {
+  if (!keepNew_) SolutionRecord = kept_;
+}
+
+void KeptSolutionRecord::KeepIfChosen(int16_t bottle) {
+  keepNew_ = app::MainWindowExists() && app::MainWindow().SelectedBottle == bottle;
 }
 
 }  // namespace dp::windows

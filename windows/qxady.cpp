@@ -35,6 +35,23 @@ constexpr int kFirstPageButton = 340;
 constexpr int kFirstCell = 40;
 constexpr float kLowestLeft = -999;
 constexpr const char* kNone = "-";
+constexpr const char* kMadePattern = "##0.00";
+
+// The printed page: the bottle number and the six cells of each row.
+constexpr int kPrintedColumns = 7;
+// Texts of the printed page and of PRINT's messages, in the window's
+// language: caption records, with these built-in texts while a record is
+// blank (the window's built-in captions are Chinese too).
+constexpr int16_t kStationCaption = 2347;
+constexpr const char* kStationBuiltIn = "站";
+constexpr int16_t kSheetCaption = 2348;
+constexpr const char* kSheetBuiltIn = "頁";
+constexpr int16_t kPrintedCaption = 2430;
+constexpr const char* kPrintedBuiltIn = "本頁已列印到";
+constexpr int16_t kNotPrintedCaption = 2431;
+constexpr const char* kNotPrintedBuiltIn = "本頁無法列印:";
+constexpr int16_t kNoFrontEndCaption = 2432;
+constexpr const char* kNoFrontEndBuiltIn = "列印需要視窗: 請以視窗啟動 dyeprep 再列印本頁。";
 
 // Cells of a row (the others keep their "-").
 enum Cell { kCode = 0, kReached = 1, kStandTime = 2, kLifeLeft = 3, kMade = 4, kError = 5 };
@@ -53,6 +70,15 @@ const ui::FormDesc& Description() {
 }
 
 std::string OrNone(std::string text) { return text.empty() ? kNone : text; }
+
+// The grams made, as the run stored them in a 7-character text ("799.00",
+// "500.0" from other programs): one pattern for the whole column; a text
+// that holds no figure shows as none.
+std::string MadeText(std::string_view stored) {
+  const std::string text = Trimmed(ShowStoredText(stored));
+  if (text.find_first_of("0123456789") == std::string::npos) return kNone;
+  return OrNone(ShowSingle(SingleOf(text), kMadePattern));
+}
 
 }  // namespace
 
@@ -86,6 +112,9 @@ void QXADY::ShowPage(int p) {
   Page = static_cast<int16_t>(p);
   for (int i = 0; i < kPages; ++i) (*this)("Label1", kFirstPageButton + i).SetBackColor(0);
   (*this)("Label1", kFirstPageButton + p - 1).SetBackColor(9);
+  // The rows are read through the record buffer; the main window's chosen
+  // bottle's record is kept in it, since the run writes its result from it.
+  const KeptSolutionRecord kept;
 
   for (int r = 0; r < kRows; ++r) {
     const auto b = static_cast<int16_t>((p - 1) * kRows + r + 1);
@@ -99,7 +128,7 @@ void QXADY::ShowPage(int p) {
     const bool prepared = !Trimmed(ShowStoredText(rec.PreparedAt)).empty();
     cell(kReached).SetCaption(
         prepared ? OrNone(ShowSingle(rec.ActualConcentration, "##0.0000")) : kNone);
-    cell(kMade).SetCaption(prepared ? OrNone(Trimmed(ShowStoredText(rec.TotalWeightText))) : kNone);
+    cell(kMade).SetCaption(prepared ? MadeText(rec.TotalWeightText) : kNone);
     const std::string error = prepared ? ShowSingle(rec.ErrorPercent, "##0.00") : "";
     cell(kError).SetCaption(error.empty() ? kNone : error + "%");
 
@@ -142,10 +171,36 @@ std::string QXADY::PrintFileName() const {
   return name;
 }
 
+std::string QXADY::Said(int16_t record, const char* builtIn) {
+  const std::string text = dp::Caption(record);
+  return text.empty() ? builtIn : text;
+}
+
+ui::PaperTable QXADY::PaperPage() const {
+  ui::PaperTable t;
+  t.title = Caption();
+  const DateTime now = CurrentDateTime();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
+                now.minute, now.second);
+  t.subtitle = {Said(kStationCaption, kStationBuiltIn) + " " + Format(StationNumber, "##0") + "    " +
+                    Trimmed((*this)("Label1", kFirstPageButton + Page - 1).Caption()),
+                stamp};
+  for (int c = 0; c < kPrintedColumns; ++c) t.columns.push_back(Trimmed((*this)("Label1", c).Caption()));
+  for (int r = 0; r < kRows; ++r) {
+    std::vector<std::string> row = {Trimmed((*this)("Label1", 10 + r).Caption())};
+    for (int c = 0; c < kPrintedColumns - 1; ++c)
+      row.push_back(Trimmed((*this)("Label1", kFirstCell + 10 * r + c).Caption()));
+    t.rows.push_back(std::move(row));
+  }
+  t.sheetWord = Said(kSheetCaption, kSheetBuiltIn);
+  return t;
+}
+
 void QXADY::PrintPage() {
+  const std::string title = Trimmed((*this)("Command1", 1).Caption());
   if (!ui::CanPrint()) {
-    ui::MsgBox("Printing needs the front-end: start dyeprep with its windows to print this page.",
-               ui::MsgButtons::Ok, "PRINT", ui::MsgIcon::Information);
+    ui::MsgBox(Said(kNoFrontEndCaption, kNoFrontEndBuiltIn), ui::MsgButtons::Ok, title, ui::MsgIcon::Information);
     return;
   }
   const std::string file = PrintFileName();
@@ -153,15 +208,16 @@ void QXADY::PrintPage() {
   MakeDir(kPrintFolder);
   const auto host = MapPath(file);
   std::string error = "the path cannot be mapped";
-  if (host && ui::PrintForm(*this, host->string(), error)) {
-    Log().info("bottle status page {} of station {} printed to {}", Page, StationNumber,
-               host->string());
-    ui::MsgBox("The page was printed to\n" + host->string(), ui::MsgButtons::Ok, "PRINT",
+  int sheets = 0;
+  if (host && ui::PrintTable(PaperPage(), host->string(), sheets, error)) {
+    Log().info("bottle status page {} of station {} printed to {} ({} sheets)", Page, StationNumber,
+               host->string(), sheets);
+    ui::MsgBox(Said(kPrintedCaption, kPrintedBuiltIn) + "\n" + host->string(), ui::MsgButtons::Ok, title,
                ui::MsgIcon::Information);
     return;
   }
   Log().error("bottle status page {} could not be printed to {}: {}", Page, file, error);
-  ui::MsgBox("The page could not be printed:\n" + error, ui::MsgButtons::Ok, "PRINT",
+  ui::MsgBox(Said(kNotPrintedCaption, kNotPrintedBuiltIn) + "\n" + error, ui::MsgButtons::Ok, title,
              ui::MsgIcon::Exclamation);
 }
 

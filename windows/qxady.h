@@ -2,13 +2,14 @@
 // (bottles 1..180), each with its catalogue code, the concentration its last
 // preparation reached, its stand-time limit (parameter file 99), the hours of
 // shelf life left, the grams made and the error; PRINT writes the page as a
-// PDF file where the front-end can print.
+// PDF made for paper where the front-end can print.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "ui/form.h"
+#include "ui/print.h"
 
 namespace dp::windows {
 
@@ -32,13 +33,21 @@ class QXADY : public ui::Form, public QXADYMembers {
 
   // Page p (1..6): bottles (p - 1) * 30 + 1 .. p * 30.
   void ShowPage(int p);
-  // Writes the page shown as a PDF; tells the operator where, or why not.
+  // Writes the page shown as a PDF made for paper (title, station and
+  // bottles, date and time, the table, sheet numbers); tells the operator
+  // where it went, or why not, in the window's language.
   void PrintPage();
+  // The page shown, as it is printed.
+  ui::PaperTable PaperPage() const;
   // Windows path of the PDF of the page shown, stamped with the time now.
   std::string PrintFileName() const;
 
  protected:
   void OnLoad() override { Form_Load(); }
+
+ private:
+  // Caption record `record` of the current language, or the built-in text.
+  static std::string Said(int16_t record, const char* builtIn);
 };
 
 }  // namespace dp::windows

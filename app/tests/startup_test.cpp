@@ -132,7 +132,7 @@ TEST_F(StartUp, BalanceLimitsAreRaised) {
   }
 }
 
-TEST_F(StartUp, ActivationShowsTheValveCalibrationsAndReselectsAfterASettingsWindow) {
+TEST_F(StartUp, ActivationShowsTheValveCalibrationsAndReloadsTheSettingsAfterASettingsWindow) {
   Setting(102, "10", 33);  // valve 11, field 2
   Setting(112, "55.5", 33);  // valve 12, field 2
   QXADWb& w = Start();

@@ -30,7 +30,7 @@ TEST_F(StatusRefresh, ShowsBalancesInTheirFormatAndStatusColour) {
   EXPECT_EQ(w.Label2(0).BackColor(), Color::Palette(3));
   EXPECT_EQ(w.Label2(1).Caption(), "12.346");
   EXPECT_EQ(w.Label2(1).BackColor(), Color::Palette(12));
-  EXPECT_EQ(w.Label4(43).Caption(), "4");
+  EXPECT_EQ(w.Label4(43).Caption(), "300g 讀值錯誤 4");
   EXPECT_EQ(w.Label4(42).Caption(), "");
   EXPECT_EQ(w.Label4(10).Caption(), "18");
 }

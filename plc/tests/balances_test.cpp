@@ -2,6 +2,7 @@
 // one-shot key requests.
 #include <vector>
 
+#include "core/clock.h"
 #include "plc/frame.h"
 #include "plc/tests/plc_fixture.h"
 
@@ -47,6 +48,42 @@ TEST_F(BalancesTest, WeightBlockDecoding) {
     EXPECT_EQ(BalanceReadErrors[6], c.read6 ? 0 : 1);
     EXPECT_EQ(BalanceReadErrors[5], c.read5 ? 0 : 1);
   }
+}
+
+TEST_F(BalancesTest, ReadErrorsAreClearedAfterAMinuteOfReadableWeights) {
+  // Each step: seconds of readable weights (a block every half second and
+  // what its transactions take), then one unreadable block or none; the
+  // count of balance 5 after the step.
+  struct Step {
+    int readableSeconds;
+    bool thenUnreadable;
+    int32_t errors;
+  };
+  const Step steps[] = {
+      {0, true, 1},    // the first error
+      {1, true, 2},
+      {59, false, 2},  // 59 s sound: still shown
+      {0, true, 3},    // a new error starts the minute again
+      {30, false, 3},
+      {31, false, 0},  // 60 s sound since the last error: cleared
+      {5, false, 0},
+      {0, true, 1},    // counted afresh
+  };
+  for (const Step& s : steps) {
+    const float start = TimeOfDay();
+    while (SecondsSince(TimeOfDay(), start) < static_cast<float>(s.readableSeconds)) {
+      Advance(0.5);
+      SetWeights(0, 43, 100, 43);
+      w->get888();
+    }
+    if (s.thenUnreadable) {
+      Advance(1);
+      SetWeights(0, 43, 100, 0);
+      w->get888();
+    }
+    EXPECT_EQ(BalanceReadErrors[5], s.errors) << s.readableSeconds << (s.thenUnreadable ? " then an error" : "");
+  }
+  EXPECT_EQ(BalanceReadErrors[6], 0);
 }
 
 TEST_F(BalancesTest, UnreadableReadingLeavesEveryElementAsItWas) {

@@ -8,6 +8,7 @@
 #include "plc/water_outputs.h"
 #include "run/tests/water_fixture.h"
 #include "run/w300.h"
+#include "run/w300_place.h"
 #include "store/param_record.h"
 #include "ui/form.h"
 
@@ -49,7 +50,8 @@ TEST_F(Monitor, PositionRecord) {
   };
   for (const Case& c : cases) {
     Setting(5, c.record, 77);
-    Start();
+    // No main window in sight: the stored place stands wherever it is.
+    Start().Hide();
     Job(100);
     W300& m = Monitor300();
     EXPECT_EQ(m.Left(), c.left) << c.record;
@@ -65,6 +67,62 @@ TEST_F(Monitor, PositionRecord) {
     EXPECT_EQ(Trimmed(GetParamRecord(77, 5)), c.after);
     ui::Desktop::Get().EndProgram();
   }
+}
+
+TEST(MonitorPlace, NearestPlaceClearOfTheFigures) {
+  // A screen of 10000 x 6000 twips, a window of 2000 x 1000, one figure.
+  const std::vector<ScreenRect> figure = {{3000, 2000, 5000, 3000}};
+  struct Case {
+    ScreenPlace wanted;
+    ScreenPlace expected;
+  };
+  const Case cases[] = {
+      {{0, 0}, {0, 0}},              // clear: stays
+      {{1000, 2000}, {1000, 2000}},  // touching the figure's left side is clear
+      {{1500, 2000}, {1000, 2000}},  // over its left part: moved left, same height
+      {{3500, 1500}, {3500, 1000}},  // over its top: moved up
+      {{4500, 2500}, {5000, 2500}},  // over its right part: moved right
+      {{9000, 5500}, {9000, 5500}},  // off the screen but clear: left for the front-end
+  };
+  for (const Case& c : cases) {
+    const ScreenPlace p = ClearPlace(c.wanted, 2000, 1000, figure, 10000, 6000, 100);
+    EXPECT_EQ(p.left, c.expected.left) << c.wanted.left << "," << c.wanted.top;
+    EXPECT_EQ(p.top, c.expected.top) << c.wanted.left << "," << c.wanted.top;
+  }
+  // Nowhere clear on the screen: the wanted place.
+  const std::vector<ScreenRect> everything = {{0, 0, 10000, 6000}};
+  const ScreenPlace p = ClearPlace({1500, 2000}, 2000, 1000, everything, 10000, 6000, 100);
+  EXPECT_EQ(p.left, 1500);
+  EXPECT_EQ(p.top, 2000);
+}
+
+TEST_F(Monitor, OpensClearOfTheMainWindowsWeightsAndResult) {
+  // Stored over the 3 kg weight; the main window on a screen that it fills
+  // as the front-end opens it (the screen's twips at the station's zoom).
+  struct ScreenOfTheFrontEnd {
+    ScreenOfTheFrontEnd() { ui::Desktop::Get().SetScreen(19100, 11600); }
+    ~ScreenOfTheFrontEnd() { ui::Desktop::Get().SetScreen(1920 * 15, 1080 * 15); }
+  } screen;
+  Setting(5, "0150002000", 77);
+  QXADWb& w = Start();
+  Job(100);
+  W300& m = Monitor300();
+  const ScreenRect monitor{m.Left(), m.Top(), m.Left() + m.Width(), m.Top() + m.Height()};
+  for (const ScreenRect& f : MainWindowFiguresOnScreen()) {
+    EXPECT_FALSE(monitor.Overlaps(f)) << "covers the figure at " << f.left << "," << f.top;
+  }
+  EXPECT_GE(m.Left(), 0);
+  EXPECT_GE(m.Top(), 0);
+  EXPECT_LE(m.Left() + m.Width(), 19100);
+  EXPECT_LE(m.Top() + m.Height(), 11600);
+  EXPECT_EQ(MainWindowFiguresOnScreen().size(), 14u);
+  EXPECT_TRUE(w.IsVisible());
+  // Not moved by the operator: the record stays as it was.
+  DoseJobTable[81] = 0;
+  DoseJobTable[90] = 10;
+  Run(1.2);
+  EXPECT_FALSE(m.IsLoaded());
+  EXPECT_EQ(Trimmed(GetParamRecord(77, 5)), "0150002000");
 }
 
 TEST_F(Monitor, ClosesOneSecondAfterTheJobEnded) {
@@ -125,6 +183,7 @@ TEST_F(Monitor, RefreshTable) {
     EXPECT_EQ(m.Label1(6).Caption(), "2");
     EXPECT_EQ(m.Label1(12).Caption(), "1.25") << "the last valve time while no pulse runs";
     EXPECT_EQ(m.Label1(12).BackColor(), Color::Palette(0));
+    EXPECT_EQ(m.Label1(12).ForeColor(), Color::Palette(14)) << "readable on the black";
     if (c.refreshed) {
       EXPECT_EQ(m.Label1(2).Caption(), Format(c.missingShown, BalanceFormat[5])) << c.reading;
       EXPECT_EQ(m.Label1(2).ForeColor(), Color::Palette(c.missingColour)) << c.reading;
@@ -149,6 +208,7 @@ TEST_F(Monitor, RunningPulseShowsItsSecondsLeft) {
   W300& m = Monitor300();
   Run(1.5);
   EXPECT_EQ(m.Label1(12).BackColor(), Color::Palette(12));
+  EXPECT_EQ(m.Label1(12).ForeColor(), Color::Palette(0));
   const float left = SingleOf(m.Label1(12).Caption());
   EXPECT_GT(left, 2.3f);
   EXPECT_LT(left, 2.6f);
