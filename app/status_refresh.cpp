@@ -18,7 +18,9 @@ namespace dp::app {
 
 void QXADWb::n5600(int16_t b) {
   if (b < 1 || b > 6) return;
-  ZeroWeight[b] = BalanceTable[(b - 1) * 10 + 10];
+  // A settled balance's zero is the mean of its readings since it settled,
+  // not one noisy reading (the same reading otherwise).
+  ZeroWeight[b] = b >= 5 ? plc::SettledWeight(b) : BalanceTable[(b - 1) * 10 + 10];
   ui::Control& label = b == 6 ? Label4(48) : Label4(49);
   label.SetCaption(Format(ZeroWeight[b], BalanceFormat[b]));
 }

@@ -2,7 +2,9 @@
 // block: grams and sign of balances 5 and 6, the latest weight of each, and at
 // every sample interval the ring of the last three samples that decides
 // whether the weight is stable. A balance that stays unreadable for more
-// than a second is not stable until three fresh samples agree again.
+// than a second is not stable until three fresh samples agree again. While
+// a balance is stable, the mean of its readings since it settled is kept
+// too: a weighing booked from it is not one noisy reading.
 #include <cmath>
 
 #include "core/clock.h"
@@ -71,7 +73,45 @@ void WatchReadable(int b, bool readable, float now) {
   if (SecondsSince(now, since) > kSilentBalanceSeconds) ResetBalanceReadings(b);
 }
 
+// The mean of a balance's readings since it last settled.
+struct SettledMean {
+  double mean = 0;
+  int n = 0;
+};
+SettledMean settled[7];
+// The status element of a balance waiting for a stable reading.
+constexpr float kNoStableReading = 12;
+// Readings the mean is taken over at most (older ones then fade).
+constexpr int kSettledReadings = 64;
+
+void TakeIntoSettledMean(int b, float grams) {
+  const int s = (b - 1) * 10;
+  SettledMean& m = settled[b];
+  const double tol = std::fabs(BalanceTable[s + 5]);
+  if (BalanceTable[s + 8] == kNoStableReading || (m.n > 0 && std::fabs(grams - m.mean) > 2 * tol)) m.n = 0;
+  if (BalanceTable[s + 8] == kNoStableReading) return;
+  if (m.n < kSettledReadings) ++m.n;
+  m.mean += (grams - m.mean) / m.n;
+}
+
 }  // namespace
+
+float SettledWeight(int b) {
+  if (b < 1 || b > 6) return 0;
+  const SettledMean& m = settled[b];
+  const float latest = BalanceTable[(b - 1) * 10 + 10];
+  if (m.n == 0 || BalanceTable[(b - 1) * 10 + 8] == kNoStableReading) return latest;
+  return static_cast<float>(m.mean);
+}
+
+int SettledReadings(int b) {
+  if (b < 1 || b > 6 || BalanceTable[(b - 1) * 10 + 8] == kNoStableReading) return 0;
+  return settled[b].n;
+}
+
+void ForgetSettledWeights() {
+  for (SettledMean& m : settled) m = SettledMean{};
+}
 
 bool BalanceSilent(int b) {
   if (b < 1 || b > 6 || BalanceSilentSince[b] == 0) return false;
@@ -126,6 +166,7 @@ bool QX09PLC::get888() {
     if (!reading[b].readable) continue;
     BalanceTable[(b - 1) * 10 + 10] = reading[b].grams;
     Sample(b);
+    TakeIntoSettledMean(b, reading[b].grams);
   }
   return true;
 }

@@ -114,6 +114,16 @@ bool TakeInputs(DoseSlot& j) {
   return true;
 }
 
+// Seconds after a pulse before the next decision: 4 s as the station
+// always waited; with the learning on, the pulse's own time and a moment
+// for the balance (which must also have settled afresh), at most 4 s.
+constexpr float kDecisionWait = 4;
+constexpr float kSettleAfterPulse = 1.5f;
+float DecisionWait(const DoseSlot& j) {
+  if (!j.learning) return kDecisionWait;
+  return std::fmin(kDecisionWait, j.J[18] + kSettleAfterPulse);
+}
+
 // What a pulse may aim at when r grams are missing: all of it as the
 // station always did, or short of it by what the valve's scatter could add.
 float Aim(const DoseSlot& j, float r) { return j.learning ? AimFor(r, j.scatter) : r; }
@@ -290,7 +300,7 @@ std::optional<Pulse> LaterDecision(DoseSlot& j) {
   }
   if (J[20] < 0) J[20] = 0;
   const float r = J[11] - J[20];
-  if (j.e < 4) return std::nullopt;
+  if (j.e < DecisionWait(j)) return std::nullopt;
   j.unstableSince = 0;
   NoteLastPulse(j, d);
   if (Done(j, r)) {

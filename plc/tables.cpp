@@ -65,6 +65,7 @@ void Zero(T (&a)[N]) {
 
 void ResetPlcTables() {
   ForgetOutputTimers();
+  ForgetSettledWeights();
   Zero(PlcData);
   PlcItemWidth = 0;
   PulseIncrementSeconds = 0;

@@ -88,5 +88,14 @@ inline constexpr float kSoundBalanceSeconds = 60;
 // kSilentBalanceSeconds: its latest weight is an old one.
 bool BalanceSilent(int b);
 
+// The weight of balance b (5, 6) to book while it is stable: the mean of
+// its readings since it settled (they agree within its tolerance); its
+// latest reading while it is not stable.
+float SettledWeight(int b);
+// How many readings that mean is taken over (0 while not stable).
+int SettledReadings(int b);
+// Forgets the means (the tables' reset).
+void ForgetSettledWeights();
+
 }  // namespace plc
 }  // namespace dp

@@ -8,11 +8,11 @@
 #include "app/qxadwb.h"
 #include "core/format.h"
 #include "core/text.h"
+#include "plc/tables.h"
 #include "run/guidance.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
 #include "run/states.h"
-#include "plc/tables.h"
 #include "store/settings.h"
 
 namespace dp::run {
@@ -44,9 +44,9 @@ bool State6(app::QXADWb& w, Tick& t) {
   w.Label2(3).SetBackColor(11);
   const PourLimits limits = ReadPourLimits();
   float* rec = &w.BatchTable[t.base];
-  const float poured = Net5(w);
+  float poured = Net5(w);
   const float ratio = poured / t.target3k;
-  const float total = ratio * rec[1];
+  float total = ratio * rec[1];
   ShowWeight(w.Label2(3), t.target3k - poured, 5);
   w.Label4(45).SetCaption(Format(ratio, "##0.0%"));
 
@@ -85,6 +85,13 @@ bool State6(app::QXADWb& w, Tick& t) {
     return true;
   }
 
+  // The pour is booked from the mean of the settled readings, not one noisy
+  // reading; the batch is scaled to it.
+  const float settledPour = plc::SettledWeight(5) - w.ZeroWeight[5];
+  if (poured > 0 && std::fabs(settledPour - poured) < 1) {
+    total = total * (settledPour / poured);
+    poured = settledPour;
+  }
   w.Command1(1).SetEnabled(false);
   w.Command1(3).SetEnabled(true);
   w.SetBackColor(Color::Palette(0));

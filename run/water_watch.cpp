@@ -12,8 +12,9 @@
 //
 // With the station's valve learning on, the margin shrinks below the stop
 // margin of the settings (which stays the largest) to what the running
-// valve's learned stop error says is safe: the water that still arrives
-// after the stop, plus its spread. Each stop at the margin is kept so that
+// valves' learned stop errors say is safe: the water that still arrives
+// after the stop, plus its spread (a valve not learned yet takes another
+// one's stop time at its own flow). Each stop at the margin is kept so that
 // the fill's booking can teach the valve what came after it.
 #include <cmath>
 
@@ -52,26 +53,47 @@ int OnlyRunningValve() {
 }
 
 // Sigmas of the stop error's spread, and grams, that the learned margin
-// keeps clear of the target; the least margin it ever takes.
+// keeps clear of the target; the least margin it ever takes. The watch acts
+// on the latest reading, which moves on by a poll cycle's water at a time:
+// the margin keeps that much of each running valve's flow clear as well.
 constexpr float kStopSigmas = 3;
-constexpr float kStopSafetyGrams = 1;
+constexpr float kStopSafetyGrams = 0.5f;
 constexpr float kLeastStopMargin = 2;
+constexpr float kReadingStepSeconds = 0.3f;
 
 }  // namespace
 
 float StopMargin(const app::QXADWb& w) {
   const float settings = static_cast<float>(w.WaterStopMargin + w.WaterExtraMargin);
   if (!Learning()) return settings;
-  // Every valve still running must have its stop error learned.
+  // The water after a stop is mostly what flows while the stop goes out:
+  // a valve whose own stops are not learned yet takes the time of one
+  // that is, at its own flow.
+  float latency = -1, latencySpread = 0;
+  for (int ch = 11; ch <= 13; ++ch) {
+    const plc::ValveModel m = plc::ValveFor(ch);
+    if (m.stopLearned && m.flow > 0) {
+      latency = std::fmax(m.stopError, 0.0f) / m.flow;
+      latencySpread = m.stopScatter / m.flow;
+      break;
+    }
+  }
   float learned = kStopSafetyGrams;
   float variance = 0;
   bool any = false;
   for (int ch = 11; ch <= 13; ++ch) {
     if (TimedOutputTable[ch] <= 0 && plc::OutputStartTime(ch) == 0) continue;
     const plc::ValveModel m = plc::ValveFor(ch);
-    if (!m.stopLearned) return settings;
-    learned += std::fmax(m.stopError, 0.0f);
-    variance += m.stopScatter * m.stopScatter;
+    learned += kReadingStepSeconds * std::fmax(m.flow, 0.0f);
+    if (m.stopLearned) {
+      learned += std::fmax(m.stopError, 0.0f);
+      variance += m.stopScatter * m.stopScatter;
+    } else if (latency >= 0 && m.flow > 0) {
+      learned += latency * m.flow;
+      variance += latencySpread * m.flow * latencySpread * m.flow;
+    } else {
+      return settings;
+    }
     any = true;
   }
   if (!any) return settings;

@@ -158,7 +158,9 @@ std::string ScenarioText(const SequenceConditions& s, int lastPosition, const st
     o << "wait 2\n";
     o << "machine place vessel " << Num(b.tare, 0) << "\n";
     o << "wait until var QXADWb.RunState == 6 within 20\n";
-    o << "wait until var QXADWb.ZeroPending3k == 0 within 10\n";
+    // The operator pours once the tare of the vessel is taken (on a noisy
+    // balance that can take a while: the display shows when).
+    o << "wait until var QXADWb.ZeroPending3k == 0 within 60\n";
     o << "machine pour " << Num(b.Pour(), 2) << " " << Num(b.pourRate, 1) << "\n";
     o << "wait " << Num(std::ceil(b.Pour() / b.pourRate) + 4, 0) << "\n";
     o << "click QXADWb.Command1(1)\n";

@@ -204,3 +204,27 @@ TEST_F(BalancesTest, KeyRequestForNoSuchBalanceIsDropped) {
 
 }  // namespace
 }  // namespace dp::plc::test
+
+namespace dp::plc::test {
+namespace {
+
+// A settled balance books the mean of its readings since it settled: a
+// noisy reading does not stand for the weight, a weight that moves starts
+// the mean afresh, and an unsettled balance gives its latest reading.
+TEST_F(BalancesTest, ASettledWeightIsTheMeanOfItsReadingsSinceItSettled) {
+  for (int32_t v : {10000, 10000, 10000}) Sample5(v);  // 100.00 g, settled
+  ASSERT_NE(BalanceTable[48], 12);
+  for (int32_t v : {10002, 9998, 10003, 9997, 10001, 9999}) Sample5(v);
+  EXPECT_NEAR(SettledWeight(5), 100.0, 0.002);
+  EXPECT_NE(BalanceTable[50], SettledWeight(5));  // the latest reading is 99.99
+  // The load changes: the mean starts again once the balance settles anew.
+  for (int32_t v : {12000, 12000, 12000, 12002, 11998}) Sample5(v);
+  EXPECT_NEAR(SettledWeight(5), 120.0, 0.002);
+  EXPECT_GT(SettledReadings(5), 0);
+  ResetBalanceReadings(5);
+  EXPECT_EQ(SettledWeight(5), BalanceTable[50]);
+  EXPECT_EQ(SettledReadings(5), 0);
+}
+
+}  // namespace
+}  // namespace dp::plc::test
