@@ -79,6 +79,46 @@ LabelView::LabelView(ViewSink& sink, QWidget* parent) : QLabel(parent), sink_(si
   setIndent(0);
 }
 
+void LabelView::SetCaption(const QString& caption, bool wrap) {
+  caption_ = caption;
+  wrap_ = wrap;
+  Rewrap();
+}
+
+void LabelView::Rewrap() {
+  if (!wrap_) {
+    if (text() != caption_) setText(caption_);
+    return;
+  }
+  // Words are put on a line while they fit; a word wider than the label
+  // stands alone on its line.
+  const QFontMetrics fm = fontMetrics();
+  QStringList lines;
+  QString line;
+  for (const QString& word : caption_.split(QLatin1Char(' '))) {
+    const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+    if (!line.isEmpty() && fm.horizontalAdvance(longer) > width()) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  lines.push_back(line);
+  const QString wrapped = lines.join(QLatin1Char('\n'));
+  if (text() != wrapped) setText(wrapped);
+}
+
+void LabelView::resizeEvent(QResizeEvent* e) {
+  QLabel::resizeEvent(e);
+  if (wrap_) Rewrap();
+}
+
+void LabelView::changeEvent(QEvent* e) {
+  QLabel::changeEvent(e);
+  if (e->type() == QEvent::FontChange && wrap_) Rewrap();
+}
+
 void LabelView::mousePressEvent(QMouseEvent* e) { click_.Press(e); }
 void LabelView::mouseDoubleClickEvent(QMouseEvent* e) { click_.DoubleClick(e); }
 void LabelView::mouseReleaseEvent(QMouseEvent* e) {
@@ -201,21 +241,31 @@ void PictureView::SetScale(Scale scale) {
   update();
 }
 
+void PictureView::SetUnits(QSize units) {
+  if (units == units_) return;
+  units_ = units;
+  update();
+}
+
 void PictureView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const double k = scale_.PxPerTwip();
+  // Pixels per drawing unit, across and down.
+  const bool ownUnits = units_.width() > 0 && units_.height() > 0;
+  const double kx = ownUnits ? static_cast<double>(width()) / units_.width() : k;
+  const double ky = ownUnits ? static_cast<double>(height()) / units_.height() : k;
   for (const ui::DrawOp& op : ops_) {
     const QColor c = ToQColor(op.color);
     if (op.kind == ui::DrawOp::Box) {
       // Both corners belong to the box.
-      const QPoint a(static_cast<int>(std::lround(std::min(op.x1, op.x2) * k)),
-                     static_cast<int>(std::lround(std::min(op.y1, op.y2) * k)));
-      const QPoint b(static_cast<int>(std::lround(std::max(op.x1, op.x2) * k)),
-                     static_cast<int>(std::lround(std::max(op.y1, op.y2) * k)));
+      const QPoint a(static_cast<int>(std::lround(std::min(op.x1, op.x2) * kx)),
+                     static_cast<int>(std::lround(std::min(op.y1, op.y2) * ky)));
+      const QPoint b(static_cast<int>(std::lround(std::max(op.x1, op.x2) * kx)),
+                     static_cast<int>(std::lround(std::max(op.y1, op.y2) * ky)));
       p.fillRect(QRect(a, b), c);
     } else {
       p.setPen(QPen(c, std::max(1.0, std::round(k * 15.0))));  // one pixel at the base scale
-      p.drawLine(QPointF(op.x1 * k, op.y1 * k), QPointF(op.x2 * k, op.y2 * k));
+      p.drawLine(QPointF(op.x1 * kx, op.y1 * ky), QPointF(op.x2 * kx, op.y2 * ky));
     }
   }
 }

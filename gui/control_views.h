@@ -51,15 +51,23 @@ class ClickTracker {
 class LabelView final : public QLabel {
  public:
   LabelView(ViewSink& sink, QWidget* parent);
+  // The caption; with wrap, a caption wider than the label goes on at its
+  // spaces (only there) on the next line.
+  void SetCaption(const QString& caption, bool wrap);
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
+  void Rewrap();
   ViewSink& sink_;
   ClickTracker click_;
+  QString caption_;
+  bool wrap_ = false;
 };
 
 class TextBoxView final : public QLineEdit {
@@ -104,6 +112,9 @@ class PictureView final : public QWidget {
   void SetDrawing(const std::vector<ui::DrawOp>& ops);
   // The drawing follows the window's zoom.
   void SetScale(Scale scale);
+  // A drawing made in units of its own, `units` across and down the whole
+  // box, is fitted to the box; an empty size: the drawing is in twips.
+  void SetUnits(QSize units);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -115,6 +126,7 @@ class PictureView final : public QWidget {
   ViewSink& sink_;
   ClickTracker click_;
   Scale scale_;
+  QSize units_;
   std::vector<ui::DrawOp> ops_;
 };
 

@@ -211,10 +211,16 @@ void FormWindow::ApplyAll(const Control& c, QWidget* v) {
   ApplyFont(c, v);
   ApplyAlignment(c, v);
   switch (c.Kind()) {
-    case ControlKind::Label: static_cast<LabelView*>(v)->setText(ToQString(c.Caption())); break;
+    case ControlKind::Label: static_cast<LabelView*>(v)->SetCaption(ToQString(c.Caption()), c.WordWrap()); break;
     case ControlKind::CommandButton: static_cast<ButtonView*>(v)->setText(ToQString(c.Caption())); break;
     case ControlKind::Frame: static_cast<FrameView*>(v)->SetCaption(ToQString(c.Caption())); break;
-    case ControlKind::PictureBox: static_cast<PictureView*>(v)->SetDrawing(c.Drawing()); break;
+    case ControlKind::PictureBox: {
+      auto* p = static_cast<PictureView*>(v);
+      const bool twips = c.ScaleWidth() == c.Width() && c.ScaleHeight() == c.Height();
+      p->SetUnits(twips ? QSize() : QSize(c.ScaleWidth(), c.ScaleHeight()));
+      p->SetDrawing(c.Drawing());
+      break;
+    }
     case ControlKind::TextBox: {
       auto* t = static_cast<TextBoxView*>(v);
       t->SetMaskChar(c.PasswordChar());
@@ -234,7 +240,7 @@ void FormWindow::ApplyControl(const Control& c, Prop p) {
   Guard g(*this);
   switch (p) {
     case Prop::Caption:
-      if (c.Kind() == ControlKind::Label) static_cast<LabelView*>(v)->setText(ToQString(c.Caption()));
+      if (c.Kind() == ControlKind::Label) static_cast<LabelView*>(v)->SetCaption(ToQString(c.Caption()), c.WordWrap());
       else if (c.Kind() == ControlKind::CommandButton) static_cast<ButtonView*>(v)->setText(ToQString(c.Caption()));
       else if (c.Kind() == ControlKind::Frame) static_cast<FrameView*>(v)->SetCaption(ToQString(c.Caption()));
       break;

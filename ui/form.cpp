@@ -59,6 +59,9 @@ void Form::BuildControls() {
     c->enabled_ = d.enabled;
     c->visible_ = d.visible;
     c->tabIndex_ = d.tabIndex;
+    c->wordWrap_ = d.wordWrap;
+    c->scaleWidth_ = d.scaleWidth;
+    c->scaleHeight_ = d.scaleHeight;
     if (c->timer_) {
       c->timer_->SetEnabled(d.enabled);
       c->timer_->SetInterval(d.interval);
