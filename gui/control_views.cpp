@@ -41,6 +41,16 @@ QStyle* MaskStyleFor(char c) {
 
 }  // namespace
 
+void PaintEdge(QWidget& w, const Edge& edge) {
+  if (!edge.color.isValid()) return;
+  QPainter p(&w);
+  const int n = std::max(1, edge.width);
+  for (int i = 0; i < n; ++i) {
+    p.setPen(edge.color);
+    p.drawRect(w.rect().adjusted(i, i, -1 - i, -1 - i));
+  }
+}
+
 bool UserFocusReason(Qt::FocusReason r) {
   return r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason ||
          r == Qt::ShortcutFocusReason;
@@ -119,6 +129,17 @@ void LabelView::changeEvent(QEvent* e) {
   if (e->type() == QEvent::FontChange && wrap_) Rewrap();
 }
 
+void LabelView::SetEdge(const Edge& e) {
+  if (e == edge_) return;
+  edge_ = e;
+  update();
+}
+
+void LabelView::paintEvent(QPaintEvent* e) {
+  QLabel::paintEvent(e);
+  PaintEdge(*this, edge_);
+}
+
 void LabelView::mousePressEvent(QMouseEvent* e) { click_.Press(e); }
 void LabelView::mouseDoubleClickEvent(QMouseEvent* e) { click_.DoubleClick(e); }
 void LabelView::mouseReleaseEvent(QMouseEvent* e) {
@@ -149,6 +170,17 @@ void TextBoxView::SetMaskChar(char c) {
   QStyle* s = MaskStyleFor(c);
   if (style() != s) setStyle(s);
   setEchoMode(QLineEdit::Password);
+}
+
+void TextBoxView::SetEdge(const Edge& e) {
+  if (e == edge_) return;
+  edge_ = e;
+  update();
+}
+
+void TextBoxView::paintEvent(QPaintEvent* e) {
+  QLineEdit::paintEvent(e);
+  PaintEdge(*this, edge_);
 }
 
 void TextBoxView::SelectionMoved() {
@@ -202,6 +234,17 @@ ButtonView::ButtonView(ViewSink& sink, QWidget* parent) : QPushButton(parent), s
   setAutoDefault(false);
 }
 
+void ButtonView::SetEdge(const Edge& e) {
+  if (e == edge_) return;
+  edge_ = e;
+  update();
+}
+
+void ButtonView::paintEvent(QPaintEvent* e) {
+  QPushButton::paintEvent(e);
+  PaintEdge(*this, edge_);
+}
+
 void ButtonView::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
     case Qt::Key_Space:
@@ -241,6 +284,12 @@ void PictureView::SetScale(Scale scale) {
   update();
 }
 
+void PictureView::SetEdge(const Edge& e) {
+  if (e == edge_) return;
+  edge_ = e;
+  update();
+}
+
 void PictureView::SetUnits(QSize units) {
   if (units == units_) return;
   units_ = units;
@@ -268,6 +317,8 @@ void PictureView::paintEvent(QPaintEvent*) {
       p.drawLine(QPointF(op.x1 * kx, op.y1 * ky), QPointF(op.x2 * kx, op.y2 * ky));
     }
   }
+  p.end();
+  PaintEdge(*this, edge_);
 }
 
 void PictureView::mousePressEvent(QMouseEvent* e) { click_.Press(e); }

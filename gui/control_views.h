@@ -48,14 +48,25 @@ class ClickTracker {
   bool secondOfDouble_ = false;
 };
 
+// A line around a control that would not stand out from the window's
+// background otherwise (control_colors.h); an invalid colour: no line.
+struct Edge {
+  QColor color;
+  int width = 1;
+  bool operator==(const Edge& o) const { return color == o.color && width == o.width; }
+};
+void PaintEdge(QWidget& w, const Edge& edge);
+
 class LabelView final : public QLabel {
  public:
   LabelView(ViewSink& sink, QWidget* parent);
   // The caption; with wrap, a caption wider than the label goes on at its
   // spaces (only there) on the next line.
   void SetCaption(const QString& caption, bool wrap);
+  void SetEdge(const Edge& e);
 
  protected:
+  void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -68,6 +79,7 @@ class LabelView final : public QLabel {
   ClickTracker click_;
   QString caption_;
   bool wrap_ = false;
+  Edge edge_;
 };
 
 class TextBoxView final : public QLineEdit {
@@ -77,8 +89,10 @@ class TextBoxView final : public QLineEdit {
   // selection (arrows, Home, End, select all, copy).
   void NativeKey(QKeyEvent* e) { QLineEdit::keyPressEvent(e); }
   void SetMaskChar(char c);
+  void SetEdge(const Edge& e);
 
  protected:
+  void paintEvent(QPaintEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
@@ -92,18 +106,22 @@ class TextBoxView final : public QLineEdit {
   ClickTracker click_;
   bool focusing_ = false;
   QStyle* maskStyle_ = nullptr;
+  Edge edge_;
 };
 
 class ButtonView final : public QPushButton {
  public:
   ButtonView(ViewSink& sink, QWidget* parent);
+  void SetEdge(const Edge& e);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   ViewSink& sink_;
+  Edge edge_;
 };
 
 class PictureView final : public QWidget {
@@ -115,6 +133,7 @@ class PictureView final : public QWidget {
   // A drawing made in units of its own, `units` across and down the whole
   // box, is fitted to the box; an empty size: the drawing is in twips.
   void SetUnits(QSize units);
+  void SetEdge(const Edge& e);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -127,6 +146,7 @@ class PictureView final : public QWidget {
   ClickTracker click_;
   Scale scale_;
   QSize units_;
+  Edge edge_;
   std::vector<ui::DrawOp> ops_;
 };
 

@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "core/log.h"
-#include "gui/contrast.h"
+#include "gui/control_colors.h"
 #include "gui/input.h"
 #include "gui/keys.h"
+#include "gui/pixel_gaps.h"
 #include "gui/qt_app.h"
 #include "gui/window_fit.h"
 #include "store/window_places.h"
@@ -143,6 +144,7 @@ FormWindow::~FormWindow() {
 }
 
 void FormWindow::Build() {
+  const std::vector<TwipBox> places = Places();
   std::vector<std::pair<const Control*, QWidget*>> focusable;
   std::vector<QWidget*> labels, frames;
   for (const auto& owned : form_.Controls()) {
@@ -151,7 +153,7 @@ void FormWindow::Build() {
     if (!v) continue;
     views_[&c] = v;
     controls_[v] = &c;
-    ApplyAll(c, v);
+    ApplyAll(c, v, places);
     switch (c.Kind()) {
       case ControlKind::TextBox:
       case ControlKind::CommandButton: focusable.emplace_back(&c, v); break;
@@ -201,12 +203,21 @@ const Control* FormWindow::ControlOf(const QWidget* v) const {
   return it == controls_.end() ? nullptr : it->second;
 }
 
-QRect FormWindow::ViewRect(const Control& c) const {
-  return scale_.Rect(c.Left(), c.Top(), c.Width(), c.Height()).translated(origin_);
+std::vector<TwipBox> FormWindow::Places() const {
+  std::vector<TwipBox> places;
+  places.reserve(form_.Controls().size());
+  for (const auto& c : form_.Controls())
+    if (c->Kind() != ControlKind::Timer) places.push_back({c->Left(), c->Top(), c->Width(), c->Height()});
+  return places;
 }
 
-void FormWindow::ApplyAll(const Control& c, QWidget* v) {
-  v->setGeometry(ViewRect(c));
+QRect FormWindow::ViewRect(const Control& c, const std::vector<TwipBox>& places) const {
+  const QRect px = scale_.Rect(c.Left(), c.Top(), c.Width(), c.Height()).translated(origin_);
+  return KeepGaps(px, {c.Left(), c.Top(), c.Width(), c.Height()}, places, scale_, origin_);
+}
+
+void FormWindow::ApplyAll(const Control& c, QWidget* v, const std::vector<TwipBox>& places) {
+  v->setGeometry(ViewRect(c, places));
   ApplyColors(c, v);
   ApplyFont(c, v);
   ApplyAlignment(c, v);
@@ -251,14 +262,22 @@ void FormWindow::ApplyControl(const Control& c, Prop p) {
     case Prop::ForeColor: ApplyColors(c, v); break;
     case Prop::Enabled: v->setEnabled(c.Enabled()); break;
     case Prop::Visible: v->setVisible(c.Visible()); break;
-    case Prop::Geometry: v->setGeometry(ViewRect(c)); break;
+    case Prop::Geometry: {
+      // Its neighbours' gaps may have changed with it.
+      const std::vector<TwipBox> places = Places();
+      for (auto& [other, view] : views_) view->setGeometry(ViewRect(*other, places));
+      break;
+    }
     case Prop::Font: ApplyFont(c, v); break;
     case Prop::Alignment: ApplyAlignment(c, v); break;
     case Prop::Selection:
       if (c.Kind() == ControlKind::TextBox) ApplySelection(c, static_cast<TextBoxView*>(v));
       break;
     case Prop::Drawing:
-      if (c.Kind() == ControlKind::PictureBox) static_cast<PictureView*>(v)->SetDrawing(c.Drawing());
+      if (c.Kind() == ControlKind::PictureBox) {
+        static_cast<PictureView*>(v)->SetDrawing(c.Drawing());
+        ApplyColors(c, v);  // its line around follows the drawing's colours
+      }
       break;
     case Prop::Focus:
       ApplyFocus(c, v);
@@ -280,10 +299,10 @@ void FormWindow::ApplyControl(const Control& c, Prop p) {
 void FormWindow::ApplyColors(const Control& c, QWidget* v) {
   // A status display recolours dozens of labels a tick with a handful of
   // colours: each palette is made once and shared.
-  // A text colour the program never chose is black or white, whichever
-  // reads on the background it did choose.
-  const QColor back = ToQColor(c.BackColor());
-  const QColor fore = c.ForeColorSet() ? ToQColor(c.ForeColor()) : ReadableOn(back);
+  const ShownColors shown = ColorsOf(c, shownWindowBack_, ToQColor(form_.DesignBackColor()));
+  const QColor back = shown.back;
+  const QColor fore = shown.fore;
+  ApplyEdge(c, v, shown.edge);
   const uint64_t key = (static_cast<uint64_t>(c.Kind()) << 48) | (static_cast<uint64_t>(back.rgb() & 0xffffff) << 24) |
                        (fore.rgb() & 0xffffff);
   auto it = palettes_.find(key);
@@ -309,6 +328,18 @@ void FormWindow::ApplyColors(const Control& c, QWidget* v) {
     it = palettes_.emplace(key, pal).first;
   }
   v->setPalette(it->second);
+}
+
+void FormWindow::ApplyEdge(const Control& c, QWidget* v, const QColor& color) {
+  const Edge edge{color, std::max(1, static_cast<int>(std::lround(zoom_)))};
+  switch (c.Kind()) {
+    case ControlKind::Label: static_cast<LabelView*>(v)->SetEdge(edge); break;
+    case ControlKind::TextBox: static_cast<TextBoxView*>(v)->SetEdge(edge); break;
+    case ControlKind::CommandButton: static_cast<ButtonView*>(v)->SetEdge(edge); break;
+    case ControlKind::PictureBox: static_cast<PictureView*>(v)->SetEdge(edge); break;
+    case ControlKind::Frame:
+    case ControlKind::Timer: break;  // a frame has its line already
+  }
 }
 
 void FormWindow::ApplyFont(const Control& c, QWidget* v) {
@@ -362,10 +393,15 @@ void FormWindow::ApplyForm(Prop p) {
 }
 
 void FormWindow::ApplyWindowColor() {
+  const QColor back = ToQColor(form_.BackColor());
+  if (back == shownWindowBack_) return;  // the run sets it every tick
+  shownWindowBack_ = back;
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, ToQColor(form_.BackColor()));
+  pal.setColor(QPalette::Window, back);
   setPalette(pal);
   palettes_.clear();  // they were made from the window's
+  // What stands on the window is shown against its new background.
+  for (auto& [c, v] : views_) ApplyColors(*c, v);
 }
 
 void FormWindow::ApplyWindowGeometry() {
@@ -507,9 +543,11 @@ void FormWindow::FollowSize(QSize client) {
 
 void FormWindow::Relayout() {
   Guard g(*this);
+  const std::vector<TwipBox> places = Places();
   for (auto& [c, v] : views_) {
-    v->setGeometry(ViewRect(*c));
+    v->setGeometry(ViewRect(*c, places));
     ApplyFont(*c, v);
+    ApplyColors(*c, v);  // the line around a control grows with the window
     if (c->Kind() == ControlKind::PictureBox) static_cast<PictureView*>(v)->SetScale(scale_);
   }
 }

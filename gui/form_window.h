@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "gui/control_views.h"
+#include "gui/pixel_gaps.h"
 #include "gui/units.h"
 #include "ui/form.h"
 
@@ -73,8 +74,9 @@ class FormWindow final : public QWidget, public ViewSink {
   class Guard;
   void Build();
   QWidget* CreateView(const ui::Control& c);
-  void ApplyAll(const ui::Control& c, QWidget* v);
+  void ApplyAll(const ui::Control& c, QWidget* v, const std::vector<TwipBox>& places);
   void ApplyColors(const ui::Control& c, QWidget* v);
+  void ApplyEdge(const ui::Control& c, QWidget* v, const QColor& color);
   void ApplyFont(const ui::Control& c, QWidget* v);
   void ApplyAlignment(const ui::Control& c, QWidget* v);
   void ApplyText(const ui::Control& c, TextBoxView* v);
@@ -85,7 +87,9 @@ class FormWindow final : public QWidget, public ViewSink {
   void FitWindow(bool opening, bool keepSize = false);
   void FollowSize(QSize client);
   void Relayout();
-  QRect ViewRect(const ui::Control& c) const;
+  // Where a control's view goes; places: every control's, for the gaps.
+  QRect ViewRect(const ui::Control& c, const std::vector<TwipBox>& places) const;
+  std::vector<TwipBox> Places() const;
   QSize FormPixels() const;
   QRect ScreenArea() const;
   QMargins FrameGuess() const;
@@ -119,6 +123,7 @@ class FormWindow final : public QWidget, public ViewSink {
   std::unordered_map<const ui::Control*, QWidget*> views_;
   std::unordered_map<const QWidget*, const ui::Control*> controls_;
   std::unordered_map<uint64_t, QPalette> palettes_;  // by kind, back and fore colour
+  QColor shownWindowBack_;  // the window's background as last applied
 };
 
 }  // namespace dp::gui

@@ -165,6 +165,8 @@ void Form::CenterOnScreen() {
   Move((Desktop::Get().ScreenWidth() - width_) / 2, (Desktop::Get().ScreenHeight() - height_) / 2);
 }
 
+Color Form::DesignBackColor() const { return desc_.back; }
+
 void Form::SetBackColor(Color c) {
   back_ = c;
   FormChanged(Prop::BackColor);
