@@ -506,13 +506,20 @@ void FormWindow::FitWindow(bool opening, bool keepSize) {
         s ? std::to_string(s->geometry().width()) + "x" + std::to_string(s->geometry().height()) : std::string();
     if (auto place = store::ReadWindowPlace(form_.Name()); place && place->screen == screenName) {
       size = QSize(std::min(place->width, room.width()), std::min(place->height, room.height()));
-      if (!placedByCode_) at = s->geometry().topLeft() + QPoint(place->left, place->top);
+      // The operator's place wins over the code's centring (a default); a
+      // place of the code's own follows the operator's moves already.
+      if (!placedByCode_ || CodeCentred()) at = s->geometry().topLeft() + QPoint(place->left, place->top);
       maximize = place->maximized;
     }
   }
+  centred_ = false;
   if (!at) {
-    if (placedByCode_ && !CodeCentred()) at = PxOfTwips(form_.Left(), form_.Top());
-    else at = CentredOn(size.grownBy(frame), area).topLeft();
+    if (placedByCode_ && !CodeCentred()) {
+      at = PxOfTwips(form_.Left(), form_.Top());
+    } else {
+      at = CentredOn(size.grownBy(frame), area).topLeft();
+      centred_ = true;
+    }
   }
   const QRect outer = KeptOn(QRect(*at, size.grownBy(frame)), area);
   resize(size);
@@ -520,6 +527,28 @@ void FormWindow::FitWindow(bool opening, bool keepSize) {
   lastSet_ = QRect(outer.topLeft(), size);
   FollowSize(size);
   if (maximize) setWindowState(windowState() | Qt::WindowMaximized);
+  placing_ = was;
+}
+
+void FormWindow::Settle() {
+  settling_ = false;
+  if (userPlaced_ || isMaximized() || !isVisible()) return;
+  // The frame is known now: the window goes where it was put (a window
+  // manager may have counted the frame on the other side of the corner),
+  // smaller where it does not fit with its real frame, still centred if it
+  // was centred.
+  const QRect area = ScreenArea();
+  const QMargins frame = FrameGuess();
+  const QSize size = this->size().boundedTo(RoomFor(area, frame));
+  const QRect outer = centred_ ? CentredOn(size.grownBy(frame), area)
+                               : KeptOn(QRect(lastSet_.topLeft(), size.grownBy(frame)), area);
+  if (size == this->size() && outer.topLeft() == frameGeometry().topLeft()) return;
+  const bool was = placing_;
+  placing_ = true;
+  resize(size);
+  move(outer.topLeft());
+  lastSet_ = QRect(outer.topLeft(), size);
+  FollowSize(size);
   placing_ = was;
 }
 
@@ -556,7 +585,7 @@ void FormWindow::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (!sizing_.fit) return;
   FollowSize(e->size());
-  if (!placing_ && e->spontaneous() && everShown_ && e->size() != lastSet_.size()) PlacedByUser();
+  if (!placing_ && !settling_ && e->spontaneous() && everShown_ && e->size() != lastSet_.size()) PlacedByUser();
 }
 
 void FormWindow::PlacedByUser() {
@@ -566,7 +595,7 @@ void FormWindow::PlacedByUser() {
 
 void FormWindow::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
-  if (!sizing_.fit || !interactive_ || placing_ || !e->spontaneous() || !everShown_) return;
+  if (!sizing_.fit || !interactive_ || placing_ || settling_ || !e->spontaneous() || !everShown_) return;
   if (pos() == lastSet_.topLeft()) return;
   PlacedByUser();
   ReportUserMove();
@@ -625,12 +654,13 @@ void FormWindow::ShowForm() {
       connect(h, &QWindow::screenChanged, this, [this] {
         if (!placing_) FitWindow(/*opening=*/false);
       });
-    // Under a window manager the frame is known once the window is up: a
-    // window that does not fit with it is fitted again.
-    if (!OnOffscreenPlatform())
-      QTimer::singleShot(300, this, [this] {
-        if (!userPlaced_ && !ScreenArea().contains(frameGeometry())) FitWindow(/*opening=*/false);
-      });
+    // Under a window manager the frame is known once the window is up; what
+    // the window system does to the window until then is its placing, not
+    // the operator's.
+    if (!OnOffscreenPlatform()) {
+      settling_ = true;
+      QTimer::singleShot(300, this, [this] { Settle(); });
+    }
   }
   everShown_ = true;
   // (The offscreen platform has no stacking to change.)

@@ -85,6 +85,7 @@ class FormWindow final : public QWidget, public ViewSink {
   void ApplyWindowGeometry();
   void ApplyTopMost();
   void FitWindow(bool opening, bool keepSize = false);
+  void Settle();
   void FollowSize(QSize client);
   void Relayout();
   // Where a control's view goes; places: every control's, for the gaps.
@@ -116,6 +117,8 @@ class FormWindow final : public QWidget, public ViewSink {
   bool placedByCode_ = false;   // the form's code set its position
   bool userPlaced_ = false;     // the operator moved or resized it since shown
   bool everShown_ = false;
+  bool settling_ = false;       // shown, its frame not known yet
+  bool centred_ = false;        // last placed in the middle of its screen
   int seenWidth_ = 0, seenHeight_ = 0;  // the form's size as last applied
   QRect lastSet_;  // where the window last put itself (frame position, client size)
   QTimer saveSoon_;  // the operator's place is saved when the moving has stopped
