@@ -155,7 +155,9 @@ TEST_F(GuiMainWindowPictures, ProgressBarIsSeenFromNothingToPastTheTarget) {
       EXPECT_GE(bar.last, box.bottom() - 1) << "standing on the bottom line";
       EXPECT_EQ(bar.last - bar.first + 1, bar.count) << "one piece";
     }
-    if (k.fraction > 1) EXPECT_LT(bar.first, markRow) << "past the 100 % mark";
+    if (k.fraction > 1) {
+      EXPECT_LT(bar.first, markRow) << "past the 100 % mark";
+    }
     if (k.fraction < 1 && k.fraction > 0.9) {
       EXPECT_LT(bar.first, mark90Row) << "past the 90 % mark";
       EXPECT_GT(bar.first, markRow) << "short of the 100 % mark";
