@@ -532,6 +532,7 @@ void FormWindow::FitWindow(bool opening, bool keepSize) {
 
 void FormWindow::Settle() {
   settling_ = false;
+  NoteFrame();
   if (userPlaced_ || isMaximized() || !isVisible()) return;
   // The frame is known now: the window goes where it was put (a window
   // manager may have counted the frame on the other side of the corner),
@@ -581,9 +582,16 @@ void FormWindow::Relayout() {
   }
 }
 
+void FormWindow::NoteFrame() {
+  if (!isVisible() || isMaximized() || isFullScreen() || OnOffscreenPlatform()) return;
+  const QRect outer = frameGeometry(), inner = geometry();
+  if (outer != inner) normalFrame_ = FrameGuess();
+}
+
 void FormWindow::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (!sizing_.fit) return;
+  NoteFrame();
   FollowSize(e->size());
   if (!placing_ && !settling_ && e->spontaneous() && everShown_ && e->size() != lastSet_.size()) PlacedByUser();
 }
@@ -595,6 +603,7 @@ void FormWindow::PlacedByUser() {
 
 void FormWindow::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
+  if (sizing_.fit) NoteFrame();
   if (!sizing_.fit || !interactive_ || placing_ || settling_ || !e->spontaneous() || !everShown_) return;
   if (pos() == lastSet_.topLeft()) return;
   PlacedByUser();
@@ -623,8 +632,11 @@ void FormWindow::RememberPlace() {
   if (!s) return;
   const QRect g = s->geometry();
   const bool maximized = isMaximized();
+  // Maximised, the place is the one it goes back to: the normal client
+  // area, and around it the frame the window had when it was normal (a
+  // window manager may frame a maximised window differently).
   const QRect client = maximized ? normalGeometry() : geometry();
-  const QRect outer = maximized ? client : frameGeometry();
+  const QRect outer = maximized ? client.marginsAdded(normalFrame_ ? *normalFrame_ : FrameGuess()) : frameGeometry();
   store::WindowPlace place;
   place.screen = std::to_string(g.width()) + "x" + std::to_string(g.height());
   place.left = outer.left() - g.left();

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "gui/control_views.h"
@@ -86,6 +87,7 @@ class FormWindow final : public QWidget, public ViewSink {
   void ApplyTopMost();
   void FitWindow(bool opening, bool keepSize = false);
   void Settle();
+  void NoteFrame();
   void FollowSize(QSize client);
   void Relayout();
   // Where a control's view goes; places: every control's, for the gaps.
@@ -119,6 +121,7 @@ class FormWindow final : public QWidget, public ViewSink {
   bool everShown_ = false;
   bool settling_ = false;       // shown, its frame not known yet
   bool centred_ = false;        // last placed in the middle of its screen
+  std::optional<QMargins> normalFrame_;  // the frame around it when last seen not maximised
   int seenWidth_ = 0, seenHeight_ = 0;  // the form's size as last applied
   QRect lastSet_;  // where the window last put itself (frame position, client size)
   QTimer saveSoon_;  // the operator's place is saved when the moving has stopped

@@ -245,6 +245,57 @@ void OpenMoveCloseReopen(const XSession& session, QSize operatorSize) {
   Pump(100);
 }
 
+// Maximised by the operator and closed: it opens maximised, and made normal
+// again it is where the operator had left it.
+TEST(WindowPlace, MaximisedGoesBackToTheOperatorsPlace) {
+  XSession session;
+  if (const std::string why = session.Start(/*withWindowManager=*/true); !why.empty()) GTEST_SKIP() << why;
+  dp::gui::EnsureApplication(/*offscreen=*/false);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  dp::SetRoots({dir.path().toStdString(), (dir.path() + "/network").toStdString()});
+  const dp::ui::FormDesc desc = dp::ui::ParseFormDesc(kMain, "main.toml");
+  dp::ui::Form form("Main", desc);
+  dp::gui::Renderer renderer(nullptr, /*remember=*/true);
+  XProbe probe(session.Display());
+  auto open = [&]() -> dp::gui::FormWindow& {
+    form.Load();
+    form.CenterOnScreen();
+    form.Show();
+    Pump(1500);
+    return *renderer.WindowOf(form);
+  };
+  dp::gui::FormWindow& first = open();
+  probe.MoveResize(static_cast<xcb_window_t>(first.winId()), QPoint(300, 120), QSize(1000, 640));
+  Pump(1500);
+  const QPoint left = probe.ClientAt(static_cast<xcb_window_t>(first.winId()));
+  first.setWindowState(Qt::WindowMaximized);  // the title bar's button
+  Pump(1800);
+  ASSERT_TRUE(first.isMaximized());
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("opened again, time " + std::to_string(round));
+    form.Unload();
+    Pump(200);
+    dp::gui::FormWindow& w = open();
+    EXPECT_TRUE(w.isMaximized());
+    const auto now = dp::store::ReadWindowPlace("Main");
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(now->maximized);
+    std::printf("opened again maximised (%d): stored %d,%d %dx%d\n", round, now->left, now->top, now->width,
+                now->height);
+  }
+  dp::gui::FormWindow& w = *renderer.WindowOf(form);
+  w.setWindowState(Qt::WindowNoState);
+  Pump(1500);
+  const QPoint at = probe.ClientAt(static_cast<xcb_window_t>(w.winId()));
+  std::printf("made normal: client at %d,%d (left at %d,%d), %dx%d\n", at.x(), at.y(), left.x(), left.y(), w.width(),
+              w.height());
+  EXPECT_EQ(at, left);
+  EXPECT_EQ(w.size(), QSize(1000, 640));
+  form.Unload();
+  Pump(100);
+}
+
 // Each case in a process of its own (one X session, one application): the
 // operator's sizes are a window well inside the screen, and one that nearly
 // fills it (as the main window does).
