@@ -530,7 +530,13 @@ void FormWindow::FitWindow(bool opening, bool keepSize) {
   placing_ = was;
 }
 
-void FormWindow::Settle() {
+void FormWindow::Settle(int triesLeft) {
+  // A busy window manager may map the window late: its frame is known only
+  // once the window is on the screen.
+  if (triesLeft > 0 && isVisible() && windowHandle() && !windowHandle()->isExposed()) {
+    QTimer::singleShot(100, this, [this, triesLeft] { Settle(triesLeft - 1); });
+    return;
+  }
   settling_ = false;
   NoteFrame();
   if (userPlaced_ || isMaximized() || !isVisible()) return;
@@ -671,7 +677,7 @@ void FormWindow::ShowForm() {
     // the operator's.
     if (!OnOffscreenPlatform()) {
       settling_ = true;
-      QTimer::singleShot(300, this, [this] { Settle(); });
+      QTimer::singleShot(300, this, [this] { Settle(20); });
     }
   }
   everShown_ = true;

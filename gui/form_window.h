@@ -86,7 +86,8 @@ class FormWindow final : public QWidget, public ViewSink {
   void ApplyWindowGeometry();
   void ApplyTopMost();
   void FitWindow(bool opening, bool keepSize = false);
-  void Settle();
+  // Once the window is up (tried again a while if it is not yet).
+  void Settle(int triesLeft);
   void NoteFrame();
   void FollowSize(QSize client);
   void Relayout();

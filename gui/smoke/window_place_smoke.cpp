@@ -215,7 +215,7 @@ void OpenMoveCloseReopen(const XSession& session, QSize operatorSize) {
   dp::gui::FormWindow& first = open();
   // The operator makes it smaller and puts it at 300,120 (its frame's corner).
   probe.MoveResize(static_cast<xcb_window_t>(first.winId()), QPoint(300, 120), operatorSize);
-  Pump(1800);  // the place is saved once the moving has stopped
+  Pump(2500);  // the place is saved once the moving has stopped (1 s)
   const QPoint left = probe.ClientAt(static_cast<xcb_window_t>(first.winId()));
   const QSize size = first.size();
   const auto saved = dp::store::ReadWindowPlace("Main");
@@ -267,10 +267,10 @@ TEST(WindowPlace, MaximisedGoesBackToTheOperatorsPlace) {
   };
   dp::gui::FormWindow& first = open();
   probe.MoveResize(static_cast<xcb_window_t>(first.winId()), QPoint(300, 120), QSize(1000, 640));
-  Pump(1500);
+  Pump(2500);
   const QPoint left = probe.ClientAt(static_cast<xcb_window_t>(first.winId()));
   first.setWindowState(Qt::WindowMaximized);  // the title bar's button
-  Pump(1800);
+  Pump(2500);
   ASSERT_TRUE(first.isMaximized());
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE("opened again, time " + std::to_string(round));
@@ -344,7 +344,7 @@ TEST(WindowPlace, MainWindowKeptExactlyUnderAWindowManager) {
   dp::gui::FormWindow* w = start();
   ASSERT_NE(w, nullptr);
   probe.MoveResize(static_cast<xcb_window_t>(w->winId()), QPoint(300, 120), QSize(1500, 900));
-  Pump(1800);
+  Pump(2500);
   const QPoint left = probe.ClientAt(static_cast<xcb_window_t>(w->winId()));
   const QSize size = w->size();
   const auto saved = dp::store::ReadWindowPlace("QXADWb");
