@@ -106,6 +106,17 @@ void SupplyCaptionFiles() {
 
 constexpr int kWindowHeight = 11300;
 
+// The copy label names the station PCs the copies go to: "\\HOST" for
+// each of the four, one space between.
+std::string StationHostsCaption(const store::AppSettings& settings) {
+  std::string caption;
+  for (const std::string& host : settings.stationHosts) {
+    if (!caption.empty()) caption += ' ';
+    caption += "\\\\" + host;
+  }
+  return caption;
+}
+
 // An installation that cannot keep its files, or a start-up step that
 // failed, is logged and told to the operator once, with where it failed.
 void TellStartupProblems(const std::vector<std::string>& failed) {
@@ -207,6 +218,7 @@ void QXADWb::PSWDDDN() {
   // every run with an overload message.
   RaiseBalanceLimits();
   store::LoadAppSettings();
+  Label4(78).SetCaption(StationHostsCaption(store::TheAppSettings()));
   LanguageChoice = ReadParamInt(file44::kFile, file44::kLanguage, 1);
 
   int16_t margin = ReadParamInt(file44::kFile, file44::kWaterStopMargin, 4);

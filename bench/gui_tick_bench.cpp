@@ -3,7 +3,9 @@
 // twice: the widgets taking the changes (the window hidden), and the same
 // with the repaint of what changed (the window shown on Qt's offscreen
 // platform). The tick runs every 30 ms; the front-end's part should stay
-// well under 1 ms.
+// well under 1 ms. Beside them, the run recolouring the whole window (every
+// control shown against the new background), which happens a few times a
+// batch and should stay within a tick.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -92,10 +94,27 @@ void Run(benchmark::State& state, bool shown) {
   dp::InstallClock(nullptr);
 }
 
+void BM_WindowRecoloured(benchmark::State& state) {
+  dp::gui::EnsureApplication(/*offscreen=*/true);
+  dp::VirtualClock clock;
+  dp::InstallClock(&clock);
+  auto form = std::make_unique<StatusForm>();
+  dp::gui::Renderer renderer(dp::gui::Scale(96));
+  form->Show();
+  QCoreApplication::processEvents();
+  int n = 0;
+  // The laid-out grey, the pour's red, the result's blue, black.
+  const int colours[] = {8, 12, 1, 0};
+  for (auto _ : state) form->SetBackColor(dp::Color::Palette(colours[++n % 4]));
+  form.reset();
+  dp::InstallClock(nullptr);
+}
+
 void BM_TickLabelUpdates(benchmark::State& state) { Run(state, false); }
 void BM_TickLabelUpdatesAndRepaint(benchmark::State& state) { Run(state, true); }
 
 BENCHMARK(BM_TickLabelUpdates)->Arg(kChangesPerTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickLabelUpdatesAndRepaint)->Arg(1)->Arg(kChangesPerTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowRecoloured)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

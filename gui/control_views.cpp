@@ -41,6 +41,16 @@ QStyle* MaskStyleFor(char c) {
 
 }  // namespace
 
+void PaintEdge(QWidget& w, const Edge& edge) {
+  if (!edge.color.isValid()) return;
+  QPainter p(&w);
+  const int n = std::max(1, edge.width);
+  for (int i = 0; i < n; ++i) {
+    p.setPen(edge.color);
+    p.drawRect(w.rect().adjusted(i, i, -1 - i, -1 - i));
+  }
+}
+
 bool UserFocusReason(Qt::FocusReason r) {
   return r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason ||
          r == Qt::ShortcutFocusReason;
@@ -79,6 +89,57 @@ LabelView::LabelView(ViewSink& sink, QWidget* parent) : QLabel(parent), sink_(si
   setIndent(0);
 }
 
+void LabelView::SetCaption(const QString& caption, bool wrap) {
+  caption_ = caption;
+  wrap_ = wrap;
+  Rewrap();
+}
+
+void LabelView::Rewrap() {
+  if (!wrap_) {
+    if (text() != caption_) setText(caption_);
+    return;
+  }
+  // Words are put on a line while they fit; a word wider than the label
+  // stands alone on its line.
+  const QFontMetrics fm = fontMetrics();
+  QStringList lines;
+  QString line;
+  for (const QString& word : caption_.split(QLatin1Char(' '))) {
+    const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+    if (!line.isEmpty() && fm.horizontalAdvance(longer) > width()) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  lines.push_back(line);
+  const QString wrapped = lines.join(QLatin1Char('\n'));
+  if (text() != wrapped) setText(wrapped);
+}
+
+void LabelView::resizeEvent(QResizeEvent* e) {
+  QLabel::resizeEvent(e);
+  if (wrap_) Rewrap();
+}
+
+void LabelView::changeEvent(QEvent* e) {
+  QLabel::changeEvent(e);
+  if (e->type() == QEvent::FontChange && wrap_) Rewrap();
+}
+
+void LabelView::SetEdge(const Edge& e) {
+  if (e == edge_) return;
+  edge_ = e;
+  update();
+}
+
+void LabelView::paintEvent(QPaintEvent* e) {
+  QLabel::paintEvent(e);
+  PaintEdge(*this, edge_);
+}
+
 void LabelView::mousePressEvent(QMouseEvent* e) { click_.Press(e); }
 void LabelView::mouseDoubleClickEvent(QMouseEvent* e) { click_.DoubleClick(e); }
 void LabelView::mouseReleaseEvent(QMouseEvent* e) {
@@ -109,6 +170,17 @@ void TextBoxView::SetMaskChar(char c) {
   QStyle* s = MaskStyleFor(c);
   if (style() != s) setStyle(s);
   setEchoMode(QLineEdit::Password);
+}
+
+void TextBoxView::SetEdge(const Edge& e) {
+  if (e == edge_) return;
+  edge_ = e;
+  update();
+}
+
+void TextBoxView::paintEvent(QPaintEvent* e) {
+  QLineEdit::paintEvent(e);
+  PaintEdge(*this, edge_);
 }
 
 void TextBoxView::SelectionMoved() {
@@ -162,6 +234,17 @@ ButtonView::ButtonView(ViewSink& sink, QWidget* parent) : QPushButton(parent), s
   setAutoDefault(false);
 }
 
+void ButtonView::SetEdge(const Edge& e) {
+  if (e == edge_) return;
+  edge_ = e;
+  update();
+}
+
+void ButtonView::paintEvent(QPaintEvent* e) {
+  QPushButton::paintEvent(e);
+  PaintEdge(*this, edge_);
+}
+
 void ButtonView::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
     case Qt::Key_Space:
@@ -201,23 +284,41 @@ void PictureView::SetScale(Scale scale) {
   update();
 }
 
+void PictureView::SetEdge(const Edge& e) {
+  if (e == edge_) return;
+  edge_ = e;
+  update();
+}
+
+void PictureView::SetUnits(QSize units) {
+  if (units == units_) return;
+  units_ = units;
+  update();
+}
+
 void PictureView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const double k = scale_.PxPerTwip();
+  // Pixels per drawing unit, across and down.
+  const bool ownUnits = units_.width() > 0 && units_.height() > 0;
+  const double kx = ownUnits ? static_cast<double>(width()) / units_.width() : k;
+  const double ky = ownUnits ? static_cast<double>(height()) / units_.height() : k;
   for (const ui::DrawOp& op : ops_) {
     const QColor c = ToQColor(op.color);
     if (op.kind == ui::DrawOp::Box) {
       // Both corners belong to the box.
-      const QPoint a(static_cast<int>(std::lround(std::min(op.x1, op.x2) * k)),
-                     static_cast<int>(std::lround(std::min(op.y1, op.y2) * k)));
-      const QPoint b(static_cast<int>(std::lround(std::max(op.x1, op.x2) * k)),
-                     static_cast<int>(std::lround(std::max(op.y1, op.y2) * k)));
+      const QPoint a(static_cast<int>(std::lround(std::min(op.x1, op.x2) * kx)),
+                     static_cast<int>(std::lround(std::min(op.y1, op.y2) * ky)));
+      const QPoint b(static_cast<int>(std::lround(std::max(op.x1, op.x2) * kx)),
+                     static_cast<int>(std::lround(std::max(op.y1, op.y2) * ky)));
       p.fillRect(QRect(a, b), c);
     } else {
       p.setPen(QPen(c, std::max(1.0, std::round(k * 15.0))));  // one pixel at the base scale
-      p.drawLine(QPointF(op.x1 * k, op.y1 * k), QPointF(op.x2 * k, op.y2 * k));
+      p.drawLine(QPointF(op.x1 * kx, op.y1 * ky), QPointF(op.x2 * kx, op.y2 * ky));
     }
   }
+  p.end();
+  PaintEdge(*this, edge_);
 }
 
 void PictureView::mousePressEvent(QMouseEvent* e) { click_.Press(e); }

@@ -48,18 +48,38 @@ class ClickTracker {
   bool secondOfDouble_ = false;
 };
 
+// A line around a control that would not stand out from the window's
+// background otherwise (control_colors.h); an invalid colour: no line.
+struct Edge {
+  QColor color;
+  int width = 1;
+  bool operator==(const Edge& o) const { return color == o.color && width == o.width; }
+};
+void PaintEdge(QWidget& w, const Edge& edge);
+
 class LabelView final : public QLabel {
  public:
   LabelView(ViewSink& sink, QWidget* parent);
+  // The caption; with wrap, a caption wider than the label goes on at its
+  // spaces (only there) on the next line.
+  void SetCaption(const QString& caption, bool wrap);
+  void SetEdge(const Edge& e);
 
  protected:
+  void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
+  void Rewrap();
   ViewSink& sink_;
   ClickTracker click_;
+  QString caption_;
+  bool wrap_ = false;
+  Edge edge_;
 };
 
 class TextBoxView final : public QLineEdit {
@@ -69,8 +89,10 @@ class TextBoxView final : public QLineEdit {
   // selection (arrows, Home, End, select all, copy).
   void NativeKey(QKeyEvent* e) { QLineEdit::keyPressEvent(e); }
   void SetMaskChar(char c);
+  void SetEdge(const Edge& e);
 
  protected:
+  void paintEvent(QPaintEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
@@ -84,18 +106,22 @@ class TextBoxView final : public QLineEdit {
   ClickTracker click_;
   bool focusing_ = false;
   QStyle* maskStyle_ = nullptr;
+  Edge edge_;
 };
 
 class ButtonView final : public QPushButton {
  public:
   ButtonView(ViewSink& sink, QWidget* parent);
+  void SetEdge(const Edge& e);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   ViewSink& sink_;
+  Edge edge_;
 };
 
 class PictureView final : public QWidget {
@@ -104,6 +130,10 @@ class PictureView final : public QWidget {
   void SetDrawing(const std::vector<ui::DrawOp>& ops);
   // The drawing follows the window's zoom.
   void SetScale(Scale scale);
+  // A drawing made in units of its own, `units` across and down the whole
+  // box, is fitted to the box; an empty size: the drawing is in twips.
+  void SetUnits(QSize units);
+  void SetEdge(const Edge& e);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -115,6 +145,8 @@ class PictureView final : public QWidget {
   ViewSink& sink_;
   ClickTracker click_;
   Scale scale_;
+  QSize units_;
+  Edge edge_;
   std::vector<ui::DrawOp> ops_;
 };
 

@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "core/log.h"
-#include "gui/contrast.h"
+#include "gui/control_colors.h"
 #include "gui/input.h"
 #include "gui/keys.h"
+#include "gui/pixel_gaps.h"
 #include "gui/qt_app.h"
 #include "gui/window_fit.h"
 #include "store/window_places.h"
@@ -143,6 +144,7 @@ FormWindow::~FormWindow() {
 }
 
 void FormWindow::Build() {
+  const std::vector<TwipBox> places = Places();
   std::vector<std::pair<const Control*, QWidget*>> focusable;
   std::vector<QWidget*> labels, frames;
   for (const auto& owned : form_.Controls()) {
@@ -151,7 +153,7 @@ void FormWindow::Build() {
     if (!v) continue;
     views_[&c] = v;
     controls_[v] = &c;
-    ApplyAll(c, v);
+    ApplyAll(c, v, places);
     switch (c.Kind()) {
       case ControlKind::TextBox:
       case ControlKind::CommandButton: focusable.emplace_back(&c, v); break;
@@ -201,20 +203,35 @@ const Control* FormWindow::ControlOf(const QWidget* v) const {
   return it == controls_.end() ? nullptr : it->second;
 }
 
-QRect FormWindow::ViewRect(const Control& c) const {
-  return scale_.Rect(c.Left(), c.Top(), c.Width(), c.Height()).translated(origin_);
+std::vector<TwipBox> FormWindow::Places() const {
+  std::vector<TwipBox> places;
+  places.reserve(form_.Controls().size());
+  for (const auto& c : form_.Controls())
+    if (c->Kind() != ControlKind::Timer) places.push_back({c->Left(), c->Top(), c->Width(), c->Height()});
+  return places;
 }
 
-void FormWindow::ApplyAll(const Control& c, QWidget* v) {
-  v->setGeometry(ViewRect(c));
+QRect FormWindow::ViewRect(const Control& c, const std::vector<TwipBox>& places) const {
+  const QRect px = scale_.Rect(c.Left(), c.Top(), c.Width(), c.Height()).translated(origin_);
+  return KeepGaps(px, {c.Left(), c.Top(), c.Width(), c.Height()}, places, scale_, origin_);
+}
+
+void FormWindow::ApplyAll(const Control& c, QWidget* v, const std::vector<TwipBox>& places) {
+  v->setGeometry(ViewRect(c, places));
   ApplyColors(c, v);
   ApplyFont(c, v);
   ApplyAlignment(c, v);
   switch (c.Kind()) {
-    case ControlKind::Label: static_cast<LabelView*>(v)->setText(ToQString(c.Caption())); break;
+    case ControlKind::Label: static_cast<LabelView*>(v)->SetCaption(ToQString(c.Caption()), c.WordWrap()); break;
     case ControlKind::CommandButton: static_cast<ButtonView*>(v)->setText(ToQString(c.Caption())); break;
     case ControlKind::Frame: static_cast<FrameView*>(v)->SetCaption(ToQString(c.Caption())); break;
-    case ControlKind::PictureBox: static_cast<PictureView*>(v)->SetDrawing(c.Drawing()); break;
+    case ControlKind::PictureBox: {
+      auto* p = static_cast<PictureView*>(v);
+      const bool twips = c.ScaleWidth() == c.Width() && c.ScaleHeight() == c.Height();
+      p->SetUnits(twips ? QSize() : QSize(c.ScaleWidth(), c.ScaleHeight()));
+      p->SetDrawing(c.Drawing());
+      break;
+    }
     case ControlKind::TextBox: {
       auto* t = static_cast<TextBoxView*>(v);
       t->SetMaskChar(c.PasswordChar());
@@ -234,7 +251,7 @@ void FormWindow::ApplyControl(const Control& c, Prop p) {
   Guard g(*this);
   switch (p) {
     case Prop::Caption:
-      if (c.Kind() == ControlKind::Label) static_cast<LabelView*>(v)->setText(ToQString(c.Caption()));
+      if (c.Kind() == ControlKind::Label) static_cast<LabelView*>(v)->SetCaption(ToQString(c.Caption()), c.WordWrap());
       else if (c.Kind() == ControlKind::CommandButton) static_cast<ButtonView*>(v)->setText(ToQString(c.Caption()));
       else if (c.Kind() == ControlKind::Frame) static_cast<FrameView*>(v)->SetCaption(ToQString(c.Caption()));
       break;
@@ -245,14 +262,22 @@ void FormWindow::ApplyControl(const Control& c, Prop p) {
     case Prop::ForeColor: ApplyColors(c, v); break;
     case Prop::Enabled: v->setEnabled(c.Enabled()); break;
     case Prop::Visible: v->setVisible(c.Visible()); break;
-    case Prop::Geometry: v->setGeometry(ViewRect(c)); break;
+    case Prop::Geometry: {
+      // Its neighbours' gaps may have changed with it.
+      const std::vector<TwipBox> places = Places();
+      for (auto& [other, view] : views_) view->setGeometry(ViewRect(*other, places));
+      break;
+    }
     case Prop::Font: ApplyFont(c, v); break;
     case Prop::Alignment: ApplyAlignment(c, v); break;
     case Prop::Selection:
       if (c.Kind() == ControlKind::TextBox) ApplySelection(c, static_cast<TextBoxView*>(v));
       break;
     case Prop::Drawing:
-      if (c.Kind() == ControlKind::PictureBox) static_cast<PictureView*>(v)->SetDrawing(c.Drawing());
+      if (c.Kind() == ControlKind::PictureBox) {
+        static_cast<PictureView*>(v)->SetDrawing(c.Drawing());
+        ApplyColors(c, v);  // its line around follows the drawing's colours
+      }
       break;
     case Prop::Focus:
       ApplyFocus(c, v);
@@ -274,10 +299,10 @@ void FormWindow::ApplyControl(const Control& c, Prop p) {
 void FormWindow::ApplyColors(const Control& c, QWidget* v) {
   // A status display recolours dozens of labels a tick with a handful of
   // colours: each palette is made once and shared.
-  // A text colour the program never chose is black or white, whichever
-  // reads on the background it did choose.
-  const QColor back = ToQColor(c.BackColor());
-  const QColor fore = c.ForeColorSet() ? ToQColor(c.ForeColor()) : ReadableOn(back);
+  const ShownColors shown = ColorsOf(c, shownWindowBack_, ToQColor(form_.DesignBackColor()));
+  const QColor back = shown.back;
+  const QColor fore = shown.fore;
+  ApplyEdge(c, v, shown.edge);
   const uint64_t key = (static_cast<uint64_t>(c.Kind()) << 48) | (static_cast<uint64_t>(back.rgb() & 0xffffff) << 24) |
                        (fore.rgb() & 0xffffff);
   auto it = palettes_.find(key);
@@ -303,6 +328,18 @@ void FormWindow::ApplyColors(const Control& c, QWidget* v) {
     it = palettes_.emplace(key, pal).first;
   }
   v->setPalette(it->second);
+}
+
+void FormWindow::ApplyEdge(const Control& c, QWidget* v, const QColor& color) {
+  const Edge edge{color, std::max(1, static_cast<int>(std::lround(zoom_)))};
+  switch (c.Kind()) {
+    case ControlKind::Label: static_cast<LabelView*>(v)->SetEdge(edge); break;
+    case ControlKind::TextBox: static_cast<TextBoxView*>(v)->SetEdge(edge); break;
+    case ControlKind::CommandButton: static_cast<ButtonView*>(v)->SetEdge(edge); break;
+    case ControlKind::PictureBox: static_cast<PictureView*>(v)->SetEdge(edge); break;
+    case ControlKind::Frame:
+    case ControlKind::Timer: break;  // a frame has its line already
+  }
 }
 
 void FormWindow::ApplyFont(const Control& c, QWidget* v) {
@@ -359,10 +396,15 @@ void FormWindow::ApplyForm(Prop p) {
 }
 
 void FormWindow::ApplyWindowColor() {
+  const QColor back = ToQColor(form_.BackColor());
+  if (back == shownWindowBack_) return;  // the run sets it every tick
+  shownWindowBack_ = back;
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, ToQColor(form_.BackColor()));
+  pal.setColor(QPalette::Window, back);
   setPalette(pal);
   palettes_.clear();  // they were made from the window's
+  // What stands on the window is shown against its new background.
+  for (auto& [c, v] : views_) ApplyColors(*c, v);
 }
 
 void FormWindow::ApplyWindowGeometry() {
@@ -467,13 +509,20 @@ void FormWindow::FitWindow(bool opening, bool keepSize) {
         s ? std::to_string(s->geometry().width()) + "x" + std::to_string(s->geometry().height()) : std::string();
     if (auto place = store::ReadWindowPlace(form_.Name()); place && place->screen == screenName) {
       size = QSize(std::min(place->width, room.width()), std::min(place->height, room.height()));
-      if (!placedByCode_) at = s->geometry().topLeft() + QPoint(place->left, place->top);
+      // The operator's place wins over the code's centring (a default); a
+      // place of the code's own follows the operator's moves already.
+      if (!placedByCode_ || CodeCentred()) at = s->geometry().topLeft() + QPoint(place->left, place->top);
       maximize = place->maximized;
     }
   }
+  centred_ = false;
   if (!at) {
-    if (placedByCode_ && !CodeCentred()) at = PxOfTwips(form_.Left(), form_.Top());
-    else at = CentredOn(size.grownBy(frame), area).topLeft();
+    if (placedByCode_ && !CodeCentred()) {
+      at = PxOfTwips(form_.Left(), form_.Top());
+    } else {
+      at = CentredOn(size.grownBy(frame), area).topLeft();
+      centred_ = true;
+    }
   }
   const QRect outer = KeptOn(QRect(*at, size.grownBy(frame)), area);
   resize(size);
@@ -481,6 +530,35 @@ void FormWindow::FitWindow(bool opening, bool keepSize) {
   lastSet_ = QRect(outer.topLeft(), size);
   FollowSize(size);
   if (maximize) setWindowState(windowState() | Qt::WindowMaximized);
+  placing_ = was;
+}
+
+void FormWindow::Settle(int triesLeft) {
+  // A busy window manager may map the window late: its frame is known only
+  // once the window is on the screen.
+  if (triesLeft > 0 && isVisible() && windowHandle() && !windowHandle()->isExposed()) {
+    QTimer::singleShot(100, this, [this, triesLeft] { Settle(triesLeft - 1); });
+    return;
+  }
+  settling_ = false;
+  NoteFrame();
+  if (userPlaced_ || isMaximized() || !isVisible()) return;
+  // The frame is known now: the window goes where it was put (a window
+  // manager may have counted the frame on the other side of the corner),
+  // smaller where it does not fit with its real frame, still centred if it
+  // was centred.
+  const QRect area = ScreenArea();
+  const QMargins frame = FrameGuess();
+  const QSize size = this->size().boundedTo(RoomFor(area, frame));
+  const QRect outer = centred_ ? CentredOn(size.grownBy(frame), area)
+                               : KeptOn(QRect(lastSet_.topLeft(), size.grownBy(frame)), area);
+  if (size == this->size() && outer.topLeft() == frameGeometry().topLeft()) return;
+  const bool was = placing_;
+  placing_ = true;
+  resize(size);
+  move(outer.topLeft());
+  lastSet_ = QRect(outer.topLeft(), size);
+  FollowSize(size);
   placing_ = was;
 }
 
@@ -504,18 +582,27 @@ void FormWindow::FollowSize(QSize client) {
 
 void FormWindow::Relayout() {
   Guard g(*this);
+  const std::vector<TwipBox> places = Places();
   for (auto& [c, v] : views_) {
-    v->setGeometry(ViewRect(*c));
+    v->setGeometry(ViewRect(*c, places));
     ApplyFont(*c, v);
+    ApplyColors(*c, v);  // the line around a control grows with the window
     if (c->Kind() == ControlKind::PictureBox) static_cast<PictureView*>(v)->SetScale(scale_);
   }
+}
+
+void FormWindow::NoteFrame() {
+  if (!isVisible() || isMaximized() || isFullScreen() || OnOffscreenPlatform()) return;
+  const QRect outer = frameGeometry(), inner = geometry();
+  if (outer != inner) normalFrame_ = FrameGuess();
 }
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (!sizing_.fit) return;
+  NoteFrame();
   FollowSize(e->size());
-  if (!placing_ && e->spontaneous() && everShown_ && e->size() != lastSet_.size()) PlacedByUser();
+  if (!placing_ && !settling_ && e->spontaneous() && everShown_ && e->size() != lastSet_.size()) PlacedByUser();
 }
 
 void FormWindow::PlacedByUser() {
@@ -525,7 +612,8 @@ void FormWindow::PlacedByUser() {
 
 void FormWindow::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
-  if (!sizing_.fit || !interactive_ || placing_ || !e->spontaneous() || !everShown_) return;
+  if (sizing_.fit) NoteFrame();
+  if (!sizing_.fit || !interactive_ || placing_ || settling_ || !e->spontaneous() || !everShown_) return;
   if (pos() == lastSet_.topLeft()) return;
   PlacedByUser();
   ReportUserMove();
@@ -553,8 +641,11 @@ void FormWindow::RememberPlace() {
   if (!s) return;
   const QRect g = s->geometry();
   const bool maximized = isMaximized();
+  // Maximised, the place is the one it goes back to: the normal client
+  // area, and around it the frame the window had when it was normal (a
+  // window manager may frame a maximised window differently).
   const QRect client = maximized ? normalGeometry() : geometry();
-  const QRect outer = maximized ? client : frameGeometry();
+  const QRect outer = maximized ? client.marginsAdded(normalFrame_ ? *normalFrame_ : FrameGuess()) : frameGeometry();
   store::WindowPlace place;
   place.screen = std::to_string(g.width()) + "x" + std::to_string(g.height());
   place.left = outer.left() - g.left();
@@ -584,12 +675,13 @@ void FormWindow::ShowForm() {
       connect(h, &QWindow::screenChanged, this, [this] {
         if (!placing_) FitWindow(/*opening=*/false);
       });
-    // Under a window manager the frame is known once the window is up: a
-    // window that does not fit with it is fitted again.
-    if (!OnOffscreenPlatform())
-      QTimer::singleShot(300, this, [this] {
-        if (!userPlaced_ && !ScreenArea().contains(frameGeometry())) FitWindow(/*opening=*/false);
-      });
+    // Under a window manager the frame is known once the window is up; what
+    // the window system does to the window until then is its placing, not
+    // the operator's.
+    if (!OnOffscreenPlatform()) {
+      settling_ = true;
+      QTimer::singleShot(300, this, [this] { Settle(20); });
+    }
   }
   everShown_ = true;
   // (The offscreen platform has no stacking to change.)

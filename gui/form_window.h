@@ -12,9 +12,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "gui/control_views.h"
+#include "gui/pixel_gaps.h"
 #include "gui/units.h"
 #include "ui/form.h"
 
@@ -73,8 +75,9 @@ class FormWindow final : public QWidget, public ViewSink {
   class Guard;
   void Build();
   QWidget* CreateView(const ui::Control& c);
-  void ApplyAll(const ui::Control& c, QWidget* v);
+  void ApplyAll(const ui::Control& c, QWidget* v, const std::vector<TwipBox>& places);
   void ApplyColors(const ui::Control& c, QWidget* v);
+  void ApplyEdge(const ui::Control& c, QWidget* v, const QColor& color);
   void ApplyFont(const ui::Control& c, QWidget* v);
   void ApplyAlignment(const ui::Control& c, QWidget* v);
   void ApplyText(const ui::Control& c, TextBoxView* v);
@@ -83,9 +86,14 @@ class FormWindow final : public QWidget, public ViewSink {
   void ApplyWindowGeometry();
   void ApplyTopMost();
   void FitWindow(bool opening, bool keepSize = false);
+  // Once the window is up (tried again a while if it is not yet).
+  void Settle(int triesLeft);
+  void NoteFrame();
   void FollowSize(QSize client);
   void Relayout();
-  QRect ViewRect(const ui::Control& c) const;
+  // Where a control's view goes; places: every control's, for the gaps.
+  QRect ViewRect(const ui::Control& c, const std::vector<TwipBox>& places) const;
+  std::vector<TwipBox> Places() const;
   QSize FormPixels() const;
   QRect ScreenArea() const;
   QMargins FrameGuess() const;
@@ -112,6 +120,9 @@ class FormWindow final : public QWidget, public ViewSink {
   bool placedByCode_ = false;   // the form's code set its position
   bool userPlaced_ = false;     // the operator moved or resized it since shown
   bool everShown_ = false;
+  bool settling_ = false;       // shown, its frame not known yet
+  bool centred_ = false;        // last placed in the middle of its screen
+  std::optional<QMargins> normalFrame_;  // the frame around it when last seen not maximised
   int seenWidth_ = 0, seenHeight_ = 0;  // the form's size as last applied
   QRect lastSet_;  // where the window last put itself (frame position, client size)
   QTimer saveSoon_;  // the operator's place is saved when the moving has stopped
@@ -119,6 +130,7 @@ class FormWindow final : public QWidget, public ViewSink {
   std::unordered_map<const ui::Control*, QWidget*> views_;
   std::unordered_map<const QWidget*, const ui::Control*> controls_;
   std::unordered_map<uint64_t, QPalette> palettes_;  // by kind, back and fore colour
+  QColor shownWindowBack_;  // the window's background as last applied
 };
 
 }  // namespace dp::gui

@@ -25,8 +25,8 @@ enum class Prop {
 
 enum class Align { Left = 0, Right = 1, Center = 2 };
 
-// One drawing operation of a picture box: a filled box, or a line, in twips
-// of the picture box's scale.
+// One drawing operation of a picture box: a filled box, or a line, in the
+// picture box's drawing units (twips unless its description gives a scale).
 struct DrawOp {
   enum Kind { Box, Line } kind = Box;
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -75,6 +75,9 @@ class Control {
   Align Alignment() const { return align_; }
   bool Wraps() const { return wrap_; }
   void SetAlignment(Align a);
+  // A label's caption that is wider than the label goes on at its spaces
+  // on the next line (from the description).
+  bool WordWrap() const { return wordWrap_; }
 
   // Text boxes.
   const std::string& Text() const { return text_; }
@@ -102,6 +105,11 @@ class Control {
   void DrawBox(int x1, int y1, int x2, int y2, Color c);
   void DrawLine(int x1, int y1, int x2, int y2, Color c);
   const std::vector<DrawOp>& Drawing() const { return drawing_; }
+  // The drawing's units across and down the whole box (from the
+  // description): a drawing made for a frame of its own is shown fitted to
+  // the box. The box's own size in twips when the description sets none.
+  int ScaleWidth() const { return scaleWidth_ > 0 ? scaleWidth_ : width_; }
+  int ScaleHeight() const { return scaleHeight_ > 0 ? scaleHeight_ : height_; }
 
   // Timers.
   int Interval() const;
@@ -141,6 +149,8 @@ class Control {
   std::vector<DrawOp> drawing_;
   std::unique_ptr<LoopTimer> timer_;
   int tabIndex_ = 0;
+  bool wordWrap_ = false;
+  int scaleWidth_ = 0, scaleHeight_ = 0;
 };
 
 }  // namespace dp::ui

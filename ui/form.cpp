@@ -60,6 +60,9 @@ void Form::BuildControls() {
     c->enabled_ = d.enabled;
     c->visible_ = d.visible;
     c->tabIndex_ = d.tabIndex;
+    c->wordWrap_ = d.wordWrap;
+    c->scaleWidth_ = d.scaleWidth;
+    c->scaleHeight_ = d.scaleHeight;
     if (c->timer_) {
       c->timer_->SetEnabled(d.enabled);
       c->timer_->SetInterval(d.interval);
@@ -162,6 +165,8 @@ void Form::Resize(int width, int height) {
 void Form::CenterOnScreen() {
   Move((Desktop::Get().ScreenWidth() - width_) / 2, (Desktop::Get().ScreenHeight() - height_) / 2);
 }
+
+Color Form::DesignBackColor() const { return desc_.back; }
 
 void Form::SetBackColor(Color c) {
   back_ = c;

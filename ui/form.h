@@ -72,6 +72,9 @@ class Form {
   void CenterOnScreen();
   Color BackColor() const { return back_; }
   void SetBackColor(Color c);
+  // The background the window was laid out on (its description's); a
+  // control of that colour is meant to be the window itself.
+  Color DesignBackColor() const;
   bool TopMost() const { return topMost_; }
   void SetTopMost(bool on);
 

@@ -94,6 +94,10 @@ FormDesc ParseFormDesc(std::string_view text, std::string_view src) {
     d.enabled = (*t)["enabled"].value_or(true);
     d.visible = (*t)["visible"].value_or(true);
     d.tabIndex = IntOr(*t, "tabindex", 0);
+    d.wordWrap = (*t)["wordwrap"].value_or(false);
+    d.scaleWidth = IntOr(*t, "scalewidth", 0);
+    d.scaleHeight = IntOr(*t, "scaleheight", 0);
+    if (d.scaleWidth < 0 || d.scaleHeight < 0) Fail(src, "a drawing scale must be positive");
     const toml::array* caps = (*t)["captions"].as_array();
     for (int k = 0; k < count; ++k) {
       ControlDesc e = d;

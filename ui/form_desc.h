@@ -19,6 +19,9 @@
 //   fontsize = 12   bold = true   align = "center"   wrap = true (labels)
 //   maxlength = 10  passwordchar = "*"  interval = 30  enabled = false
 //   visible = true  tabindex = 3
+//   wordwrap = true                 # a label's caption wraps at its spaces
+//   scalewidth = 975  scaleheight = 10545  # a picture's drawing units
+//                                   # across and down the box (default: twips)
 #pragma once
 
 #include <optional>
@@ -49,6 +52,8 @@ struct ControlDesc {
   bool enabled = true;
   bool visible = true;
   int tabIndex = 0;
+  bool wordWrap = false;
+  int scaleWidth = 0, scaleHeight = 0;  // 0: the box's own twips
 };
 
 struct FormDesc {

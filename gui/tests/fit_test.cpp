@@ -161,7 +161,7 @@ TEST_F(GuiFit, WindowsOpenWhereTheOperatorLeftThem) {
   const PathRoots before = Roots();
   SetRoots({dir.path().toStdString(), (dir.path() + "/network").toStdString()});
   std::string error;
-  ASSERT_TRUE(store::SaveWindowPlace("Main", {"1280x800", 0, 0, 960, 600, false}, error)) << error;
+  ASSERT_TRUE(store::SaveWindowPlace("Main", {"1280x800", 120, 60, 960, 600, false}, error)) << error;
   ASSERT_TRUE(store::SaveWindowPlace("Dialog", {"1280x800", 700, 500, 450, 300, false}, error)) << error;
   ASSERT_TRUE(store::SaveWindowPlace("Other", {"1920x1080", 700, 500, 450, 300, false}, error)) << error;
   QScreen* screen = nullptr;
@@ -171,10 +171,10 @@ TEST_F(GuiFit, WindowsOpenWhereTheOperatorLeftThem) {
   renderer_ = std::make_unique<Renderer>(screen, /*remember=*/true);
   LogForm& main = MakeForm("Main", kMain);
   main.Load();
-  main.CenterOnScreen();  // its code centres it: it stays centred, at the operator's size
+  main.CenterOnScreen();  // its code centres it (a default): the operator's place wins
   main.Show();
   EXPECT_EQ(WindowOf(main).size(), QSize(960, 600));
-  EXPECT_EQ(WindowOf(main).pos(), QPoint(160, 100));
+  EXPECT_EQ(WindowOf(main).pos(), QPoint(120, 60));
   EXPECT_DOUBLE_EQ(WindowOf(main).Zoom(), 0.75);
   LogForm& d = MakeForm("Dialog", kDialog);
   d.Show();

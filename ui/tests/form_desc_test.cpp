@@ -41,6 +41,7 @@ forecolor = 15
 align = "center"
 bold = true
 fontsize = 12
+wordwrap = true
 
 [[control]]
 kind = "textbox"
@@ -60,13 +61,19 @@ kind = "button"
 name = "Command1"
 count = 2
 visible = false
+
+[[control]]
+kind = "picture"
+name = "Picture1"
+scalewidth = 975
+scaleheight = 10545
 )";
   FormDesc fd = ParseFormDesc(text, "test.toml");
   EXPECT_EQ(fd.caption, "窗口");
   EXPECT_EQ(fd.width, 9000);
   EXPECT_EQ(fd.height, 5000);
   EXPECT_EQ(fd.back, Color::Palette(8));
-  ASSERT_EQ(fd.controls.size(), 9u);
+  ASSERT_EQ(fd.controls.size(), 10u);
 
   struct Cell {
     int index, left, top;
@@ -85,6 +92,7 @@ visible = false
     EXPECT_EQ(d->align, Align::Center);
     EXPECT_TRUE(d->bold);
     EXPECT_EQ(d->fontSize, 12);
+    EXPECT_TRUE(d->wordWrap);
   }
   const ControlDesc* text1 = FindDesc(fd, "Text1", 0);
   ASSERT_TRUE(text1);
@@ -103,6 +111,11 @@ visible = false
   EXPECT_TRUE(cmd->inArray);
   EXPECT_FALSE(cmd->visible);
   EXPECT_EQ(cmd->kind, ControlKind::CommandButton);
+  const ControlDesc* picture = FindDesc(fd, "Picture1", 0);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->scaleWidth, 975);
+  EXPECT_EQ(picture->scaleHeight, 10545);
+  EXPECT_EQ(text1->scaleWidth, 0) << "the box's own twips";
 }
 
 TEST(FormDesc, FaultsNameTheSourceAndTheProblem) {
@@ -121,6 +134,7 @@ TEST(FormDesc, FaultsNameTheSourceAndTheProblem) {
       {"[[control]]\nkind = \"label\"\nname = \"L\"\nforecolor = true\n", "bad colour"},
       {"[form\n", "TOML"},
       {"[[control]]\nkind = \"label\"\nname = \"L\"\nbackcolor = 16\n", "bad colour 16"},
+      {"[[control]]\nkind = \"picture\"\nname = \"P\"\nscaleheight = -5\n", "a drawing scale must be positive"},
   };
   for (const auto& c : cases) {
     try {
