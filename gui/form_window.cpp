@@ -355,10 +355,7 @@ void FormWindow::ApplyFont(const Control& c, QWidget* v) {
 }
 
 void FormWindow::ApplyAlignment(const Control& c, QWidget* v) {
-  if (c.Kind() == ControlKind::Label) {
-    static_cast<LabelView*>(v)->setAlignment(LabelAlignment(c.Alignment()));
-    static_cast<LabelView*>(v)->setWordWrap(c.Wraps());
-  }
+  if (c.Kind() == ControlKind::Label) static_cast<LabelView*>(v)->setAlignment(LabelAlignment(c.Alignment()));
   else if (c.Kind() == ControlKind::TextBox)
     static_cast<TextBoxView*>(v)->setAlignment(BoxAlignment(c.Alignment()));
 }

@@ -73,7 +73,6 @@ class Control {
   bool FontBold() const { return bold_; }
   void SetFont(int size, bool bold);
   Align Alignment() const { return align_; }
-  bool Wraps() const { return wrap_; }
   void SetAlignment(Align a);
   // A label's caption that is wider than the label goes on at its spaces
   // on the next line (from the description).
@@ -140,7 +139,6 @@ class Control {
   bool visible_ = true;
   int fontSize_ = 9;
   bool bold_ = false;
-  bool wrap_ = false;
   Align align_ = Align::Left;
   int maxLength_ = 0;
   char passwordChar_ = 0;

@@ -53,7 +53,6 @@ void Form::BuildControls() {
     }
     c->fontSize_ = d.fontSize;
     c->bold_ = d.bold;
-    c->wrap_ = d.wrap;
     c->align_ = d.align;
     c->maxLength_ = d.maxLength;
     c->passwordChar_ = d.passwordChar;

@@ -84,7 +84,6 @@ FormDesc ParseFormDesc(std::string_view text, std::string_view src) {
     d.fore = ColorFrom(src, (*t)["forecolor"].node());
     d.fontSize = IntOr(*t, "fontsize", d.fontSize);
     d.bold = (*t)["bold"].value_or(false);
-    d.wrap = (*t)["wrap"].value_or(false);
     std::string al = (*t)["align"].value_or<std::string>("left");
     d.align = al == "right" ? Align::Right : al == "center" ? Align::Center : Align::Left;
     d.maxLength = IntOr(*t, "maxlength", 0);

@@ -16,7 +16,7 @@
 //   left = 120  top = 300  width = 800  height = 360
 //   caption = "Auto"                # or captions = ["a", "b", ...] per element
 //   backcolor = 0   forecolor = 15  # palette numbers or "#RRGGBB"
-//   fontsize = 12   bold = true   align = "center"   wrap = true (labels)
+//   fontsize = 12   bold = true   align = "center"
 //   maxlength = 10  passwordchar = "*"  interval = 30  enabled = false
 //   visible = true  tabindex = 3
 //   wordwrap = true                 # a label's caption wraps at its spaces
@@ -44,7 +44,6 @@ struct ControlDesc {
   std::optional<Color> back, fore;
   int fontSize = 9;
   bool bold = false;
-  bool wrap = false;  // a label's text breaks into lines at its width
   Align align = Align::Left;
   int maxLength = 0;
   char passwordChar = 0;
