@@ -274,10 +274,10 @@ Pulse ProportionalPulse(DoseSlot& j, float d, float f, float r) {
     // Too little to go by: scaled by the last usable pulse.
     return {(J[6] - j.minPulse) * (a / J[4]) + j.minPulse, a};
   }
-  // A learned valve whose last pulse came as the learning expects is timed
-  // by what it learned over many shots, not by the one last pulse.
-  const bool asLearned = j.learning && j.model.learned && f > 0.6f && f < 1.6f;
-  const float T = asLearned ? FlowSeconds(j, a) : (J[18] - j.minPulse) * (a / d) + j.minPulse;
+  // In proportion to what the last pulse gave: that follows the valve as it
+  // runs now (its pressure of the moment), where a line learned over many
+  // shots of other lengths can be off by its offset on a short pulse.
+  const float T = (J[18] - j.minPulse) * (a / d) + j.minPulse;
   J[4] = d;
   J[6] = J[18];
   return {T, a};

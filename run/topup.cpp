@@ -179,7 +179,7 @@ bool State19(app::QXADWb& w, Tick& t) {
   w.HotOnlyFlag = 0;
   if (Learning()) {
     const float share = FineShareGrams();
-    PostDoseJob(w, t, {channel, 180, Record(w, t, 14) - share, share / 2, 0});
+    PostDoseJob(w, t, {channel, 180, Record(w, t, 14) - share, share, 0});
   } else {
     PostDoseJob(w, t, {channel, 180, Record(w, t, 14) * 0.975f, 20, 0});
   }

@@ -54,12 +54,19 @@ void StartOpenEnded(app::QXADWb& w) {
   w.WaterPhase = 1;
 }
 
-// A stop the watch made at its margin, with one valve running: what came
-// after the reading it acted on is that valve's stop error.
+// A stop the watch made at its margin: what came after the reading it acted
+// on is the stop error of the valves that ran, each its share by its flow
+// (the water of the stop's delay).
 void NoteStop(float added) {
   WaterRun& water = ThisRunsWater();
-  if (water.stopPending && water.stopValve != 0)
-    plc::NoteStopError(water.stopValve, water.missingAtStop, added - water.addedAtStop);
+  float total = 0;
+  for (int ch = 11; ch <= 13; ++ch) total += water.stopFlows[ch];
+  if (water.stopPending && total > 0) {
+    for (int ch = 11; ch <= 13; ++ch) {
+      const float share = water.stopFlows[ch] / total;
+      if (share > 0) plc::NoteStopError(ch, water.missingAtStop * share, (added - water.addedAtStop) * share);
+    }
+  }
   water.stopPending = false;
 }
 

@@ -11,7 +11,7 @@ namespace dp::run {
 struct WaterRun {
   // The watch's stop of the open-ended fill at its margin.
   bool stopPending = false;  // stopped at the margin, not booked yet
-  int stopValve = 0;         // the one water valve that ran at the stop (0: more than one)
+  float stopFlows[14] = {};  // flow of each water valve (11..13) running at the stop, g/s
   float missingAtStop = 0;   // grams missing by the reading the stop acted on
   float addedAtStop = 0;     // grams added by then
   // Top-up jobs that ended without reaching their target.

@@ -41,15 +41,12 @@ bool WaterRequested() {
   return false;
 }
 
-// The one water valve that runs (posted or open); 0 for none or several.
-int OnlyRunningValve() {
-  int valve = 0;
+// The flow of each water valve that runs (posted or open) at a stop.
+void NoteRunningFlows(float (&flows)[14]) {
   for (int ch = 11; ch <= 13; ++ch) {
-    if (TimedOutputTable[ch] <= 0 && plc::OutputStartTime(ch) == 0) continue;
-    if (valve != 0) return 0;
-    valve = ch;
+    const bool running = TimedOutputTable[ch] > 0 || plc::OutputStartTime(ch) != 0;
+    flows[ch] = running ? std::fmax(plc::ValveFor(ch).flow, 0.0f) : 0;
   }
-  return valve;
 }
 
 // Sigmas of the stop error's spread, and grams, that the learned margin
@@ -116,7 +113,7 @@ bool WaterWatch(app::QXADWb& w, Tick& t) {
                  blind ? "balance 5 gives no reading" : "the valves' time ran out");
     WaterRun& water = ThisRunsWater();
     water.stopPending = nearTarget && !blind;
-    water.stopValve = OnlyRunningValve();
+    NoteRunningFlows(water.stopFlows);
     water.missingAtStop = missing;
     water.addedAtStop = added;
     w.StopWaterOutputs();
