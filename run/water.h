@@ -61,6 +61,10 @@ float FineShareGrams();
 // fill: the stop margin of the settings (with its extra margin for equal
 // shares), or less where the running valves' stop error has been learned.
 float StopMargin(const app::QXADWb& w);
+// The margin the learned stop errors give for the water valves marked in
+// `valves` (index 11..13) running together; -1 while they do not give one
+// (the learning off, a valve neither learned nor lent a stop time).
+float LearnedStopMargin(const bool (&valves)[14]);
 
 // The timed water's valves were stopped before their time by something
 // else than its watch (the vessel lifted): no share is a shot of its valve.

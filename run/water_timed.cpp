@@ -55,6 +55,11 @@ struct TimedWatch {
   float target = 0;      // grams the shares were timed for
   float seconds[2] = {};  // valve 11, 12 open seconds
   bool stopped = false;  // the watch stopped them before their time
+  // The whole water, timed only as a bound: the watch stops it this far
+  // short of the target (the valves' learned stop margin); 0: the 95 %.
+  float learnedMargin = 0;
+  float missingAtStop = 0, addedAtStop = 0;  // the watch's stop
+  float flowsAtStop[14] = {};                 // the valves that ran then
 };
 TimedWatch timed;
 
@@ -78,10 +83,53 @@ float StopAllowance(const Tick& t) {
 void WatchTimedWater(app::QXADWb& w, const Tick& t) {
   if (!Learning() || timed.stopped) return;
   const float added = BalanceTable[50] - timed.startGross;
-  if (added < timed.target - StopAllowance(t)) return;
+  const float allowance = timed.learnedMargin > 0 ? timed.learnedMargin : StopAllowance(t);
+  if (added < timed.target - allowance) return;
   Log().info("timed water stopped by the balance at {:.2f} g of {:.2f} g", added, timed.target);
+  for (int ch = 11; ch <= 13; ++ch) {
+    const bool running = plc::OutputStartTime(ch) != 0 || TimedOutputTable[ch] > 0;
+    timed.flowsAtStop[ch] = running ? std::fmax(plc::ValveFor(ch).flow, 0.0f) : 0;
+  }
+  timed.missingAtStop = timed.target - added;
+  timed.addedAtStop = added;
   w.StopWaterOutputs();
   timed.stopped = true;
+}
+
+// A stop the watch made on the whole water: what came after it is the stop
+// error of the valves that ran, each its share by its flow.
+void NoteTimedStop(float added) {
+  if (!timed.stopped || !(timed.learnedMargin > 0)) return;
+  float total = 0;
+  for (int ch = 11; ch <= 13; ++ch) total += timed.flowsAtStop[ch];
+  if (!(total > 0)) return;
+  for (int ch = 11; ch <= 13; ++ch) {
+    const float share = timed.flowsAtStop[ch] / total;
+    if (share > 0) plc::NoteStopError(ch, timed.missingAtStop * share, (added - timed.addedAtStop) * share);
+  }
+}
+
+// With the flow of every valve of the shares learned, the timed water is
+// the whole water, each valve timed for a little more than its share as a
+// bound, and the watch stops it short of the target by the valves' learned
+// stop margin (until their stops are learned, by what a stop's delay of
+// kUnlearnedStopSeconds and a reading's step may let through). The margin
+// in grams, or 0 while the 95 % by time stands.
+constexpr float kTimedBound = 1.1f;
+constexpr float kReadingStepSeconds = 0.2f;
+float WholeWaterMargin(const WaterShares& shares, const Tick& t) {
+  if (!Learning()) return 0;
+  bool valves[14] = {};
+  valves[11] = shares.hot > 0;
+  valves[12] = shares.cold > 0;
+  float prior = kStopAllowanceGrams;
+  for (int ch : {11, 12}) {
+    if (!valves[ch]) continue;
+    if (!plc::ValveFor(ch).learned) return 0;
+    prior += ValveFlow(ch, ch == 11 ? t.hotRate : t.coldRate) * (kUnlearnedStopSeconds + kReadingStepSeconds);
+  }
+  const float margin = LearnedStopMargin(valves);
+  return margin > 0 ? margin : prior;
 }
 
 // A share that one valve ran for its whole time, weighed settled.
@@ -147,12 +195,16 @@ bool State111(app::QXADWb& w, Tick& t) {
     if (shares.hot == 100) w.HotOnlyFlag = 11;
     if (!Learning()) return Go(w, t, 19, Leave::Keep);
   }
-  const float water = (Record(w, t, 9) - Record(w, t, 10)) * 0.95f;
+  const float margin = WholeWaterMargin(shares, t);
+  const float whole = Record(w, t, 9) - Record(w, t, 10);
+  const float water = margin > 0 ? whole : whole * 0.95f;
   int valve = 0;
-  if (!OpenValvesFor(shares, water, t, valve)) return EndForMissingCalibration(w, valve);
+  if (!OpenValvesFor(shares, margin > 0 ? water * kTimedBound : water, t, valve))
+    return EndForMissingCalibration(w, valve);
   timed = TimedWatch{};
   timed.startGross = BalanceTable[50];
   timed.target = water;
+  timed.learnedMargin = margin;
   timed.seconds[0] = TimedOutputTable[11];
   timed.seconds[1] = TimedOutputTable[12];
   w.Command1(1).SetEnabled(false);
@@ -171,7 +223,10 @@ bool State12(app::QXADWb& w, Tick& t) {
   }
   if (!Stable(5)) return true;
   ShowWaterDone(w);
-  if (Learning()) NoteTimedShare(BalanceTable[50] - timed.startGross);
+  if (Learning()) {
+    NoteTimedShare(BalanceTable[50] - timed.startGross);
+    NoteTimedStop(BalanceTable[50] - timed.startGross);
+  }
   Record(w, t, 14) = Record(w, t, 14) - Net5(w);
   return Go(w, t, 19);
 }

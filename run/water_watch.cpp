@@ -56,13 +56,12 @@ void NoteRunningFlows(float (&flows)[14]) {
 constexpr float kStopSigmas = 3;
 constexpr float kStopSafetyGrams = 0.5f;
 constexpr float kLeastStopMargin = 2;
-constexpr float kReadingStepSeconds = 0.3f;
+constexpr float kReadingStepSeconds = 0.2f;
 
 }  // namespace
 
-float StopMargin(const app::QXADWb& w) {
-  const float settings = static_cast<float>(w.WaterStopMargin + w.WaterExtraMargin);
-  if (!Learning()) return settings;
+float LearnedStopMargin(const bool (&valves)[14]) {
+  if (!Learning()) return -1;
   // The water after a stop is mostly what flows while the stop goes out:
   // a valve whose own stops are not learned yet takes the time of one
   // that is, at its own flow.
@@ -79,7 +78,7 @@ float StopMargin(const app::QXADWb& w) {
   float variance = 0;
   bool any = false;
   for (int ch = 11; ch <= 13; ++ch) {
-    if (TimedOutputTable[ch] <= 0 && plc::OutputStartTime(ch) == 0) continue;
+    if (!valves[ch]) continue;
     const plc::ValveModel m = plc::ValveFor(ch);
     learned += kReadingStepSeconds * std::fmax(m.flow, 0.0f);
     if (m.stopLearned) {
@@ -89,13 +88,21 @@ float StopMargin(const app::QXADWb& w) {
       learned += latency * m.flow;
       variance += latencySpread * m.flow * latencySpread * m.flow;
     } else {
-      return settings;
+      return -1;
     }
     any = true;
   }
-  if (!any) return settings;
+  if (!any) return -1;
   learned += kStopSigmas * std::sqrt(variance);
-  return std::fmin(settings, std::fmax(learned, kLeastStopMargin));
+  return std::fmax(learned, kLeastStopMargin);
+}
+
+float StopMargin(const app::QXADWb& w) {
+  const float settings = static_cast<float>(w.WaterStopMargin + w.WaterExtraMargin);
+  bool running[14] = {};
+  for (int ch = 11; ch <= 13; ++ch) running[ch] = TimedOutputTable[ch] > 0 || plc::OutputStartTime(ch) != 0;
+  const float learned = LearnedStopMargin(running);
+  return learned >= 0 ? std::fmin(settings, learned) : settings;
 }
 
 bool WaterWatch(app::QXADWb& w, Tick& t) {
