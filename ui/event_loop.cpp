@@ -23,7 +23,7 @@ constexpr double kRealYieldSleep = 0.0005;
 // The longest a device wait that yields to input blocks on the device
 // before it looks at the host's input again (real clock, with windows): a
 // click waits at most this long before its handler runs.
-constexpr double kHostSlice = 0.004;
+constexpr double kHostSlice = 0.008;
 }
 
 LoopTimer::LoopTimer(EventLoop& loop, std::string name, Handler handler)
