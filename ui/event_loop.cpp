@@ -164,6 +164,7 @@ bool EventLoop::RunDue() {
     if (!t->Active() || t->running_) continue;
     t->running_ = true;
     t->ticks_++;
+    ++handled_;
     LoopTimer::Handler h = t->handler_;  // the handler may reset the timer
     const uint64_t restartsBefore = t->restarts_;
     h();
@@ -185,14 +186,18 @@ bool EventLoop::RunInput() {
   if (input_.empty()) return false;
   auto events = std::move(input_);
   input_.clear();
+  ++handled_;
   for (auto& e : events) e();
   return true;
 }
 
 bool EventLoop::Yield() {
+  // Handlers may also run inside the host's events (its own run of the
+  // loop): what they changed is painted all the same.
+  const uint64_t before = handled_;
   if (hostHook_) hostHook_();
   const bool ran = RunDue();
-  if (ran && repaintHook_) repaintHook_();
+  if (handled_ != before && repaintHook_) repaintHook_();
   return ran;
 }
 
@@ -220,20 +225,19 @@ void EventLoop::YieldToInputThenBlock(double limit, const std::function<void(dou
       int& depth;
       ~Leave() { --depth; }
     } leave{inputOnly_};
+    const uint64_t before = handled_;
     if (hostHook_) hostHook_();
-    if (RunInput()) {
-      Rescheduled();
-      if (repaintHook_) repaintHook_();
-    }
+    if (RunInput()) Rescheduled();
+    if (handled_ != before && repaintHook_) repaintHook_();
   }
   double until = limit;
   if (!IsVirtual() && hostHook_) until = std::min(until, Now() + kHostSlice);
   block(until);
 }
 
-EventLoop::ModalLoop::ModalLoop() : was_(Get().modal_) { Get().modal_ = true; }
+EventLoop::ModalLoop::ModalLoop() : was_(Get().inputOnly_) { Get().inputOnly_ = 0; }
 
-EventLoop::ModalLoop::~ModalLoop() { Get().modal_ = was_; }
+EventLoop::ModalLoop::~ModalLoop() { Get().inputOnly_ = was_; }
 
 bool EventLoop::RunDevicesUntil(double deadline, const std::function<bool()>& done) {
   if (!IsVirtual()) return done();

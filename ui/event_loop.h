@@ -111,10 +111,11 @@ class EventLoop {
   // wait runs exactly as one that does not yield.
   void YieldToInputThenBlock(double limit, const std::function<void(double until)>& block);
   // True inside such a turn: RunDue runs input and device events only.
-  bool InputOnly() const { return inputOnly_ > 0 && !modal_; }
+  bool InputOnly() const { return inputOnly_ > 0; }
   // For the life of the object, a modal loop (a message box with a loop of
   // its own) runs: every timer runs again, even inside a wait that yields to
-  // input only, as it does under a box shown anywhere else.
+  // input only, as it does under a box shown anywhere else (a wait that
+  // yields to input inside the box is input only again).
   class ModalLoop {
    public:
     ModalLoop();
@@ -123,7 +124,7 @@ class EventLoop {
     ModalLoop& operator=(const ModalLoop&) = delete;
 
    private:
-    bool was_;
+    int was_;
   };
   // Earliest due time of an active, not running timer (or +inf).
   double NextTimerDue() const;
@@ -187,8 +188,8 @@ class EventLoop {
   bool quit_ = false;
   std::function<void()> hostHook_;
   std::function<void()> repaintHook_;
-  int inputOnly_ = 0;
-  bool modal_ = false;
+  int inputOnly_ = 0;  // depth of the waits that yield to input only
+  uint64_t handled_ = 0;  // runs of handlers (timers, input), for the repaint
   std::function<void()> scheduleHook_;
 };
 
