@@ -2,6 +2,7 @@
 #include "gui/loop_driver.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 #include <cmath>
 #include <limits>
@@ -23,6 +24,9 @@ LoopDriver::LoopDriver(std::function<bool()> ended) : ended_(std::move(ended)) {
   ui::EventLoop& loop = ui::EventLoop::Get();
   loop.SetScheduleHook([this] { ScheduleChanged(); });
   loop.SetHostHook([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+  // The widgets' pending paints, now: what a click's handler changed is on
+  // the screen before the handler that yielded to it (a poll tick) goes on.
+  loop.SetRepaintHook([] { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); });
   Arm(0);
 }
 
@@ -30,6 +34,7 @@ LoopDriver::~LoopDriver() {
   ui::EventLoop& loop = ui::EventLoop::Get();
   loop.SetScheduleHook({});
   loop.SetHostHook({});
+  loop.SetRepaintHook({});
 }
 
 void LoopDriver::ScheduleChanged() {

@@ -2,7 +2,8 @@
 // next due time of the program's loop (its next timer or device event); when
 // it fires the loop runs what is due and the timer is armed again. A change
 // of the schedule (a timer started, input posted) re-arms it; DoEvents inside
-// a handler lets Qt repaint and take input. Nested Qt loops (a message box's
+// a handler lets Qt take input, and paints what the handlers it ran changed
+// before it returns. Nested Qt loops (a message box's
 // exec) keep the timer firing, so the program's timers run under the box.
 #pragma once
 

@@ -143,7 +143,9 @@ bool QX09PLC::get888() {
     };
     if (!press(BalanceZeroRequest[b], ZeroKeyRegister(b))) return false;
     if (!press(BalanceCalRequest[b], CalKeyRegister(b))) return false;
-    BalanceZeroRequest[0] = 0;
+    // A key of another balance posted while these went out (a click handled
+    // in the reply wait) stands for the next tick.
+    if (IndexOf(BalanceZeroRequest[0]) == b) BalanceZeroRequest[0] = 0;
   }
 
   // The weight block, copied out at once.

@@ -30,6 +30,7 @@ void QX09PLC::Form_Load() {
   PlcItemWidth = 32;
   LoadSettings();
   MSComm1 = CreateSerialPort();  // the control is new with every load of the window
+  ++portGeneration_;
   PlcLastTimeout = 0;
   Register300Request = 0;
   Register302Request = 0;

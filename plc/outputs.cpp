@@ -46,6 +46,14 @@ void WatchStopInput(QX09PLC& w) {
   }
 }
 
+// A request is taken (its element set idle) before its values go out, so
+// that a post made while they do (by a click handled in the reply wait)
+// stands for the next tick instead of being cleared unsent.
+template <class T>
+void TakePost(T& request) {
+  request = -1;
+}
+
 // Registers 300 and 302, written once each after the window loaded.
 void WriteOnce(QX09PLC& w, int16_t& request, int reg) {
   if (request < 0) return;
@@ -86,8 +94,8 @@ bool SendSignals(QX09PLC& w) {
       }
     }
     for (int k = 0; k < 3; ++k) PlcData[1 + k] = tenths[k];
+    TakePost(SignalTable[first]);
     w.opokaaa(61, 3, kSignalRegister[ch]);
-    SignalTable[first] = -1;
   }
   return true;
 }
@@ -97,8 +105,8 @@ void SendStirrerSettings(QX09PLC& w) {
   for (int i = 1; i <= 3; ++i) {
     if (StirTable[i] >= 0) {
       PlcData[1] = StirTable[i];
+      TakePost(StirTable[i]);
       w.opokaaa(61, 1, 1604 + 2 * (i - 1));
-      StirTable[i] = -1;
     }
   }
 }
@@ -118,8 +126,8 @@ void EndFastStirWhenDue() {
 void SendFastStirSwitch(QX09PLC& w) {
   if (StirTable[21] >= 0) {
     PlcData[1] = StirTable[21];
+    TakePost(StirTable[21]);
     w.opokaaa(61, 1, 1602);
-    StirTable[21] = -1;
   }
 }
 
@@ -134,8 +142,8 @@ bool SendStirTimes(QX09PLC& w) {
   }
   PlcData[1] = stir;
   PlcData[2] = stop;
+  TakePost(StirTable[22]);
   w.opokaaa(61, 2, 7000);
-  StirTable[22] = -1;
   return true;
 }
 
@@ -151,8 +159,8 @@ bool SendStirRates(QX09PLC& w) {
   PlcData[1] = StirTable[26];
   PlcData[2] = StirTable[27];
   PlcData[3] = accel;
+  TakePost(StirTable[26]);
   w.opokaaa(61, 3, 7004);
-  StirTable[26] = -1;
   return true;
 }
 

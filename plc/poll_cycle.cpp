@@ -1,7 +1,8 @@
 // One tick of the poll timer: the PLC jobs in their fixed order. A tick never
 // runs inside another (the timer does not re-enter, and the tick itself
-// refuses to); it yields once after the axis report, and inside the guard
-// waits of its transactions. No tick starts once the program is ending.
+// refuses to), nor inside a transaction of the window's start; it yields once
+// after the axis report, and inside the guard and reply waits of its
+// transactions. No tick starts once the program is ending.
 #include "core/stop_request.h"
 #include "plc/qx09plc.h"
 #include "plc/tables.h"
@@ -11,7 +12,7 @@
 namespace dp::plc {
 
 void QX09PLC::Timer1_Timer() {
-  if (tickRunning_ || StopRequested()) return;
+  if (tickRunning_ || transactionOpen_ || StopRequested()) return;
   tickRunning_ = true;
   struct Done {
     bool& flag;
@@ -29,8 +30,8 @@ void QX09PLC::Timer1_Timer() {
   // The tick's own mailbox: a value for the command register.
   if (StirTable[0] >= 0) {
     PlcData[1] = StirTable[0];
+    StirTable[0] = -1;  // taken: a post made while it goes out stands
     opokaaa(61, 1, 1600);
-    StirTable[0] = -1;
   }
   // Status registers, signals and stirrer; balances; dose jobs; timed
   // outputs. A post that could not be served ends the tick.

@@ -2,7 +2,9 @@
 // timer Timer1. Its load starts the link (settings, port scan, first write);
 // every tick of Timer1 runs the PLC jobs in their fixed order, serving the
 // mailboxes the other windows post into; its unload closes the port. Every
-// exchange with the PLC goes through opokaaa, one transaction at a time.
+// exchange with the PLC goes through opokaaa, one transaction at a time
+// (a transaction asked for while another one waits for its reply is
+// refused).
 // The jobs live in files of their own: link_start.cpp, transaction.cpp,
 // poll_cycle.cpp, balances.cpp, outputs.cpp, dose_job.cpp, axis.cpp.
 #pragma once
@@ -88,6 +90,9 @@ class QX09PLC : public ui::Form {
   void adlc7a(int16_t& flag);     // axis report
   void to5555as(int16_t which);   // idle command register
   bool TickRunning() const { return tickRunning_; }
+  // A transaction is on the line (between its guard wait and its reply
+  // taken); another one asked for meanwhile is refused.
+  bool TransactionOpen() const { return transactionOpen_; }
 
   // Puts the form-level variables back to their values before the first load.
   void ResetState();
@@ -100,7 +105,12 @@ class QX09PLC : public ui::Form {
  private:
   void RegisterMembers();
   void UnregisterMembers();
+  void RefuseNested(std::string& text, int16_t& errorFlag);
   bool tickRunning_ = false;
+  bool transactionOpen_ = false;
+  // Counts the closes and new ports of MSComm1, so that a reply wait sees
+  // that a handler inside it took its port away.
+  uint64_t portGeneration_ = 0;
   TransactionReport last_;
   // The last reply was not one clean frame: the rest of it may still be on
   // its way, so the next request first lets the line fall quiet.

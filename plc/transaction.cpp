@@ -1,8 +1,14 @@
 // One PLC transaction: the guard wait after a reply wait that ran out
-// (yielding), the frame sent, the reply wait (not yielding: it blocks in the
-// port until the expected characters are in or 0.35 s have passed), the reply
-// taken and decoded. No retries here: the jobs repeat on later ticks. Once
-// the program is ending (core/stop_request.h) nothing more is sent.
+// (yielding), the frame sent, the reply wait (yielding to the operator's
+// input: between turns it blocks in the port until the expected characters
+// are in or 0.35 s have passed, so the windows answer while the reply
+// comes), the reply taken and decoded. No retries here: the jobs repeat on later ticks.
+// Once the program is ending (core/stop_request.h) nothing more is sent.
+//
+// Transactions never overlap on the line, although both waits let other
+// handlers run: only this window sends, a poll tick never starts inside
+// another (nor inside the start's own write), and a transaction asked for
+// while one is open is refused, as a request the PLC cannot take is.
 //
 // Two guards against taking wrong numbers for right ones: characters still
 // waiting when a request goes out (the rest of a late reply, line noise) are
@@ -55,6 +61,18 @@ void QX09PLC::opokaaa(int command, int count, int reg) {
 
 void QX09PLC::opokaaa(int command, int count, int reg, std::string& text, int16_t& errorFlag) {
   if (command != 61 && command != 51) return;
+  if (transactionOpen_) {
+    // Asked for by a handler that ran inside another transaction's wait:
+    // never sent in the middle of it. A read decodes as if no reply came.
+    RefuseNested(text, errorFlag);
+    if (command == 51) KPLCss(1, count, PlcData, text);
+    return;
+  }
+  transactionOpen_ = true;
+  struct Close {
+    bool& open;
+    ~Close() { open = false; }
+  } close{transactionOpen_};
   // After a reply wait ran out, the full guard time passes (from now)
   // before the next frame; other handlers run meanwhile. A program that is
   // ending waits no more (and sends nothing, below).
@@ -71,6 +89,16 @@ void QX09PLC::opokaaa(int command, int count, int reg, std::string& text, int16_
     PLCPPPb2("51", reg, count, text, errorFlag);
     KPLCss(1, count, PlcData, text);
   }
+}
+
+void QX09PLC::RefuseNested(std::string& text, int16_t& errorFlag) {
+  errorFlag = 1;
+  text.clear();
+  TransactionReport report;
+  report.outcome = ReplyOutcome::Rejected;
+  report.error = "not sent: another transaction is in progress";
+  Counters().Rejected++;
+  last_ = report;
 }
 
 void QX09PLC::PLCPPPb2(const std::string& command, int reg, int count, std::string& text,
@@ -139,30 +167,52 @@ void QX09PLC::PLCPPPb2(const std::string& command, int reg, int count, std::stri
   }
   // Reply wait. The decision is the station's: time of day in single
   // precision, absolute difference over 0.35 s; between the checks the
-  // port blocks until the reply is complete or the limit is near.
+  // event loop runs the operator's input (clicks, keys, and the repaint of
+  // what they changed; the other timers wait for the tick's own yields, as
+  // they always did), and the port blocks until the reply is complete or
+  // the limit is near (with windows, a few milliseconds at a time). A reply
+  // that is complete when the wait looks again is taken as complete, even
+  // when a handler that ran meanwhile (a message box) held the wait past
+  // the limit.
   const float t0 = TimeOfDay();
   // The port blocks until the limit, or until midnight, where the absolute
   // difference of the times of day ends the wait at once.
   const double mono0 = TheClock().Monotonic();
   double deadline = std::min(mono0 + kReplyLimit + 0.0005, mono0 + (86400.0 - t0) + 0.0005);
   bool timedOut = false;
+  // A handler that ran in the wait may have closed the port or loaded the
+  // window again (a new port): the wait ends as on a failing port.
+  const uint64_t generation = portGeneration_;
+  auto portGone = [&] { return portGeneration_ != generation || MSComm1.get() != port; };
   for (;;) {
-    const float now = TimeOfDay();
-    if (!Within(now, t0, kReplyLimit)) {
-      PlcLastTimeout = now;
-      timedOut = true;
-      break;
-    }
     const int waiting = port->InBufferCount();
     if (waiting < 0) {  // a failing port ends the wait at once
       failed();
       break;
     }
     if (waiting >= expected) break;
-    port->WaitForInput(expected, deadline);
+    const float now = TimeOfDay();
+    if (!Within(now, t0, kReplyLimit)) {
+      PlcLastTimeout = now;
+      timedOut = true;
+      break;
+    }
+    ui::EventLoop::Get().YieldToInputThenBlock(deadline, [&](double until) {
+      if (!portGone()) port->WaitForInput(expected, until);
+    });
+    if (portGone()) break;
     // The time of day moves in steps (about 8 ms late in the day): past the
     // deadline, wait on in short steps until it, too, has run out.
     if (TheClock().Monotonic() >= deadline) deadline = TheClock().Monotonic() + 0.001;
+  }
+  if (portGone()) {
+    errorFlag = 1;
+    text.clear();
+    report.outcome = ReplyOutcome::NoPort;
+    report.error = "the port was closed during the reply wait";
+    counters.PortErrors++;
+    last_ = report;
+    return;
   }
   // Take what is waiting, trimmed of spaces; only a well-formed reply
   // is kept for decoding.

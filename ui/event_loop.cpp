@@ -20,6 +20,10 @@ constexpr double kIdleStep = 0.002;
 // a single yield inside a handler costs next to nothing, long enough that a
 // wait made of yields does not burn a core.
 constexpr double kRealYieldSleep = 0.0005;
+// The longest a device wait that yields to input blocks on the device
+// before it looks at the host's input again (real clock, with windows): a
+// click waits at most this long before its handler runs.
+constexpr double kHostSlice = 0.008;
 }
 
 LoopTimer::LoopTimer(EventLoop& loop, std::string name, Handler handler)
@@ -148,8 +152,9 @@ bool EventLoop::RunDue() {
   // Fire due timers in due order; each fires at most once per call.
   std::vector<LoopTimer*> due;
   double now = Now();
-  for (LoopTimer* t : timers_)
-    if (t->Active() && !t->running_ && t->nextDue_ <= now + 1e-9) due.push_back(t);
+  if (!InputOnly())
+    for (LoopTimer* t : timers_)
+      if (t->Active() && !t->running_ && t->nextDue_ <= now + 1e-9) due.push_back(t);
   // Equal due times keep their creation order, so runs are reproducible.
   std::stable_sort(due.begin(), due.end(),
             [](const LoopTimer* a, const LoopTimer* b) { return a->nextDue_ < b->nextDue_; });
@@ -159,6 +164,7 @@ bool EventLoop::RunDue() {
     if (!t->Active() || t->running_) continue;
     t->running_ = true;
     t->ticks_++;
+    ++handled_;
     LoopTimer::Handler h = t->handler_;  // the handler may reset the timer
     const uint64_t restartsBefore = t->restarts_;
     h();
@@ -171,19 +177,32 @@ bool EventLoop::RunDue() {
     }
     ran = true;
   }
-  if (!input_.empty()) {
-    auto events = std::move(input_);
-    input_.clear();
-    for (auto& e : events) e();
-    ran = true;
-  }
+  ran |= RunInput();
   if (ran) Rescheduled();
   return ran;
 }
 
-void EventLoop::DoEvents() {
+bool EventLoop::RunInput() {
+  if (input_.empty()) return false;
+  auto events = std::move(input_);
+  input_.clear();
+  ++handled_;
+  for (auto& e : events) e();
+  return true;
+}
+
+bool EventLoop::Yield() {
+  // Handlers may also run inside the host's events (its own run of the
+  // loop): what they changed is painted all the same.
+  const uint64_t before = handled_;
   if (hostHook_) hostHook_();
-  if (RunDue()) return;
+  const bool ran = RunDue();
+  if (handled_ != before && repaintHook_) repaintHook_();
+  return ran;
+}
+
+void EventLoop::DoEvents() {
+  if (Yield()) return;
   double next = std::min(NextTimerDue(), NextDeviceTime());
   if (IsVirtual()) {
     // A yield lets a little time pass, as a real one would: up to the next
@@ -191,14 +210,34 @@ void EventLoop::DoEvents() {
     // wait made of yields ends close to its deadline and cannot spin.
     next = std::min(next, Now() + kIdleStep);
     AdvanceVirtual(next);
-    RunDue();
   } else {
     // Sleep until something is due, but not long, so the host stays live.
     double until = std::min(next, Now() + kRealYieldSleep);
     SleepUntil(until);
-    RunDue();
   }
+  if (RunDue() && repaintHook_) repaintHook_();
 }
+
+void EventLoop::YieldToInputThenBlock(double limit, const std::function<void(double until)>& block) {
+  {
+    ++inputOnly_;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{inputOnly_};
+    const uint64_t before = handled_;
+    if (hostHook_) hostHook_();
+    if (RunInput()) Rescheduled();
+    if (handled_ != before && repaintHook_) repaintHook_();
+  }
+  double until = limit;
+  if (!IsVirtual() && hostHook_) until = std::min(until, Now() + kHostSlice);
+  block(until);
+}
+
+EventLoop::ModalLoop::ModalLoop() : was_(Get().inputOnly_) { Get().inputOnly_ = 0; }
+
+EventLoop::ModalLoop::~ModalLoop() { Get().inputOnly_ = was_; }
 
 bool EventLoop::RunDevicesUntil(double deadline, const std::function<bool()>& done) {
   if (!IsVirtual()) return done();

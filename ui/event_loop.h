@@ -94,11 +94,38 @@ class EventLoop {
   // Fires each due timer that is not running (in due order), then the queued
   // input events. Returns true if anything ran.
   bool RunDue();
-  // Yields once: RunDue plus the host toolkit's own events. With nothing due
-  // on the virtual clock it first advances to the next timer or device event,
-  // so a yielding wait lets time pass and cannot spin; on the real clock it
-  // sleeps briefly until something is due.
+  // Yields once: RunDue plus the host toolkit's own events, and the repaint
+  // of what the handlers that ran changed. With nothing due on the virtual
+  // clock it first advances to the next timer or device event, so a yielding
+  // wait lets time pass and cannot spin; on the real clock it sleeps briefly
+  // until something is due.
   void DoEvents();
+  // One turn of a wait that yields to input while a device works (the reply
+  // wait of a PLC transaction): the host's events, the queued input events
+  // (clicks, keys) and the repaint of what they changed run, but no timer,
+  // not even through the host (a modal loop inside an input handler runs
+  // them again, below); then block(until) waits on the device until `until`:
+  // the limit given, cut with a host toolkit at a short slice so that its
+  // input is taken promptly. block returns early when the device has what
+  // the caller waits for. Without input (headless, the scenarios) such a
+  // wait runs exactly as one that does not yield.
+  void YieldToInputThenBlock(double limit, const std::function<void(double until)>& block);
+  // True inside such a turn: RunDue runs input and device events only.
+  bool InputOnly() const { return inputOnly_ > 0; }
+  // For the life of the object, a modal loop (a message box with a loop of
+  // its own) runs: every timer runs again, even inside a wait that yields to
+  // input only, as it does under a box shown anywhere else (a wait that
+  // yields to input inside the box is input only again).
+  class ModalLoop {
+   public:
+    ModalLoop();
+    ~ModalLoop();
+    ModalLoop(const ModalLoop&) = delete;
+    ModalLoop& operator=(const ModalLoop&) = delete;
+
+   private:
+    int was_;
+  };
   // Earliest due time of an active, not running timer (or +inf).
   double NextTimerDue() const;
 
@@ -122,6 +149,10 @@ class EventLoop {
 
   // Called by DoEvents so the host toolkit can repaint and take input.
   void SetHostHook(std::function<void()> hook) { hostHook_ = std::move(hook); }
+  // Called by a yield after it ran handlers (input events, timers): the host
+  // toolkit draws what they changed at once, before the handler that yielded
+  // goes on (a poll tick may hold the thread for a whole reply wait after).
+  void SetRepaintHook(std::function<void()> hook) { repaintHook_ = std::move(hook); }
   // Called whenever the set of due times may have changed (the GUI re-arms
   // its single-shot timer).
   void SetScheduleHook(std::function<void()> hook) { scheduleHook_ = std::move(hook); }
@@ -136,6 +167,11 @@ class EventLoop {
   bool RunDeviceEventsAt(double t);  // runs device events due at or before t
   void AdvanceVirtual(double t);
   void SleepUntil(double t);
+  // The host's events, then what is due, then the repaint; true when a
+  // handler ran.
+  bool Yield();
+  // Runs the queued input events; true when there were any.
+  bool RunInput();
 
   std::vector<LoopTimer*> timers_;
   std::vector<std::function<void()>> input_;
@@ -151,6 +187,9 @@ class EventLoop {
   DeviceId nextDeviceId_ = 1;
   bool quit_ = false;
   std::function<void()> hostHook_;
+  std::function<void()> repaintHook_;
+  int inputOnly_ = 0;  // depth of the waits that yield to input only
+  uint64_t handled_ = 0;  // runs of handlers (timers, input), for the repaint
   std::function<void()> scheduleHook_;
 };
 

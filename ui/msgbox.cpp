@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "ui/event_loop.h"
+
 namespace dp::ui {
 
 namespace {
@@ -29,6 +31,9 @@ MsgResult MsgBox(const std::string& text, MsgButtons buttons, const std::string&
   gLast = MsgBoxRequest{text, title, buttons, icon};
   ++gCount;
   MsgBoxRequest r = gLast;
+  // A box with a loop of its own runs the program's timers under it, also
+  // when it was asked for inside a wait that yields to input only.
+  EventLoop::ModalLoop modal;
   return gProvider->Ask(r);
 }
 

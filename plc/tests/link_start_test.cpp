@@ -110,6 +110,30 @@ TEST_F(LinkStartTest, StopWatchSettingIsRead) {
   EXPECT_EQ(w->StopWatchSetting, 999);
 }
 
+// The start's write of register 310 waits for its reply longer than the
+// poll timer's 10 ms, and its wait yields to input: a click that opens a
+// message box there runs the timers under the box, and the poll tick due
+// then does not start, so nothing goes out before that reply is in.
+TEST_F(LinkStartTest, NoTickStartsInsideTheStartsOwnWrite) {
+  ui::EventLoop& loop = ui::EventLoop::Get();
+  loop.Post([&loop] {
+    ui::EventLoop::ModalLoop box;
+    loop.RunFor(0.05);
+  });
+  w->Load();
+  ASSERT_EQ(PlcData[0], 1);
+  ASSERT_EQ(line->log.size(), 1u);
+  EXPECT_EQ(line->WritesTo(310), (std::vector<int32_t>{1}));
+  EXPECT_GE(w->Timer1().Timer()->Ticks(), 1u);  // it came due, and did nothing
+  const double written = TheClock().Monotonic();
+  ui::EventLoop::Get().RunFor(0.2);
+  ASSERT_GE(line->log.size(), 2u);
+  EXPECT_EQ(line->log[1].command, "51");
+  EXPECT_EQ(line->log[1].reg, 208);
+  EXPECT_GE(line->log[1].at, written);
+  EXPECT_EQ(Counters().Rejected, 0);
+}
+
 TEST_F(LinkStartTest, PollTimerNeverReentersALongTick) {
   w->Load();
   ASSERT_EQ(PlcData[0], 1);

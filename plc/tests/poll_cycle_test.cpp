@@ -1,6 +1,8 @@
 // The poll tick: its fixed order, the first-tick sends, the gating by
 // MachineHalt, the tick's own mailbox, no re-entry, and a cycle that keeps
 // running whatever the line does.
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +114,56 @@ TEST_F(PollCycleTest, ATickNeverRunsInsideAnother) {
   const std::vector<Step> once = {{"51", 208}, {"61", 1600}, {"51", 310}, {"51", 176}};
   EXPECT_EQ(Steps(), once);
   EXPECT_FALSE(w->TickRunning());
+}
+
+// A click handled in the reply wait of a request that posts into the same
+// mailbox again (a second alarm, other stirrer settings, another balance's
+// zero key) is not cleared with the request that was going out: the next
+// tick sends it.
+TEST_F(PollCycleTest, APostMadeWhileItsMailboxGoesOutIsSentByTheNextTick) {
+  struct Case {
+    const char* what;
+    int reg;                      // the register the first post writes
+    std::function<void()> first;  // posted before the tick
+    std::function<void()> again;  // posted by the click in its reply wait
+    int againReg;                 // the register the second post writes
+    std::vector<int32_t> values;  // first items written to reg, then to againReg
+  } cases[] = {
+      {"alarm", 1660, [] { SignalTable[7] = 5, SignalTable[8] = 1, SignalTable[9] = 1; },
+       [] { SignalTable[8] = 2, SignalTable[9] = 2, SignalTable[7] = 3; }, 1660, {50, 30}},
+      {"stirrer setting", 1604, [] { StirTable[1] = 11; }, [] { StirTable[1] = 12; }, 1604, {11, 12}},
+      {"fast stir", 1602, [] { StirTable[21] = 1; }, [] { StirTable[21] = 0; }, 1602, {1, 0}},
+      {"stir times", 7000, [] { StirTable[22] = 4, StirTable[23] = 5; },
+       [] { StirTable[23] = 7, StirTable[22] = 6; }, 7000, {40, 60}},
+      {"stir rates", 7004, [] { StirTable[26] = 100, StirTable[27] = 200, StirTable[28] = 1; },
+       [] { StirTable[27] = 300, StirTable[28] = 2, StirTable[26] = 150; }, 7004, {100, 150}},
+      {"zero keys", 600, [] { BalanceZeroRequest[5] = 0.5f, BalanceZeroRequest[0] = 5; },
+       [] { BalanceZeroRequest[6] = 0.3f, BalanceZeroRequest[0] = 6; }, 602, {5, 3}},
+  };
+  for (const auto& c : cases) {
+    QuietMailboxes();
+    line->log.clear();
+    c.first();
+    bool clicked = false;
+    line->responder = [&](const Request& r) -> std::optional<std::string> {
+      if (r.reg == c.reg && !clicked) {
+        clicked = true;
+        ui::EventLoop::Get().Post(c.again);
+      }
+      return ReplyFor(r.command, std::vector<int32_t>(static_cast<size_t>(r.count), 0));
+    };
+    w->Timer1_Timer();
+    ASSERT_TRUE(clicked) << c.what;
+    ASSERT_EQ(line->WritesTo(c.reg).size(), 1u) << c.what;
+    EXPECT_EQ(line->WritesTo(c.reg)[0], c.values[0]) << c.what;
+    Advance(0.5);
+    w->Timer1_Timer();
+    const std::vector<int32_t> second = line->WritesTo(c.againReg);
+    ASSERT_FALSE(second.empty()) << c.what;
+    EXPECT_EQ(second.back(), c.values[1]) << c.what;
+    EXPECT_EQ(BalanceZeroRequest[0], 0) << c.what;
+    EXPECT_EQ(BalanceZeroRequest[6], 0) << c.what;
+  }
 }
 
 TEST_F(PollCycleTest, SilentPlcNeitherStopsTheCycleNorCorruptsTables) {

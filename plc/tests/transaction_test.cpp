@@ -1,8 +1,10 @@
 // One transaction on the scripted line: the expected-length rule, the 0.35 s
 // reply limit and the guard after it, late and short replies, failing ports,
-// requests refused before sending, the trace and the counters.
+// requests refused before sending, waits that yield and the transactions
+// refused inside them, the trace and the counters.
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -204,31 +206,101 @@ TEST_F(TransactionTest, RequestsOutsideTheRegisterMapAreNotSent) {
   EXPECT_EQ(Counters().Rejected, 4);
 }
 
-TEST_F(TransactionTest, GuardWaitYieldsButReplyWaitDoesNot) {
+// The reply wait yields to the operator's input: a click waiting when the
+// request goes out runs at once, while the other timers wait for the tick's
+// own yields, and the reply is taken the moment it is complete, as if
+// nothing had run. The guard wait after a time-out runs the timers too.
+TEST_F(TransactionTest, ReplyWaitRunsInputButNoTimersGuardWaitRunsTimers) {
+  ui::EventLoop& loop = ui::EventLoop::Get();
   int ticks = 0;
-  bool inReplyWait = false;
-  int ticksInReplyWait = 0;
-  ui::LoopTimer other(ui::EventLoop::Get(), "other", [&] {
-    ++ticks;
-    if (inReplyWait) ++ticksInReplyWait;
-  });
+  ui::LoopTimer other(loop, "other", [&] { ++ticks; });
   other.SetInterval(10);
-  line->responder = [&](const Request& r) -> std::optional<std::string> {
-    inReplyWait = true;
-    ui::EventLoop::Get().ScheduleDevice(Now() + 0.2, [&] { inReplyWait = false; });
-    return ReplyFor(r.command, std::vector<int32_t>(static_cast<size_t>(r.count), 1));
-  };
-  // A slow line: the reply of 12 items takes about 0.25 s.
+  for (int i = 0; i < 12; ++i) line->regs[176 + 2 * i] = 100 + i;
+  // A slow line: 14 request and 106 reply characters take 0.24 s.
   line->charSeconds = 0.002;
+  double clickedAt = -1;
+  bool openWhenClicked = false;
+  loop.Post([&] {
+    clickedAt = Now();
+    openWhenClicked = w->TransactionOpen();
+  });
+  const double start = Now();
   w->opokaaa(51, 12, 176);
-  EXPECT_EQ(ticksInReplyWait, 0);
+  EXPECT_NEAR(Now() - start, (14 + 106) * 0.002, 1e-9);
+  EXPECT_EQ(clickedAt, start);
+  EXPECT_TRUE(openWhenClicked);
   EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::Complete);
+  for (int i = 1; i <= 12; ++i) EXPECT_EQ(PlcData[i], 99 + i);
+  EXPECT_EQ(w->PlcLastTimeout, 0.0f);
 
   // After a time-out, the guard lets the other timer run.
   w->PlcLastTimeout = TimeOfDay();
   line->charSeconds = kChar;
   w->opokaaa(51, 1, 310);
   EXPECT_GE(ticks, 30);
+}
+
+// A handler that runs inside a reply wait and asks for a transaction of its
+// own is refused: nothing of it goes on the line, its read gives no numbers,
+// and the transaction it interrupted ends as if nothing had happened.
+TEST_F(TransactionTest, ATransactionAskedForInsideAnotherIsRefused) {
+  line->regs[176] = 41;
+  line->regs[310] = 7;
+  std::string innerText = "old";
+  int16_t innerErr = 0;
+  int32_t innerValue = 0;
+  bool ran = false;
+  ui::EventLoop::Get().Post([&] {
+    ran = true;
+    PlcData[1] = 5;
+    w->opokaaa(51, 1, 310, innerText, innerErr);
+    innerValue = PlcData[1];
+    PlcData[1] = 9;
+    w->opokaaa(61, 1, 1600);
+  });
+  w->opokaaa(51, 1, 176);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(innerErr, 1);
+  EXPECT_EQ(innerText, "");
+  EXPECT_EQ(innerValue, kMissingItem);
+  ASSERT_EQ(line->log.size(), 1u);
+  EXPECT_EQ(line->log[0].reg, 176);
+  EXPECT_EQ(PlcData[1], 41);
+  EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::Complete);
+  EXPECT_EQ(Counters().Rejected, 2);
+  EXPECT_FALSE(w->TransactionOpen());
+  // Once it is over, the next one goes out.
+  w->opokaaa(51, 1, 310);
+  EXPECT_EQ(PlcData[1], 7);
+  EXPECT_EQ(line->log.size(), 2u);
+}
+
+// A handler inside the reply wait that gives the window a new port (a load
+// of the window) ends the wait as a failing port does: the old port is not
+// touched again, and the read gives no numbers.
+TEST_F(TransactionTest, APortReplacedInsideTheReplyWaitEndsIt) {
+  line->regs[176] = 41;
+  std::unique_ptr<SerialPort> old;
+  ui::EventLoop::Get().Post([&] {
+    old = std::move(w->MSComm1);
+    auto fresh = std::make_unique<FakeLine>();
+    fresh->SetPortOpen(true);
+    w->MSComm1 = std::move(fresh);
+  });
+  std::string text;
+  int16_t err = 0;
+  const double start = Now();
+  w->opokaaa(51, 1, 176, text, err);
+  ASSERT_TRUE(old);
+  EXPECT_EQ(Now(), start);
+  EXPECT_EQ(err, 1);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(PlcData[1], kMissingItem);
+  EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::NoPort);
+  // The old port's reply was left where it was.
+  ui::EventLoop::Get().RunFor(0.1);
+  EXPECT_EQ(line->InBufferCount(), 18);
 }
 
 TEST_F(TransactionTest, TraceLinesAndRing) {

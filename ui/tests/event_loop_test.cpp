@@ -1,5 +1,5 @@
 // The event loop on the virtual clock: timers that never re-enter, yields
-// that let time pass, waits that run only devices.
+// that let time pass, waits that run only devices or only input.
 #include "ui/event_loop.h"
 
 #include <cmath>
@@ -169,6 +169,52 @@ TEST_F(EventLoopTest, RunDevicesUntilRunsOnlyDeviceEvents) {
   EXPECT_FALSE(loop().RunDevicesUntil(std::numeric_limits<double>::infinity(), [] { return false; }));
   EXPECT_DOUBLE_EQ(Now(), 0.040);
   EXPECT_EQ(ticks, 0);
+}
+
+// A wait that yields to input runs the queued input and the repaint, never
+// a timer, also not through the host; a message box inside such input runs
+// the timers again, and a wait that yields to input inside the box is input
+// only again.
+TEST_F(EventLoopTest, AWaitThatYieldsToInputRunsNoTimerButABoxInsideItDoes) {
+  std::vector<std::string> log;
+  LoopTimer t(loop(), "T", [&] { log.push_back("tick"); });
+  t.SetInterval(10);
+  int repaints = 0, hosted = 0;
+  loop().SetRepaintHook([&] { ++repaints; });
+  loop().SetHostHook([&] {
+    ++hosted;
+    loop().RunDue();  // the host's own run of the loop (the GUI's timer)
+  });
+  clock_.AdvanceTo(0.05);  // the timer is due
+  bool innerInputOnly = false;
+  std::vector<double> blocked;
+  auto block = [&](double until) {
+    blocked.push_back(until);
+    loop().RunDevicesUntil(until, [] { return false; });
+  };
+  loop().YieldToInputThenBlock(0.06, block);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(repaints, 0);  // nothing ran, nothing to paint
+  EXPECT_EQ(blocked, (std::vector<double>{0.06}));  // no slice on the virtual clock
+
+  loop().Post([&] {
+    log.push_back("click");
+    EXPECT_TRUE(loop().InputOnly());
+    EventLoop::ModalLoop box;
+    EXPECT_FALSE(loop().InputOnly());
+    loop().RunDue();  // the box's loop: the timer runs under it
+    loop().Post([&] { innerInputOnly = loop().InputOnly(); });
+    loop().YieldToInputThenBlock(Now(), [](double) {});
+    EXPECT_FALSE(loop().InputOnly());
+  });
+  loop().YieldToInputThenBlock(0.07, block);
+  EXPECT_EQ(log, (std::vector<std::string>{"click", "tick"}));
+  EXPECT_TRUE(innerInputOnly);
+  EXPECT_EQ(repaints, 2);  // the click's turn, and the inner turn under the box
+  EXPECT_FALSE(loop().InputOnly());
+  EXPECT_GE(hosted, 2);
+  loop().SetHostHook({});
+  loop().SetRepaintHook({});
 }
 
 TEST_F(EventLoopTest, InputRunsAfterDueTimersAndBeforeTimeMoves) {
