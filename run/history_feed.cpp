@@ -222,6 +222,13 @@ void HistoryRunEnded(app::QXADWb& w, int16_t state) {
   std::unique_ptr<Running> run = std::move(Current());
   if (!run) return;
   store::BatchRecord& r = run->record;
+  // Water still coming in when the run ended (cancelled during a fill, say)
+  // is what the balance saw arrive by its latest reading: the method's
+  // water whatever ended the batch.
+  if (store::WaterByMethod* water = WaterOf(r, run->lastMethod)) {
+    const float gained = BalanceTable[50] - run->lastGross5;
+    if (std::isfinite(gained) && gained > 0) water->grams += gained;
+  }
   FillFromBatchRecord(w, r, state, run->highestState);
   r.end = EndOf(*run, state);
   r.endState = state;

@@ -19,9 +19,17 @@ void RunBegun(app::QXADWb& w, int16_t state, int16_t row) {
   HistoryRunBegun(w, state, row);
 }
 
+// A batch that ended without a result of its own leaves no result shown:
+// the last batch's figures would pass for this one's.
+void ClearResultWithoutOne(app::QXADWb& w, int16_t state) {
+  if (state == 10 || ThisRunsWater().resultShown) return;
+  for (int i : {58, 59, 60, 65}) w.Label4(i).SetCaption("");
+}
+
 // A run ended: the history gets its end, the water steps forget the batch.
 void RunEnded(app::QXADWb& w, int16_t state) {
   HistoryRunEnded(w, state);
+  ClearResultWithoutOne(w, state);
   PromptRunEnded(state);
   ResetWaterRun();
 }
