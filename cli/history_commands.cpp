@@ -142,6 +142,7 @@ bool Check(Context& ctx, const store::HistoryStatus& s) {
 
 struct ListArgs {
   bool json = false;
+  bool all = false;  // also the runs cancelled before their vessel
   std::optional<int> bottle, station;
   std::string since;
   std::string csv;
@@ -184,6 +185,7 @@ void AddList(CLI::App& history, Context& ctx) {
   list->add_option("--bottle", args->bottle, "only this bottle")->type_name("B");
   list->add_option("--station", args->station, "only this station")->type_name("S");
   list->add_option("--since", args->since, "only batches started on this date or later")->type_name("DATE");
+  list->add_flag("--all", args->all, "also the runs cancelled before their vessel was put down");
   list->callback([&ctx, args] {
     store::BatchFilter f;
     if (!FilterOk(ctx, *args, f)) return;
@@ -198,6 +200,9 @@ void AddList(CLI::App& history, Context& ctx) {
     if (!h) return;
     std::vector<BatchRecord> rows;
     if (!Check(ctx, h->Batches(f, rows))) return;
+    // A run cancelled before its vessel made nothing: listed only when asked.
+    if (!args->all)
+      std::erase_if(rows, [](const BatchRecord& b) { return b.end == BatchEnd::CancelledBeforeVessel; });
     if (args->json) {
       json out = json::array();
       for (const auto& b : rows) out.push_back(BatchJson(b));

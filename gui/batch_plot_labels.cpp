@@ -44,6 +44,7 @@ std::string BatchEndInWords(const BatchRecord& b) {
     case BatchEnd::JobTimeLimit: return "ended by a dose job's time limit";
     case BatchEnd::JobStepLimit: return "ended by a dose job's step limit";
     case BatchEnd::JobRejected: return "ended: a dose job could not be started";
+    case BatchEnd::CancelledBeforeVessel: return "cancelled before the vessel";
     case BatchEnd::Interrupted: return "interrupted" + inState + " (the program ended)";
     case BatchEnd::Other: break;
   }

@@ -49,7 +49,12 @@ struct Running {
   Method lastMethod = Method::None;
   bool jobTimeLimit = false, jobStepLimit = false, jobRejected = false;
   int16_t highestState = 0;
+  bool vesselTaken = false;  // the run went past waiting for its vessel
 };
+
+// The states that wait for the vessel (and the zeros before it): a run
+// cancelled in them never had one.
+bool BeforeTheVessel(int16_t s) { return s == 1 || s == 2 || s == 3 || s == 4 || s == 15 || s == 17; }
 
 std::unique_ptr<Running>& Current() {
   static std::unique_ptr<Running> r;
@@ -137,6 +142,7 @@ store::BatchEnd EndOf(const Running& run, int16_t state) {
     return store::BatchEnd::Completed;
   }
   if (DoseJobTable[90] == -1111) return store::BatchEnd::AbortedMonitor;
+  if (!run.vesselTaken && BeforeTheVessel(state)) return store::BatchEnd::CancelledBeforeVessel;
   return store::BatchEnd::Cancelled;
 }
 
@@ -178,6 +184,7 @@ void HistoryTick(app::QXADWb& w, const Tick& t) {
   if (!run) return;
   const float since = SecondsSince(t.now, run->startedAt);
   if (w.RunState > run->highestState) run->highestState = w.RunState;
+  if (!BeforeTheVessel(w.RunState)) run->vesselTaken = true;
   // Water: what balance 5 gained while a method's state ran, and how long.
   // Counted on the reading itself, not on the net weight: the run tares the
   // vessel again while the water runs, and a new zero is no water.

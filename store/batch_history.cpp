@@ -227,6 +227,7 @@ std::string_view BatchEndText(BatchEnd end) {
     case BatchEnd::Completed: return "completed";
     case BatchEnd::Stage1Done: return "stage1_done";
     case BatchEnd::Cancelled: return "cancelled";
+    case BatchEnd::CancelledBeforeVessel: return "cancelled_before_vessel";
     case BatchEnd::AbortedMonitor: return "aborted_monitor";
     case BatchEnd::JobTimeLimit: return "job_time_limit";
     case BatchEnd::JobStepLimit: return "job_step_limit";
@@ -239,6 +240,7 @@ std::string_view BatchEndText(BatchEnd end) {
 
 BatchEnd ParseBatchEnd(std::string_view text) {
   for (BatchEnd e : {BatchEnd::Running, BatchEnd::Completed, BatchEnd::Stage1Done, BatchEnd::Cancelled,
+                     BatchEnd::CancelledBeforeVessel,
                      BatchEnd::AbortedMonitor, BatchEnd::JobTimeLimit, BatchEnd::JobStepLimit,
                      BatchEnd::JobRejected, BatchEnd::Interrupted})
     if (BatchEndText(e) == text) return e;

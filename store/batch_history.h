@@ -36,6 +36,7 @@ enum class BatchEnd {
   Completed,       // result computed and stored, vessel taken away
   Stage1Done,      // first stage of a two-stage batch, entered into the batch list
   Cancelled,       // the cancel button; endState tells the state
+  CancelledBeforeVessel,  // cancelled before the vessel was taken (nothing poured)
   AbortedMonitor,  // abort from the dose job monitor
   JobTimeLimit,    // a dose job ended by its time limit (997)
   JobStepLimit,    // a dose job ended by its step limit (998)
@@ -43,7 +44,7 @@ enum class BatchEnd {
   Interrupted,     // the program ended (killed, power cut) while the batch ran
   Other,           // a text this program does not know (written by a newer one)
 };
-// "completed", "stage1_done", "cancelled", "aborted_monitor",
+// "completed", "stage1_done", "cancelled", "cancelled_before_vessel", "aborted_monitor",
 // "job_time_limit", "job_step_limit", "job_rejected", "interrupted"; "" for
 // Running, "other" for Other.
 std::string_view BatchEndText(BatchEnd end);

@@ -86,7 +86,8 @@ run 0 history show 2 --json
 [ "$(grep -c '"t":' "$work/out")" -ge 40 ] || fail "batch 2 kept $(grep -c '"t":' "$work/out") points"
 
 # The next start of a batch opens the history for writing: the killed batch
-# is marked interrupted, and the new batch (cancelled at once) follows it.
+# is marked interrupted, and the new batch (cancelled at once, before its
+# vessel) follows it; the list shows it only when asked for all runs.
 cat >"$work/after.scn" <<'SCN'
 clock 2026-01-05 10:00:00
 start
@@ -97,11 +98,13 @@ click QXADWb.Command1(3)
 expect history batches == 3
 expect history 2 end == "interrupted"
 expect history 1 end == "completed"
-expect history last end == "cancelled"
+expect history last end == "cancelled_before_vessel"
 SCN
 "$dyeprep" script "$work/after.scn" --root "$root" >"$work/script" 2>&1 || fail "the batch after the kill failed: $(cat "$work/script")"
 run 0 history list
-[ "$(batches)" -eq 3 ] || fail "the history lists $(batches) batches after the third batch: $(cat "$work/out")"
+[ "$(batches)" -eq 2 ] || fail "the history lists $(batches) batches after the third batch: $(cat "$work/out")"
+run 0 history list --all
+[ "$(batches)" -eq 3 ] || fail "history list --all lists $(batches) batches after the third batch: $(cat "$work/out")"
 out_has "interrupted"
 
 [ "$failures" -eq 0 ] && echo "batch history: all good"
