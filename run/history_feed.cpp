@@ -67,10 +67,13 @@ std::map<int, int64_t>& StageOneRows() {
   return rows;
 }
 
+// The water outputs open as the machine runs them: started and not yet
+// ended, or stopped by the program while the PLC has not confirmed the stop
+// (its own timer may still run the valve).
 uint32_t OpenOutputs() {
   uint32_t bits = 0;
   for (int ch = 11; ch <= 13; ++ch)
-    if (plc::OutputStartTime(ch) != 0) bits |= 1u << ch;
+    if (plc::OutputStartTime(ch) != 0 || plc::UnconfirmedStopSeconds(ch) > 0) bits |= 1u << ch;
   return bits;
 }
 
