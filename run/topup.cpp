@@ -123,11 +123,7 @@ constexpr int kFineRetries = 3;
 constexpr float kFineJobSeconds = 50;
 
 // Water the fine job can still bring within its limits.
-float FineCapacity() {
-  const float seconds = ValveTable[73], grams = ValveTable[74];
-  const float calibrated = seconds > 0 && grams > 0 ? grams / seconds : 0;
-  return ValveFlow(13, std::isfinite(calibrated) ? calibrated : 0) * kFineJobSeconds;
-}
+float FineCapacity() { return FineFlow() * kFineJobSeconds; }
 
 // Grams missing that the batch's own tolerance still takes as made.
 float WithinTolerance(app::QXADWb& w, const Tick& t) { return std::fabs(Record(w, t, 9)) * 0.0005f; }

@@ -50,6 +50,9 @@ float ValveFlow(int valve, float calibratedRate);
 // learned (learning on), else by the calibrated rate (ValveSeconds).
 bool ShareSeconds(int valve, float grams, float calibratedRate, float& seconds);
 
+// Flow of the fine valve 13 as the run uses it (learned or calibrated).
+float FineFlow();
+
 // Grams of water worth a bulk job before the fine valve finishes: what the
 // fine valve would need more than a few seconds for.
 float BulkWorthGrams();

@@ -68,13 +68,13 @@ constexpr float kFineSeconds = 8;
 constexpr float kFineShareSeconds = 2;
 constexpr float kLeastFineGrams = 1;
 
+}  // namespace
+
 float FineFlow() {
   const float seconds = ValveTable[73], grams = ValveTable[74];
   const float calibrated = seconds > 0 && grams > 0 ? grams / seconds : 0;
   return ValveFlow(13, std::isfinite(calibrated) ? calibrated : 0);
 }
-
-}  // namespace
 
 float BulkWorthGrams() { return std::fmax(kLeastFineGrams * 3, kFineSeconds * FineFlow()); }
 
