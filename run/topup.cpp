@@ -61,7 +61,10 @@ void PostDoseJob(app::QXADWb& w, const Tick& t, const DosePost& p) {
   Job(19) = p.referenceGross;
   Job(20) = 0;
   Job(1) = 1;
-  AwaitFreshReading(5);
+  // The job's first pulse waits for a fresh stable reading; with the
+  // learning on, a balance that has just settled for the booking before
+  // the post is that reading already.
+  if (!Learning() || !Stable(5)) AwaitFreshReading(5);
   ShowDoseMonitor();
 }
 
