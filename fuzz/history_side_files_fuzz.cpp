@@ -36,6 +36,8 @@ void Require(bool ok, int line) {
 #define Check(ok) Require((ok), __LINE__)
 using namespace dp::store;
 
+constexpr uintmax_t kLargestCompared = 16u << 20;
+
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -179,12 +181,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else Check(!r.error.empty());
   }
 
-  const std::string main = ReadAll(file);
+  // A damaged journal may name any size for the file SQLite rolls back: one
+  // that grew past what this target reads is compared by its size only.
+  std::error_code ec;
+  const uintmax_t mainSize = fs::file_size(file, ec);
+  const bool readable = !ec && mainSize <= kLargestCompared;
+  const std::string main = readable ? ReadAll(file) : std::string();
   HistoryOpenReport report;
   auto h = BatchHistory::OpenForWriting(file, report);
   if (!report.setAsideAs.empty()) {
     Check(!report.damage.empty());
-    Check(ReadAll(report.setAsideAs) == main);
+    if (readable) Check(ReadAll(report.setAsideAs) == main);
+    else Check(fs::file_size(report.setAsideAs, ec) == mainSize);
   }
   if (!h) {
     Check(!report.error.empty());

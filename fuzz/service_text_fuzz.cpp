@@ -141,10 +141,13 @@ std::string TakeOutput() {
 void PlcFrameWrite(std::string_view text) {
   std::vector<std::string> words = Lines(text);
   if (words.empty() || words.size() > 70) return;
-  // Option-like words, and "++" (which ends a subcommand), are the command
-  // line parser's business, not the items'.
+  // Option-like words, "++" (which ends a subcommand) and brackets (a list
+  // written as "[1,2]") are the command line parser's business, not the
+  // items'.
   for (const std::string& w : words)
-    if (w.empty() || w == "++" || (w[0] == '-' && (w.size() == 1 || w[1] < '0' || w[1] > '9'))) return;
+    if (w.empty() || w == "++" || (w[0] == '-' && (w.size() == 1 || w[1] < '0' || w[1] > '9')) ||
+        w.find_first_of("[]{}") != std::string::npos)
+      return;
   TakeOutput();
   CLI::App app;
   dp::cli::Context ctx;
@@ -169,8 +172,7 @@ void PlcFrameWrite(std::string_view text) {
   Check(dp::sim::SplitFrame(std::string_view(out).substr(0, out.size() - 1), body) == dp::sim::FrameCheck::Ok);
   const dp::sim::Request r = dp::sim::ParseRequest(body);
   Check(r.status == dp::sim::kStatusOk && r.command == "61");
-  // The command line parser has words of its own ("[]", "++"...): a list it
-  // read otherwise than one value a word is its business.
+  // A list the parser read otherwise than one value a word is its business.
   if (r.items.size() != values.size()) return;
   for (size_t i = 0; i < values.size(); ++i) {
     const auto item = ItemOf(values[i]);
