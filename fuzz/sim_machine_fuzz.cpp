@@ -95,11 +95,9 @@ void RunFrame(Machine& m, const std::string& frame, double t) {
     for (size_t i = 0; i < items; ++i) Check(ItemValue(std::string_view(replyBody).substr(6 + 8 * i, 8)).has_value());
     if (r.command == "61" && !r.items.empty()) Check(m.LastWrite(r.reg) == r.items.front());
   }
-  // A noise fault's characters are only planned here: the machine may be
-  // told to send many.
-  if (fault.kind == Fault::Kind::Noise && fault.value > 4096) return;
   const Transmission out = PlanReply(fault, *reply);
   Check(std::isfinite(out.delay) && out.delay >= 0);
+  Check(out.noise.size() <= static_cast<size_t>(kMostNoiseChars));
 }
 
 }  // namespace
