@@ -171,6 +171,9 @@ void PlcFrameWrite(std::string_view text) {
   std::string body;
   Check(dp::sim::SplitFrame(std::string_view(out).substr(0, out.size() - 1), body) == dp::sim::FrameCheck::Ok);
   const dp::sim::Request r = dp::sim::ParseRequest(body);
+  // The program's own check bounds the first register only; the PLC refuses
+  // a write that runs past the last one (status 02).
+  if (r.status == dp::sim::kStatusBadAddress && r.reg + 2 * r.count > dp::sim::kWordRegisters) return;
   Check(r.status == dp::sim::kStatusOk && r.command == "61");
   // A list the parser read otherwise than one value a word is its business.
   if (r.items.size() != values.size()) return;

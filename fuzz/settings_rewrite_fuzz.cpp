@@ -75,7 +75,8 @@ void CheckEdit(bool done, const std::string& error, const std::string& before, c
   }
 }
 
-bool Below(const std::filesystem::path& p, const std::filesystem::path& root) {
+bool Below(const std::filesystem::path& p, std::filesystem::path root) {
+  if (!root.has_filename() && root.has_parent_path() && root != root.root_path()) root = root.parent_path();
   auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
   if (r != root.end()) return false;
   for (; q != p.end(); ++q)
