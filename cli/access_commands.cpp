@@ -4,29 +4,21 @@
 // read from standard input (not echoed on a terminal) and never printed; the
 // settings file keeps its other keys, and its comments where it can.
 #include <sodium.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <toml++/toml.h>
-
 #include "store/access_code.h"
-#include "store/settings_text.h"
+#include "store/access_settings_file.h"
 #include "store/app_settings.h"
 #include "cli/commands.h"
-#include "core/paths.h"
 #include "store/data_folders.h"
-#include "store/record_file.h"
 
 namespace dp::cli {
 
@@ -94,77 +86,6 @@ std::optional<std::string> CodeProblem(const std::string& code) {
   return std::nullopt;
 }
 
-// ---- the settings file -----------------------------------------------------
-
-struct SettingsFile {
-  std::filesystem::path path;
-  bool exists = false;
-  std::string text;
-  std::optional<mode_t> mode;
-  toml::table table;
-};
-
-// Reads the file; false with error set when it cannot be read or parsed (a
-// damaged file is never overwritten: the engineer's texts would be lost).
-bool ReadSettingsFile(SettingsFile& f, std::string& error) {
-  auto p = MapPath(store::kAppSettingsPath);
-  if (!p) {
-    error = std::string("the settings file ") + store::kAppSettingsPath + " does not map below the root";
-    return false;
-  }
-  f.path = *p;
-  struct stat st {};
-  if (::stat(p->c_str(), &st) != 0) return true;  // no file yet: every key has its default
-  f.exists = true;
-  f.mode = st.st_mode & 07777;
-  std::ifstream in(*p, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + p->string();
-    return false;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  f.text = s.str();
-  try {
-    f.table = toml::parse(f.text, p->string());
-  } catch (const toml::parse_error& e) {
-    std::ostringstream why;
-    why << p->string() << " is damaged (line " << e.source().begin.line << ": " << e.description()
-        << "); correct it first, nothing was changed";
-    error = why.str();
-    return false;
-  }
-  return true;
-}
-
-// Sets [access] key in the file, keeping every other key. The edited text is
-// checked by parsing it again; when it does not hold exactly the wanted keys
-// (an unusual layout of the file) the file is written whole from its keys.
-template <class V>
-int StoreAccessKey(const std::string& key, V value, const std::string& valueToml) {
-  SettingsFile f;
-  std::string err;
-  if (!ReadSettingsFile(f, err)) return Refuse(err, 1);
-
-  toml::table wanted = f.table;
-  if (!wanted["access"].is_table()) {
-    if (wanted.contains("access")) return Refuse(f.path.string() + ": \"access\" is not a table; correct it first", 1);
-    wanted.insert_or_assign("access", toml::table{});
-  }
-  wanted["access"].as_table()->insert_or_assign(key, value);
-
-  std::string content = store::WithLineInTable(f.text, "access", key, key + " = " + valueToml);
-  if (!store::ParsesTo(content, wanted, f.path.string())) {
-    std::ostringstream whole;
-    whole << wanted << "\n";
-    content = whole.str();
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(f.path.parent_path(), ec);
-  if (!store::ReplaceFile(f.path, content, f.mode)) return Refuse("cannot write " + f.path.string(), 1);
-  return 0;
-}
-
 // Installs the roots and the data folders the settings file lives in.
 void Begin(const Context& ctx) {
   ctx.ApplyRoots();
@@ -183,7 +104,8 @@ int SetCode(const Context& ctx, const std::string& name) {
   const std::string hash = store::HashAccessCode(code.text);
   if (!store::LooksLikeCodeHash(hash)) return Refuse("the code could not be hashed; nothing was changed", 1);
   Begin(ctx);
-  if (int rc = StoreAccessKey(name, hash, "\"" + hash + "\"")) return rc;
+  std::string error;
+  if (!store::StoreAccessCodeHash(name, hash, error)) return Refuse(error, 1);
   // What the program will read back must accept the new code.
   store::LoadAppSettings();
   if (!store::IsAccessCode(which, code.text))
@@ -207,7 +129,8 @@ int CheckCode(const Context& ctx, const std::string& name) {
 int SetShortcuts(const Context& ctx, const std::string& state) {
   const bool on = state == "on";
   Begin(ctx);
-  if (int rc = StoreAccessKey("shortcuts", on, on ? "true" : "false")) return rc;
+  std::string error;
+  if (!store::StoreAccessShortcuts(on, error)) return Refuse(error, 1);
   std::printf("the code shortcuts are %s\n", on ? "allowed" : "not allowed");
   return 0;
 }

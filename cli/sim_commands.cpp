@@ -14,12 +14,12 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "sim/pty_machine.h"
+#include "sim/setup_commands.h"
 
 namespace dp::cli {
 
@@ -30,30 +30,11 @@ void OnSimSignal(int) { gSimInterrupted = 1; }
 
 struct SimArgs {
   int port = 1;
-  std::vector<std::string> flows, scatters, noises, commands;
+  sim::SetupOptions setup;
   std::string link;
   double seconds = 0;
   std::optional<unsigned long long> seed;
 };
-
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> w;
-  std::istringstream in(line);
-  for (std::string s; in >> s;) w.push_back(s);
-  return w;
-}
-
-// "C=G" given to --flow and its kind -> the machine command "flow C G".
-bool PairCommand(const std::string& verb, const std::string& pair, std::vector<std::string>& out,
-                 std::string& error) {
-  auto eq = pair.find('=');
-  if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size()) {
-    error = "--" + verb + " " + pair + ": expected N=VALUE";
-    return false;
-  }
-  out = {verb, pair.substr(0, eq), pair.substr(eq + 1)};
-  return true;
-}
 
 void Help() {
   std::cout << "machine commands (the word \"machine\" may lead):\n"
@@ -69,10 +50,8 @@ void Help() {
 
 // One console line; false when it asks to end.
 bool ConsoleLine(sim::PtyMachine& m, const std::string& line) {
-  std::vector<std::string> w = Words(line);
+  std::vector<std::string> w = sim::CommandWords(line);
   if (w.empty() || w[0][0] == '#') return true;
-  if (w[0] == "machine") w.erase(w.begin());
-  if (w.empty()) return true;
   if (w[0] == "quit" || w[0] == "exit") return false;
   if (w[0] == "help") {
     Help();
@@ -92,24 +71,12 @@ bool ConsoleLine(sim::PtyMachine& m, const std::string& line) {
 int RunSim(const SimArgs& a, const Context& ctx) {
   std::vector<std::vector<std::string>> setup;
   std::string error;
-  auto pairs = [&](const char* verb, const std::vector<std::string>& list) {
-    for (const std::string& p : list) {
-      std::vector<std::string> cmd;
-      if (!PairCommand(verb, p, cmd, error)) return false;
-      setup.push_back(cmd);
-    }
-    return true;
-  };
-  if (!pairs("flow", a.flows) || !pairs("scatter", a.scatters) || !pairs("noise", a.noises)) {
+  if (!sim::SetupCommands(a.setup, setup, error)) {
     std::cerr << "dyeprep sim: " << error << '\n';
     return 2;
   }
-  if (a.seed) setup.push_back({"seed", std::to_string(*a.seed)});
-  for (const std::string& c : a.commands) {
-    std::vector<std::string> w = Words(c);
-    if (!w.empty() && w[0] == "machine") w.erase(w.begin());
-    if (!w.empty()) setup.push_back(w);
-  }
+  // The seed first, so that every stream starts from it.
+  if (a.seed) setup.insert(setup.begin(), {"seed", std::to_string(*a.seed)});
 
   sim::PtyOptions opts;
   opts.link = a.link;
@@ -177,13 +144,13 @@ void AddSimCommands(CLI::App& app, Context& ctx) {
   sim->add_option("--port", args->port, "the program's port number for it (shown in the device mapping)")
       ->check(CLI::Range(1, 255))
       ->type_name("N");
-  sim->add_option("--flow", args->flows, "flow of a water valve, C=G_PER_S (defaults 11=10, 12=10, 13=1)")
+  sim->add_option("--flow", args->setup.flows, "flow of a water valve, C=G_PER_S (defaults 11=10, 12=10, 13=1)")
       ->type_name("C=G");
-  sim->add_option("--scatter", args->scatters, "per-shot scatter of a valve's flow, C=FRACTION")->type_name("C=F");
-  sim->add_option("--noise", args->noises, "noise of a balance's reading, B=GRAMS")->type_name("B=G");
+  sim->add_option("--scatter", args->setup.scatters, "per-shot scatter of a valve's flow, C=FRACTION")->type_name("C=F");
+  sim->add_option("--noise", args->setup.noises, "noise of a balance's reading, B=GRAMS")->type_name("B=G");
   sim->add_option("--seed", args->seed, "start every random stream of the machine (scatter, noise) from N")
       ->type_name("N");
-  sim->add_option("--do", args->commands, "a machine command to run at the start, e.g. \"place vessel 250\"")
+  sim->add_option("--do", args->setup.commands, "a machine command to run at the start, e.g. \"place vessel 250\"")
       ->type_name("COMMAND");
   sim->add_option("--link", args->link, "make the device link here (default: in a private temporary folder)")
       ->type_name("PATH");

@@ -83,8 +83,9 @@ bool ParseFault(const std::vector<std::string>& args, Fault& out, std::string& e
     f.value = kDefaultNoiseChars;
     if (args.size() >= 2) {
       want = 2;
-      if (!WholeNumber(args[1], f.value) || f.value < 1) {
-        error = "fault noise: '" + args[1] + "' is not a number of characters (1 or more)";
+      if (!WholeNumber(args[1], f.value) || f.value < 1 || f.value > kMostNoiseChars) {
+        error = "fault noise: '" + args[1] + "' is not a number of characters (1 to " +
+                std::to_string(kMostNoiseChars) + ")";
         return false;
       }
     }

@@ -34,6 +34,9 @@ struct Transmission {
 };
 
 inline constexpr int kDefaultNoiseChars = 3;
+// The most noise characters a fault may ask for: each reply carries them,
+// and two thousand million of them would not fit in memory.
+inline constexpr int kMostNoiseChars = 4096;
 inline constexpr double kNoiseGap = 0.002;
 
 Transmission PlanReply(const Fault& fault, std::string reply);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/log.h"
 #include "store/app_settings.h"
 
 namespace dp::store {
@@ -28,6 +29,24 @@ constexpr unsigned long long kOpsLimit = 2;
 constexpr size_t kMemLimit = 1u << 20;
 
 constexpr size_t kCodes = 3;
+
+// The most a stored hash may ask of one check. A hash made here costs two
+// passes over 1 MiB; one edited by hand to ask for gigabytes or millions of
+// passes would exhaust the memory or stall the window that checks the code,
+// so it accepts no code until a code is set again.
+constexpr unsigned long long kMostPasses = 16;
+constexpr unsigned long long kMostKiB = 64 * 1024;
+constexpr unsigned long long kMostLanes = 8;
+
+// The cost fields "$m=KIB,t=PASSES,p=LANES$" of an Argon2 hash within the
+// limits above.
+bool CostWithinLimits(const std::string& hash) {
+  const size_t at = hash.find("$m=");
+  if (at == std::string::npos) return false;
+  unsigned long long kib = 0, passes = 0, lanes = 0;
+  if (std::sscanf(hash.c_str() + at, "$m=%llu,t=%llu,p=%llu$", &kib, &passes, &lanes) != 3) return false;
+  return kib <= kMostKiB && passes <= kMostPasses && lanes <= kMostLanes;
+}
 
 size_t Slot(AccessCode which) { return static_cast<size_t>(which); }
 
@@ -108,7 +127,13 @@ bool IsAccessCode(AccessCode which, std::string_view text) {
   InitSodium();
   const std::string& hash = StoredHash(which);
   ++hashChecks;
-  bool ok = crypto_pwhash_str_verify(hash.c_str(), text.data(), text.size()) == 0;
+  bool ok = false;
+  if (CostWithinLimits(hash))
+    ok = crypto_pwhash_str_verify(hash.c_str(), text.data(), text.size()) == 0;
+  else
+    Log().warn("{}: a stored access code hash asks for more than {} passes over {} MiB; no code is accepted "
+               "until it is set again (dyeprep access set)",
+               kAppSettingsPath, kMostPasses, kMostKiB / 1024);
   Wipe(k.text);
   k.text = std::string(text);
   k.result = ok;

@@ -195,5 +195,18 @@ TEST(FaultPlan, NotHexTurnsLettersAndDigitsIntoNeither) {
   EXPECT_NE(error.find("nothex"), std::string::npos);
 }
 
+// Every reply carries the noise characters: a count the memory cannot hold is
+// refused, the largest one taken is planned whole.
+TEST(FaultPlan, NoiseCountsAreBounded) {
+  Fault f;
+  std::string error;
+  for (const char* n : {"0", "4097", "2147483647", "-1"}) {
+    EXPECT_FALSE(ParseFault({"noise", n}, f, error)) << n;
+    EXPECT_NE(error.find("1 to 4096"), std::string::npos) << error;
+  }
+  ASSERT_TRUE(ParseFault({"noise", "4096"}, f, error));
+  EXPECT_EQ(PlanReply(f, ReplyFrame("51", "00", ItemText(1))).noise.size(), 4096u);
+}
+
 }  // namespace
 }  // namespace dp::sim

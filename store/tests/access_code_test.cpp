@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sodium.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -84,6 +85,40 @@ TEST_F(AccessCodeTest, ACodeInTheClearOrADamagedFileKeepsTheDefaults) {
     EXPECT_TRUE(IsAccessCode(AccessCode::Settings, "5820396147*")) << text;
     EXPECT_FALSE(IsAccessCode(AccessCode::Settings, "1234")) << text;
     EXPECT_FALSE(AccessShortcutsAllowed()) << text;
+  }
+}
+
+// A hash edited by hand to ask for gigabytes or millions of passes would
+// exhaust the memory or stall the window at every check: a stored hash that
+// asks for more than 16 passes or 64 MiB accepts no code at all (and never
+// lets the built-in code back in).
+TEST_F(AccessCodeTest, StoredHashAskingTooMuchAcceptsNoCode) {
+  struct Case {
+    unsigned long long passes;
+    size_t bytes;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {2, 1u << 20, true},
+      {16, 1u << 20, true},
+      {17, 1u << 20, false},
+      {1, 64u << 20, true},
+      {1, 65u << 20, false},
+  };
+  ASSERT_GE(sodium_init(), 0);
+  for (const Case& c : cases) {
+    char hash[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str_alg(hash, "1234", 4, c.passes, c.bytes, crypto_pwhash_ALG_ARGON2ID13), 0);
+    WriteSettings(std::string("[access]\nsettings = \"") + hash + "\"\n");
+    EXPECT_EQ(IsAccessCode(AccessCode::Settings, "1234"), c.accepted) << hash;
+    EXPECT_FALSE(IsAccessCode(AccessCode::Settings, "5820396147*")) << hash;
+  }
+  // Hand-edited cost fields beyond the limits end at once (four billion
+  // passes would run for days).
+  for (const char* cost : {"m=4194304,t=2,p=1", "m=1024,t=4000000000,p=1", "m=1024,t=2,p=200"}) {
+    WriteSettings(std::string("[access]\nsettings = \"$argon2id$v=19$") + cost +
+                  "$QIv7pkz+RUixf96KrkE/ZA$TtnsE89rk12cGF6lJLI0D2Lt9zFm1YaC/e91X/RYdYk\"\n");
+    EXPECT_FALSE(IsAccessCode(AccessCode::Settings, "5820396147*")) << cost;
   }
 }
 
