@@ -165,24 +165,12 @@ void CheckCode(uint8_t pick) {
   store::ForgetAccessChecks();
 }
 
-// A line with a long run of blanks makes the line editor's pattern search
-// recurse once a blank; kept out until the editor scans lines by hand.
-bool LongBlankRun(std::string_view text) {
-  size_t run = 0;
-  for (char c : text) {
-    run = (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f') ? run + 1 : 0;
-    if (run > 1000) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dp::fuzz::StoreRoot("settings_rewrite");
   if (size < 2) return 0;
   const std::string before(reinterpret_cast<const char*>(data) + 2, size - 2);
-  if (LongBlankRun(before)) return 0;
   const uint8_t pick = data[1];
   dp::fuzz::WriteStationFile(kPath, before);
   switch (data[0] % 6) {
