@@ -11,7 +11,11 @@ foreach(var DYEPREP SCENARIO ROOT)
   endif()
 endforeach()
 
-file(REMOVE_RECURSE ${ROOT})
+# The station PCs' shares are mounted beside the root (ROOT/../network):
+# each file has its own, so files that copy to the same host names can run
+# at the same time.
+get_filename_component(root_parent ${ROOT} DIRECTORY)
+file(REMOVE_RECURSE ${ROOT} ${root_parent}/network)
 file(MAKE_DIRECTORY ${ROOT})
 
 set(want_exit 0)
