@@ -131,15 +131,14 @@ float Aim(const DoseSlot& j, float r) { return j.learning ? AimFor(r, j.scatter)
 // Seconds of a pulse for a grams by the valve's flow: by its learned
 // opening offset too where it has been learned.
 float FlowSeconds(const DoseSlot& j, float a) {
-  if (j.learning && j.model.learned) return std::fmax(0.0f, j.model.dead + (a - j.model.drip) / j.flow);
-  return a / j.flow;
+  return j.learning && j.model.learned ? SecondsOf(j.model, a) : a / j.flow;
 }
 
 // A water valve other than the job's is posted or open: the pulse's grams
 // are not its own.
 bool OtherWaterRunning(int c) {
   for (int ch = 11; ch <= 13; ++ch)
-    if (ch != c && (TimedOutputTable[ch] > 0 || OutputStartTime(ch) != 0)) return true;
+    if (ch != c && OutputBusy(ch)) return true;
   return false;
 }
 

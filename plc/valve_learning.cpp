@@ -301,6 +301,10 @@ float SecondsFor(int valve, float grams, bool& ok) {
     ok = false;
     return 0;
   }
+  return SecondsOf(m, grams);
+}
+
+float SecondsOf(const ValveModel& m, float grams) {
   if (m.learned) return std::fmax(0.0f, m.dead + (grams - m.drip) / m.flow);
   return grams / m.flow;
 }

@@ -70,6 +70,9 @@ ValveModel ValveFor(int valve);
 // otherwise grams / calibrated flow. 0 for no grams; 0 with `ok` false when
 // the valve has neither.
 float SecondsFor(int valve, float grams, bool& ok);
+// The same for a valve as seen in `m` (its flow above 0): the learned dead
+// time and drip where learned, else grams / flow.
+float SecondsOf(const ValveModel& m, float grams);
 
 // `[dosing] learn` of dyeprep.toml (default true), unless a test forced it.
 bool LearningOn();

@@ -52,6 +52,10 @@ float UnconfirmedStopSeconds(int ch) {
   return left > 0 ? left : 0;
 }
 
+bool OutputBusy(int ch) {
+  return ch >= 1 && ch <= 13 && (TimedOutputTable[ch] > 0 || OutputStartTime(ch) != 0);
+}
+
 bool WaterOutputRunning() {
   for (int ch = 11; ch <= 13; ++ch)
     if (OutputStartTime(ch) != 0) return true;

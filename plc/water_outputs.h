@@ -13,6 +13,8 @@ float OutputStartTime(int ch);
 void ClearOutputStartTime(int ch);
 // True while any of the water outputs 11, 12, 13 runs.
 bool WaterOutputRunning();
+// Output ch is posted (a time waits to go out) or reported running.
+bool OutputBusy(int ch);
 
 // The link sent output ch (1..13) a time of `seconds` (0: a stop the PLC
 // confirmed): until a later stop is confirmed, the PLC's own timer may run

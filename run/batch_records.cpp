@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kBatchRows = 10;
 constexpr int16_t kStandTimeFile = 99;
-constexpr float kTolerancePercent = 0.05f;
 
 }  // namespace
 

@@ -26,7 +26,10 @@ struct BatchResult {
   bool hasTotal = false;    // the batch had a positive total
 };
 BatchResult ResultOf(float total, float missing, float percent);
-// In tolerance: less than 0.05 % of the total missing or over.
+// The result's tolerance: less than this per cent of the total missing or
+// over.
+inline constexpr float kTolerancePercent = 0.05f;
+// In tolerance: less than kTolerancePercent of the total missing or over.
 bool InTolerance(const BatchResult& r);
 
 // "yyyy/mm/dd hh:mm" of the current date and time.

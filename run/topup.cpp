@@ -22,6 +22,7 @@
 #include "plc/dose_control.h"
 #include "plc/tables.h"
 #include "plc/water_outputs.h"
+#include "run/batch_records.h"
 #include "run/run_common.h"
 #include "run/run_prompt.h"
 #include "run/states.h"
@@ -129,7 +130,9 @@ constexpr float kFineJobSeconds = 50;
 float FineCapacity() { return FineFlow() * kFineJobSeconds; }
 
 // Grams missing that the batch's own tolerance still takes as made.
-float WithinTolerance(app::QXADWb& w, const Tick& t) { return std::fabs(Record(w, t, 9)) * 0.0005f; }
+float WithinTolerance(app::QXADWb& w, const Tick& t) {
+  return std::fabs(Record(w, t, 9)) * (kTolerancePercent / 100);
+}
 
 // Nothing more can finish the water: every water output stops, the operator
 // is told how much is missing and why, and the result shows it.

@@ -43,8 +43,9 @@ float OpenEndedSeconds(float grams, float rate);
 bool Learning();
 
 // Flow of a water valve as the run uses it now: the learned one where the
-// station has learned the valve, else the calibrated rate given.
-float ValveFlow(int valve, float calibratedRate);
+// station has learned the valve (learning on), else its calibrated rate
+// (0 without a calibration).
+float ValveFlow(int valve);
 
 // Seconds valve must open for grams: as learned where the valve has been
 // learned (learning on), else by the calibrated rate (ValveSeconds).
@@ -59,6 +60,11 @@ float BulkWorthGrams();
 // What the bulk job leaves for the fine valve (grams): its target stops
 // this much short of the water missing, and it is done within this much.
 float FineShareGrams();
+
+// Seconds of a valve's flow by which the latest reading of balance 5 can lag
+// the water (the poll cycle moves it on a cycle's water at a time): a stop
+// on that reading keeps that much clear of the target.
+inline constexpr float kReadingStepSeconds = 0.2f;
 
 // Grams before the water target at which the watch stops the open-ended
 // fill: the stop margin of the settings (with its extra margin for equal

@@ -45,11 +45,7 @@ bool ValveSeconds(float grams, float rate, float& seconds) {
 
 bool Learning() { return plc::LearningOn(); }
 
-float ValveFlow(int valve, float calibratedRate) {
-  if (!Learning()) return calibratedRate;
-  const plc::ValveModel m = plc::ValveFor(valve);
-  return m.learned && m.flow > 0 ? m.flow : calibratedRate;
-}
+float ValveFlow(int valve) { return plc::ValveFor(valve).flow; }
 
 bool ShareSeconds(int valve, float grams, float calibratedRate, float& seconds) {
   if (Learning() && grams > 0 && plc::ValveFor(valve).learned) {
@@ -70,11 +66,7 @@ constexpr float kLeastFineGrams = 1;
 
 }  // namespace
 
-float FineFlow() {
-  const float seconds = ValveTable[73], grams = ValveTable[74];
-  const float calibrated = seconds > 0 && grams > 0 ? grams / seconds : 0;
-  return ValveFlow(13, std::isfinite(calibrated) ? calibrated : 0);
-}
+float FineFlow() { return ValveFlow(13); }
 
 float BulkWorthGrams() { return std::fmax(kLeastFineGrams * 3, kFineSeconds * FineFlow()); }
 

@@ -54,22 +54,6 @@ void StartOpenEnded(app::QXADWb& w) {
   w.WaterPhase = 1;
 }
 
-// A stop the watch made at its margin: what came after the reading it acted
-// on is the stop error of the valves that ran, each its share by its flow
-// (the water of the stop's delay).
-void NoteStop(float added) {
-  WaterRun& water = ThisRunsWater();
-  float total = 0;
-  for (int ch = 11; ch <= 13; ++ch) total += water.stopFlows[ch];
-  if (water.stopPending && total > 0) {
-    for (int ch = 11; ch <= 13; ++ch) {
-      const float share = water.stopFlows[ch] / total;
-      if (share > 0) plc::NoteStopError(ch, water.missingAtStop * share, (added - water.addedAtStop) * share);
-    }
-  }
-  water.stopPending = false;
-}
-
 // Phases 1..3 of a started fill; at phase 3 the water is booked once the
 // outputs are idle and balance 5 is stable, and the run goes on to the fine
 // top-up.
@@ -79,7 +63,7 @@ bool FollowFill(app::QXADWb& w, Tick& t) {
   if (w.WaterPhase != 3) return true;
   if (AnyWaterRequestPending() || !Stable(5)) return true;
   const float added = BalanceTable[50] - w.WaterStartGross;
-  NoteStop(added);
+  ThisRunsWater().stop.Teach(added);
   Record(w, t, 14) = Record(w, t, 14) - added;
   w.WaterPhase = 0;
   if (Learning()) return Go(w, t, Record(w, t, 14) >= BulkWorthGrams() ? 19 : 21, Leave::GoOn);
@@ -109,8 +93,8 @@ bool State11(app::QXADWb& w, Tick& t) {
   if (!ShareSeconds(coldOpen ? 11 : 12, coldOpen ? hotGrams : coldGrams, coldOpen ? t.hotRate : t.coldRate,
                     smallerSeconds))
     return EndForMissingCalibration(w, coldOpen ? 11 : 12);
-  if (shares.cold > 0) TimedOutputTable[12] = OpenEndedSeconds(coldGrams, ValveFlow(12, t.coldRate));
-  if (shares.hot > 0) TimedOutputTable[11] = OpenEndedSeconds(hotGrams, ValveFlow(11, t.hotRate));
+  if (shares.cold > 0) TimedOutputTable[12] = OpenEndedSeconds(coldGrams, ValveFlow(12));
+  if (shares.hot > 0) TimedOutputTable[11] = OpenEndedSeconds(hotGrams, ValveFlow(11));
   if (coldOpen) TimedOutputTable[11] = smallerSeconds;
   else TimedOutputTable[12] = smallerSeconds;
   w.WaterExtraMargin = std::fabs(hotGrams - coldGrams) < 3 ? 30 : 0;
@@ -121,7 +105,7 @@ bool State11(app::QXADWb& w, Tick& t) {
 bool State119(app::QXADWb& w, Tick& t) {
   if (w.WaterPhase != 0) return FollowFill(w, t);
   if (w.ZeroPending3k > 0 || !Stable(5)) return true;
-  TimedOutputTable[12] = OpenEndedSeconds(Record(w, t, 14), ValveFlow(12, t.coldRate));
+  TimedOutputTable[12] = OpenEndedSeconds(Record(w, t, 14), ValveFlow(12));
   plc::ClearOutputStartTime(12);
   plc::ClearOutputStartTime(13);
   w.WaterExtraMargin = 0;

@@ -8,12 +8,25 @@
 
 namespace dp::run {
 
+// A stop of the water by its watch, kept until the water that came after it
+// is weighed: that water is the stop error of the valves that ran, each its
+// share by its flow (the water of the stop's delay).
+struct WaterStop {
+  bool pending = false;  // stopped at the margin, not booked yet
+  float flows[14] = {};  // flow of each water valve (11..13) busy at the stop, g/s
+  float missing = 0;     // grams missing by the reading the stop acted on
+  float added = 0;       // grams added by then
+
+  // The watch stops now, with `missing` and `added` by its reading.
+  void Take(float missingNow, float addedNow);
+  // Booked: `addedNow` came in all; each valve that ran learns its share.
+  // Nothing when no stop is pending.
+  void Teach(float addedNow);
+};
+
 struct WaterRun {
   // The watch's stop of the open-ended fill at its margin.
-  bool stopPending = false;  // stopped at the margin, not booked yet
-  float stopFlows[14] = {};  // flow of each water valve (11..13) running at the stop, g/s
-  float missingAtStop = 0;   // grams missing by the reading the stop acted on
-  float addedAtStop = 0;     // grams added by then
+  WaterStop stop;
   // Top-up jobs that ended without reaching their target.
   int bulkGiveUps = 0;
   int fineGiveUps = 0;

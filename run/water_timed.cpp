@@ -58,8 +58,7 @@ struct TimedWatch {
   // The whole water, timed only as a bound: the watch stops it this far
   // short of the target (the valves' learned stop margin); 0: the 95 %.
   float learnedMargin = 0;
-  float missingAtStop = 0, addedAtStop = 0;  // the watch's stop
-  float flowsAtStop[14] = {};                 // the valves that ran then
+  WaterStop stop;  // the watch's stop of the whole water
 };
 TimedWatch timed;
 
@@ -69,44 +68,27 @@ constexpr float kUnlearnedStopSeconds = 0.6f;
 constexpr float kStopAllowanceGrams = 1;
 
 // What may still arrive after the valves running now are stopped.
-float StopAllowance(const Tick& t) {
+float StopAllowance() {
   float grams = kStopAllowanceGrams;
   for (int ch : {11, 12}) {
-    if (plc::OutputStartTime(ch) == 0 && !(TimedOutputTable[ch] > 0)) continue;
+    if (!plc::OutputBusy(ch)) continue;
     const plc::ValveModel m = plc::ValveFor(ch);
     if (m.stopLearned) grams += std::fmax(m.stopError, 0.0f) + 3 * m.stopScatter;
-    else grams += ValveFlow(ch, ch == 11 ? t.hotRate : t.coldRate) * kUnlearnedStopSeconds;
+    else grams += ValveFlow(ch) * kUnlearnedStopSeconds;
   }
   return grams;
 }
 
-void WatchTimedWater(app::QXADWb& w, const Tick& t) {
+void WatchTimedWater(app::QXADWb& w) {
   if (!Learning() || timed.stopped) return;
   const float added = BalanceTable[50] - timed.startGross;
-  const float allowance = timed.learnedMargin > 0 ? timed.learnedMargin : StopAllowance(t);
+  const float allowance = timed.learnedMargin > 0 ? timed.learnedMargin : StopAllowance();
   if (added < timed.target - allowance) return;
   Log().info("timed water stopped by the balance at {:.2f} g of {:.2f} g", added, timed.target);
-  for (int ch = 11; ch <= 13; ++ch) {
-    const bool running = plc::OutputStartTime(ch) != 0 || TimedOutputTable[ch] > 0;
-    timed.flowsAtStop[ch] = running ? std::fmax(plc::ValveFor(ch).flow, 0.0f) : 0;
-  }
-  timed.missingAtStop = timed.target - added;
-  timed.addedAtStop = added;
+  // A stop of the whole water at its margin teaches the valves' stop errors.
+  if (timed.learnedMargin > 0) timed.stop.Take(timed.target - added, added);
   w.StopWaterOutputs();
   timed.stopped = true;
-}
-
-// A stop the watch made on the whole water: what came after it is the stop
-// error of the valves that ran, each its share by its flow.
-void NoteTimedStop(float added) {
-  if (!timed.stopped || !(timed.learnedMargin > 0)) return;
-  float total = 0;
-  for (int ch = 11; ch <= 13; ++ch) total += timed.flowsAtStop[ch];
-  if (!(total > 0)) return;
-  for (int ch = 11; ch <= 13; ++ch) {
-    const float share = timed.flowsAtStop[ch] / total;
-    if (share > 0) plc::NoteStopError(ch, timed.missingAtStop * share, (added - timed.addedAtStop) * share);
-  }
 }
 
 // With the flow of every valve of the shares learned, the timed water is
@@ -116,8 +98,7 @@ void NoteTimedStop(float added) {
 // kUnlearnedStopSeconds and a reading's step may let through). The margin
 // in grams, or 0 while the 95 % by time stands.
 constexpr float kTimedBound = 1.1f;
-constexpr float kReadingStepSeconds = 0.2f;
-float WholeWaterMargin(const WaterShares& shares, const Tick& t) {
+float WholeWaterMargin(const WaterShares& shares) {
   if (!Learning()) return 0;
   bool valves[14] = {};
   valves[11] = shares.hot > 0;
@@ -126,7 +107,7 @@ float WholeWaterMargin(const WaterShares& shares, const Tick& t) {
   for (int ch : {11, 12}) {
     if (!valves[ch]) continue;
     if (!plc::ValveFor(ch).learned) return 0;
-    prior += ValveFlow(ch, ch == 11 ? t.hotRate : t.coldRate) * (kUnlearnedStopSeconds + kReadingStepSeconds);
+    prior += ValveFlow(ch) * (kUnlearnedStopSeconds + kReadingStepSeconds);
   }
   const float margin = LearnedStopMargin(valves);
   return margin > 0 ? margin : prior;
@@ -195,7 +176,7 @@ bool State111(app::QXADWb& w, Tick& t) {
     if (shares.hot == 100) w.HotOnlyFlag = 11;
     if (!Learning()) return Go(w, t, 19, Leave::Keep);
   }
-  const float margin = WholeWaterMargin(shares, t);
+  const float margin = WholeWaterMargin(shares);
   const float whole = Record(w, t, 9) - Record(w, t, 10);
   const float water = margin > 0 ? whole : whole * 0.95f;
   int valve = 0;
@@ -217,7 +198,7 @@ bool State12(app::QXADWb& w, Tick& t) {
   ShowWaterRunning(w);
   w.Label2(3).SetCaption(Format(Record(w, t, 9) - Net5(w), BalanceFormat[5]));
   if (HotOrColdRunning()) {
-    WatchTimedWater(w, t);
+    WatchTimedWater(w);
     AwaitFreshReading(5);
     return true;
   }
@@ -225,7 +206,7 @@ bool State12(app::QXADWb& w, Tick& t) {
   ShowWaterDone(w);
   if (Learning()) {
     NoteTimedShare(BalanceTable[50] - timed.startGross);
-    NoteTimedStop(BalanceTable[50] - timed.startGross);
+    timed.stop.Teach(BalanceTable[50] - timed.startGross);
   }
   Record(w, t, 14) = Record(w, t, 14) - Net5(w);
   return Go(w, t, 19);

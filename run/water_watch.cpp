@@ -41,14 +41,6 @@ bool WaterRequested() {
   return false;
 }
 
-// The flow of each water valve that runs (posted or open) at a stop.
-void NoteRunningFlows(float (&flows)[14]) {
-  for (int ch = 11; ch <= 13; ++ch) {
-    const bool running = TimedOutputTable[ch] > 0 || plc::OutputStartTime(ch) != 0;
-    flows[ch] = running ? std::fmax(plc::ValveFor(ch).flow, 0.0f) : 0;
-  }
-}
-
 // Sigmas of the stop error's spread, and grams, that the learned margin
 // keeps clear of the target; the least margin it ever takes. The watch acts
 // on the latest reading, which moves on by a poll cycle's water at a time:
@@ -56,7 +48,6 @@ void NoteRunningFlows(float (&flows)[14]) {
 constexpr float kStopSigmas = 3;
 constexpr float kStopSafetyGrams = 0.5f;
 constexpr float kLeastStopMargin = 2;
-constexpr float kReadingStepSeconds = 0.2f;
 
 }  // namespace
 
@@ -100,7 +91,7 @@ float LearnedStopMargin(const bool (&valves)[14]) {
 float StopMargin(const app::QXADWb& w) {
   const float settings = static_cast<float>(w.WaterStopMargin + w.WaterExtraMargin);
   bool running[14] = {};
-  for (int ch = 11; ch <= 13; ++ch) running[ch] = TimedOutputTable[ch] > 0 || plc::OutputStartTime(ch) != 0;
+  for (int ch = 11; ch <= 13; ++ch) running[ch] = plc::OutputBusy(ch);
   const float learned = LearnedStopMargin(running);
   return learned >= 0 ? std::fmin(settings, learned) : settings;
 }
@@ -118,11 +109,10 @@ bool WaterWatch(app::QXADWb& w, Tick& t) {
     if (!nearTarget)
       Log().warn("open-ended water stopped with {:.2f} g missing: {}", missing,
                  blind ? "balance 5 gives no reading" : "the valves' time ran out");
-    WaterRun& water = ThisRunsWater();
-    water.stopPending = nearTarget && !blind;
-    NoteRunningFlows(water.stopFlows);
-    water.missingAtStop = missing;
-    water.addedAtStop = added;
+    // Only a stop at the margin is a measure of what comes after a stop.
+    WaterStop& stop = ThisRunsWater().stop;
+    stop = WaterStop{};
+    if (nearTarget && !blind) stop.Take(missing, added);
     w.StopWaterOutputs();
     AwaitFreshReading(5);
     w.WaterPhase = 2;
