@@ -4,8 +4,7 @@
 // valve.
 #include "plc/dose_aim.h"
 
-#include "plc/tests/plc_fixture.h"
-#include "plc/valve_learning.h"
+#include "plc/tests/dose_job_fixture.h"
 
 namespace dp::plc::test {
 namespace {
@@ -35,48 +34,15 @@ TEST(DoseAim, ScatteredPulsesAimedThisWayOvershootRarely) {
   }
 }
 
-class LearningDoseJob : public PlcTest {
+// The dose job with the station's valve learning on.
+class LearningDoseJob : public DoseJobTest {
  protected:
-  static constexpr int kSlot = 5;
-  static constexpr int kChannel = 13;
-  float* J = &DoseJobTable[(kSlot - 1) * 20];
-
-  LearningDoseJob() {
-    ForceLearning(1);
-    PulseIncrementSeconds = 0.005f;
-    BalanceTable[44] = 1;
-    BalanceTable[48] = 3;
-    BalanceTable[50] = 500;
-    ValveTable[73] = 5;  // 2 g/s
-    ValveTable[74] = 10;
-  }
-  ~LearningDoseJob() override { ForceLearning(-1); }
-
-  void Post(float target) {
-    J[7] = kChannel;
-    J[8] = 100;
-    J[10] = -77;
-    J[11] = target;
-    J[12] = 0.02f;
-    J[14] = 0;
-    J[16] = 5;
-    J[19] = 0;
-    J[20] = 0;
-    J[1] = 1;
-  }
-  void Delivered(float gross) {
-    BalanceTable[50] = gross;
-    BalanceTable[48] = 3;
-    TimedOutputTable[kChannel] = 0;
-    TimedOutputTable[13 + kChannel] = 0;
-    Advance(5);
-    w->z9bbb(kSlot);
-  }
+  LearningDoseJob() { ForceLearning(1); }
 };
 
 TEST_F(LearningDoseJob, EveryPulseAimsShortOfWhatIsMissing) {
   // An unlearned valve: its calibration, and the scatter assumed for it.
-  Post(10);
+  Post(10, 0.02f);
   Advance(2);
   w->z9bbb(kSlot);
   const float first = AimFor(10, kUnlearnedScatter);  // below the 85 % of old
@@ -95,7 +61,7 @@ TEST_F(LearningDoseJob, EveryPulseAimsShortOfWhatIsMissing) {
 
 TEST_F(LearningDoseJob, OffTheJobAimsAtTheWholeRest) {
   ForceLearning(0);
-  Post(10);
+  Post(10, 0.02f);
   Advance(2);
   w->z9bbb(kSlot);
   EXPECT_FLOAT_EQ(J[17], 8.5f);
