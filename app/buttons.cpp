@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "store/app_settings.h"
 #include "app/qxadwb.h"
-#include "plc/dose_control.h"
-#include "plc/water_outputs.h"
-#include "core/text.h"
 #include "core/format.h"
-#include "plc/tables.h"
 #include "core/log.h"
+#include "core/text.h"
+#include "plc/dose_control.h"
+#include "plc/tables.h"
+#include "plc/water_outputs.h"
+#include "store/app_settings.h"
 #include "store/station_files.h"
 #include "ui/launcher.h"
 #include "ui/msgbox.h"
@@ -19,7 +19,6 @@
 namespace dp::app {
 
 namespace {
-
 
 constexpr int kRunTimerInterval = 30;  // ms
 

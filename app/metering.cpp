@@ -7,12 +7,12 @@
 #include <cmath>
 
 #include "app/qxadwb.h"
-#include "plc/valve_learning.h"
-#include "plc/water_outputs.h"
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/val.h"
 #include "plc/tables.h"
+#include "plc/valve_learning.h"
+#include "plc/water_outputs.h"
 #include "store/param_record.h"
 #include "store/settings.h"
 #include "store/station_history.h"
@@ -31,7 +31,8 @@ bool IsOutput(int v) { return v >= 1 && v <= 13; }
 void NoteMeteringShot(int valve, float seconds, float net, bool cutShort) {
   if (valve < 11 || valve > 13 || !(seconds > 0)) return;
   store::StationHistory();  // the shot is kept in the station database
-  plc::NoteValveShot({valve, seconds, net, /*settled=*/true, /*disturbed=*/cutShort, plc::ShotKind::Metering});
+  plc::NoteValveShot(
+      {valve, seconds, net, /*settled=*/true, /*disturbed=*/cutShort, plc::ShotKind::Metering});
 }
 
 }  // namespace
@@ -100,7 +101,8 @@ void QXADWb::Timer3_Timer() {
     // The operator may have cancelled (or the program ended) meanwhile.
     if (!IsLoaded() || state != 4) return;
     NoteMeteringShot(MeterOutput, MeterSeconds, net, ShotCutShort);
-    bool repeatable = !(LastMeterNet > 0) || std::fabs(static_cast<double>(net - LastMeterNet)) <= 0.044;
+    bool repeatable =
+        !(LastMeterNet > 0) || std::fabs(static_cast<double>(net - LastMeterNet)) <= 0.044;
     result.SetForeColor(repeatable ? 11 : 15);
     MeterCount = static_cast<int16_t>(MeterCount + 1);
     LastMeterNet = net;

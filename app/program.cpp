@@ -1,9 +1,8 @@
 // The program as a whole: creates the station's windows once, and starts it
 // by loading and showing the main window, whose load brings everything up.
-#include "app/program.h"
-
-#include "app/qxadwb.h"
 #include "app/plc_window.h"
+#include "app/program.h"
+#include "app/qxadwb.h"
 #include "ui/event_loop.h"
 #include "ui/form.h"
 

@@ -35,7 +35,8 @@ void QXADWb::ShowPromptLine() {
   std::string text;
   bool warning = false;
   if (const float left = LongestUnconfirmedStop(); left > 0) {
-    text = PromptText(Prompt::NotAnswering) + " " + Format(left, "##0") + PromptText(Prompt::Seconds);
+    text =
+        PromptText(Prompt::NotAnswering) + " " + Format(left, "##0") + PromptText(Prompt::Seconds);
     warning = true;
   } else if (RunPrompt) {
     text = RunPrompt(*this);

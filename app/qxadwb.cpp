@@ -2,13 +2,12 @@
 // its members for the scenario runner, and the routing of events to the
 // window's handlers (buttons, entry boxes and timers here; label clicks and
 // the entry checks to the recipe entry).
-#include "app/qxadwb.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 
+#include "app/qxadwb.h"
 #include "core/registry.h"
 #include "ui/form_desc.h"
 
@@ -31,7 +30,8 @@ std::unique_ptr<QXADWb>& Instance() {
 }  // namespace
 
 ui::Control& ControlArray::operator()(int index) const {
-  if (index < 0 || index >= static_cast<int>(items_.size()) || !items_[static_cast<size_t>(index)]) {
+  if (index < 0 || index >= static_cast<int>(items_.size()) ||
+      !items_[static_cast<size_t>(index)]) {
     std::fprintf(stderr, "fatal: QXADWb has no control %s(%d)\n", name_.c_str(), index);
     std::abort();
   }
@@ -57,19 +57,15 @@ QXADWb::QXADWb() : ui::Form("QXADWb", Description()) {
 QXADWb::~QXADWb() { UnregisterMembers(); }
 
 void QXADWb::BindControls() {
-  for (ControlArray* a : {&Command1, &Text1, &Label1, &Label2, &Label3, &Label4, &Label5, &Label6,
-                          &Label7, &Label8, &Label9, &Label10, &Label11, &Label12, &Label13,
-                          &Label14, &Label15, &Label16, &Label17, &Label18})
+  for (ControlArray* a : {&Command1, &Text1,   &Label1,  &Label2,  &Label3,  &Label4,  &Label5,
+                          &Label6,   &Label7,  &Label8,  &Label9,  &Label10, &Label11, &Label12,
+                          &Label13,  &Label14, &Label15, &Label16, &Label17, &Label18})
     a->Bind(*this);
 }
 
-void QXADWb::RegisterMembers() {
-  DP_REGISTER_MEMBERS("QXADWb", QXADWB_MEMBERS);
-}
+void QXADWb::RegisterMembers() { DP_REGISTER_MEMBERS("QXADWb", QXADWB_MEMBERS); }
 
-void QXADWb::UnregisterMembers() {
-  DP_UNREGISTER_MEMBERS("QXADWb", QXADWB_MEMBERS);
-}
+void QXADWb::UnregisterMembers() { DP_UNREGISTER_MEMBERS("QXADWb", QXADWB_MEMBERS); }
 
 // ---- Event routing ----------------------------------------------------------
 

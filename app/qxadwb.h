@@ -54,12 +54,12 @@ struct QXADWbMembers {
   int16_t AutoConfirmSeconds = 0;
 
   // ---- Run variables --------------------------------------------------------
-  int16_t RunState = 0;          // 0 = no run
-  float StateTime = 0;           // time of day the state clock restarted
+  int16_t RunState = 0;  // 0 = no run
+  float StateTime = 0;   // time of day the state clock restarted
   int16_t ConfirmRequest = 0;
   int16_t ExtraConfirm = 0;
-  int16_t ZeroPending300 = 0;    // 6 = tare balance 6 when stable
-  int16_t ZeroPending3k = 0;     // 5 = tare balance 5 when stable
+  int16_t ZeroPending300 = 0;  // 6 = tare balance 6 when stable
+  int16_t ZeroPending3k = 0;   // 5 = tare balance 5 when stable
   int16_t ZeroLock300 = 0;
   int16_t ZeroLock3k = 0;
   int16_t SelectedBottle = 0;
@@ -74,84 +74,84 @@ struct QXADWbMembers {
   float ValveIdleTime = 0;
   float ConcentrationOverride = 0;
   int16_t HotOnlyFlag = 0;
-  float ZeroWeight[11] = {};        // 0..10, element b = tare of balance b
-  float PlacementWeights[2] = {};   // 0..1
-  float AutoConfirm[3] = {};        // 0..2
-  float BatchStandTime[21] = {};    // 0..20
-  float BatchTable[201] = {};       // 0..200, element 0 = current row
+  float ZeroWeight[11] = {};       // 0..10, element b = tare of balance b
+  float PlacementWeights[2] = {};  // 0..1
+  float AutoConfirm[3] = {};       // 0..2
+  float BatchStandTime[21] = {};   // 0..20
+  float BatchTable[201] = {};      // 0..200, element 0 = current row
 
   // ---- Metering cycle and manual shots ------------------------------------
   // [0] state, [1] time of day the state began, [2] output of a calibration
   // or manual shot, [3] its seconds, [6] borrowed by the run, [10] 1 = store
   // the calibration.
-  float ManualOutputJob[11] = {};   // 0..10
-  float MeterSeconds = 0;           // seconds per repeated shot, 0 = single shot
-  int16_t MeterOutput = 0;          // output of the repeated shots (11..13)
-  int16_t MeterCount = 0;           // next result column 0..37
+  float ManualOutputJob[11] = {};  // 0..10
+  float MeterSeconds = 0;          // seconds per repeated shot, 0 = single shot
+  int16_t MeterOutput = 0;         // output of the repeated shots (11..13)
+  int16_t MeterCount = 0;          // next result column 0..37
   float LastMeterNet = 0;
-  float ShotSeconds = 0;            // seconds of a manual shot (Label12 grid)
-  bool ShotCutShort = false;        // the shot being weighed was stopped by hand
+  float ShotSeconds = 0;      // seconds of a manual shot (Label12 grid)
+  bool ShotCutShort = false;  // the shot being weighed was stopped by hand
 
   // ---- Recipe entry -----------------------------------------------------------
-  std::string UnlockText;           // "ok" once the access code was accepted
-  std::string FocusText;            // entry box text when it took the focus
-  int16_t StationIndex = 0;         // 0..3, last station clicked
-  int16_t MatchedPair = 0;          // 1..6, 0 = none
-  float MatchedConcentration = 0;   // concentration of the pair last read back
+  std::string UnlockText;          // "ok" once the access code was accepted
+  std::string FocusText;           // entry box text when it took the focus
+  int16_t StationIndex = 0;        // 0..3, last station clicked
+  int16_t MatchedPair = 0;         // 1..6, 0 = none
+  float MatchedConcentration = 0;  // concentration of the pair last read back
   float StockWeight = 0;
   float EntryCapacity = 0;
-  int16_t AdSelection = 0;          // copy target, index + 1
+  int16_t AdSelection = 0;  // copy target, index + 1
   int16_t DeleteMode = 0;
 };
 
 // Every member of QXADWbMembers by name: registered for the scenario runner
 // and the service dump as "QXADWb.<name>", removed again with the window.
 // A new member goes into the struct and into this list.
-#define QXADWB_MEMBERS(X) \
-  X(LanguageChoice) \
-  X(LanguageRequest) \
-  X(ActivateRefresh) \
-  X(WaterStopMargin) \
-  X(AutoConfirmSeconds) \
-  X(RunState) \
-  X(StateTime) \
-  X(ConfirmRequest) \
-  X(ExtraConfirm) \
-  X(ZeroPending300) \
-  X(ZeroPending3k) \
-  X(ZeroLock300) \
-  X(ZeroLock3k) \
-  X(SelectedBottle) \
-  X(BottomWaterWeight) \
-  X(BlinkClock) \
-  X(WaterExtraMargin) \
-  X(PourColour) \
-  X(StableCount) \
-  X(PourOverride) \
-  X(WaterPhase) \
-  X(WaterStartGross) \
-  X(ValveIdleTime) \
+#define QXADWB_MEMBERS(X)  \
+  X(LanguageChoice)        \
+  X(LanguageRequest)       \
+  X(ActivateRefresh)       \
+  X(WaterStopMargin)       \
+  X(AutoConfirmSeconds)    \
+  X(RunState)              \
+  X(StateTime)             \
+  X(ConfirmRequest)        \
+  X(ExtraConfirm)          \
+  X(ZeroPending300)        \
+  X(ZeroPending3k)         \
+  X(ZeroLock300)           \
+  X(ZeroLock3k)            \
+  X(SelectedBottle)        \
+  X(BottomWaterWeight)     \
+  X(BlinkClock)            \
+  X(WaterExtraMargin)      \
+  X(PourColour)            \
+  X(StableCount)           \
+  X(PourOverride)          \
+  X(WaterPhase)            \
+  X(WaterStartGross)       \
+  X(ValveIdleTime)         \
   X(ConcentrationOverride) \
-  X(HotOnlyFlag) \
-  X(ZeroWeight) \
-  X(PlacementWeights) \
-  X(AutoConfirm) \
-  X(BatchStandTime) \
-  X(BatchTable) \
-  X(ManualOutputJob) \
-  X(MeterSeconds) \
-  X(MeterOutput) \
-  X(MeterCount) \
-  X(LastMeterNet) \
-  X(ShotSeconds) \
-  X(UnlockText) \
-  X(FocusText) \
-  X(StationIndex) \
-  X(MatchedPair) \
-  X(MatchedConcentration) \
-  X(StockWeight) \
-  X(EntryCapacity) \
-  X(AdSelection) \
+  X(HotOnlyFlag)           \
+  X(ZeroWeight)            \
+  X(PlacementWeights)      \
+  X(AutoConfirm)           \
+  X(BatchStandTime)        \
+  X(BatchTable)            \
+  X(ManualOutputJob)       \
+  X(MeterSeconds)          \
+  X(MeterOutput)           \
+  X(MeterCount)            \
+  X(LastMeterNet)          \
+  X(ShotSeconds)           \
+  X(UnlockText)            \
+  X(FocusText)             \
+  X(StationIndex)          \
+  X(MatchedPair)           \
+  X(MatchedConcentration)  \
+  X(StockWeight)           \
+  X(EntryCapacity)         \
+  X(AdSelection)           \
   X(DeleteMode)
 
 class QXADWb : public ui::Form, public QXADWbMembers {

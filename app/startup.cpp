@@ -6,21 +6,20 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "store/app_settings.h"
+#include "app/plc_window.h"
 #include "app/qxadwb.h"
 #include "core/format.h"
 #include "core/log.h"
 #include "core/paths.h"
 #include "core/val.h"
-#include "app/plc_window.h"
 #include "plc/tables.h"
+#include "store/app_settings.h"
 #include "store/captions.h"
 #include "store/demo_captions.h"
 #include "store/file44.h"
@@ -37,12 +36,12 @@ namespace {
 
 // The fixed folder tree, created at every start in this order.
 constexpr const char* kFolders[] = {
-    "c:\\KORTexe",       "c:\\KORT09",        "c:\\KORT09\\data",  "c:\\LINEAD",
-    "c:\\LINEAD2",       "c:\\kortexe",       "c:\\kortexe\\data", "c:\\kortexe\\dat",
+    "c:\\KORTexe",       "c:\\KORT09",        "c:\\KORT09\\data",   "c:\\LINEAD",
+    "c:\\LINEAD2",       "c:\\kortexe",       "c:\\kortexe\\data",  "c:\\kortexe\\dat",
     "c:\\kortexe\\Line", "c:\\kortexe\\vbpp", "c:\\kortexe\\QXDAT", "c:\\kortexe\\plc",
-    "c:\\QX07EXE",       "c:\\QX07EXE\\DAT",  "c:\\QX07EXE\\DATM", "c:\\QX07EXE\\DATa",
-    "c:\\pp235",         "c:\\pp235dat",      "c:\\LINE3",         "c:\\kortline",
-    "c:\\kortqx",        "c:\\hqxdat",        "c:\\hqxdat\\ccm",   "c:\\hqxdat\\ccs",
+    "c:\\QX07EXE",       "c:\\QX07EXE\\DAT",  "c:\\QX07EXE\\DATM",  "c:\\QX07EXE\\DATa",
+    "c:\\pp235",         "c:\\pp235dat",      "c:\\LINE3",          "c:\\kortline",
+    "c:\\kortqx",        "c:\\hqxdat",        "c:\\hqxdat\\ccm",    "c:\\hqxdat\\ccs",
     "c:\\kortQX\\NEQC",
 };
 
@@ -95,13 +94,16 @@ void SupplyCaptionFiles() {
   std::string names;
   for (const std::string& n : supply.written) names += (names.empty() ? "" : ", ") + n;
   const auto folder = MapPath("c:\\kortexe\\vbpp");
-  Log().info("caption files: the installation had none; wrote the built-in captions ({}) as {} in {} "
-             "(code page {}); the station's own caption files can replace them",
-             supply.englishForChinese ? "English in languages 1 and 2" : "language 1 English, 2 Chinese", names,
-             folder ? folder->string() : std::string("c:\\kortexe\\vbpp"), CaptionCodePage());
+  Log().info(
+      "caption files: the installation had none; wrote the built-in captions ({}) as {} in {} "
+      "(code page {}); the station's own caption files can replace them",
+      supply.englishForChinese ? "English in languages 1 and 2" : "language 1 English, 2 Chinese",
+      names, folder ? folder->string() : std::string("c:\\kortexe\\vbpp"), CaptionCodePage());
   if (supply.englishForChinese)
-    Log().warn("caption files: code page {} cannot hold the Chinese captions; language 2 has the English ones",
-               CaptionCodePage());
+    Log().warn(
+        "caption files: code page {} cannot hold the Chinese captions; language 2 has the English "
+        "ones",
+        CaptionCodePage());
 }
 
 constexpr int kWindowHeight = 11300;
@@ -137,7 +139,9 @@ void TellStartupProblems(const std::vector<std::string>& failed) {
 
 void QXADWb::Form_Load() {
   std::vector<std::string> failed;
-  auto step = [&failed](const char* what, const std::function<void()>& fn) { Step(what, fn, failed); };
+  auto step = [&failed](const char* what, const std::function<void()>& fn) {
+    Step(what, fn, failed);
+  };
   // Height and centre.
   step("window size", [&] {
     Resize(Width(), kWindowHeight);

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "app/qxadwb.h"
-#include "plc/water_outputs.h"
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/val.h"
 #include "plc/tables.h"
+#include "plc/water_outputs.h"
 #include "store/settings.h"
 #include "ui/event_loop.h"
 #include "ui/msgbox.h"
@@ -44,7 +44,8 @@ bool QXADWb::ShowBalances() {
     ui::Control& shown = Label2(b - 5);
     // A silent line leaves an old weight in the table: it is not shown as one.
     const bool silent = plc::BalanceSilent(b);
-    shown.SetCaption(silent ? std::string(kSilentBalanceCaption) : Format(BalanceTable[b * 10], BalanceFormat[b]));
+    shown.SetCaption(silent ? std::string(kSilentBalanceCaption)
+                            : Format(BalanceTable[b * 10], BalanceFormat[b]));
     shown.SetBackColor(CInt(BalanceTable[b * 10 - 2]));
     if (BalanceTable[b * 10] > BalanceMaxWeight[b]) {
       // Overload: the limit is shown and the run or metering is cancelled.
@@ -62,7 +63,8 @@ void QXADWb::ShowReadErrors(int b) {
   // found the balance sound again for a minute.
   ui::Control& label = Label4(b + 37);
   if (BalanceReadErrors[b] > 0)
-    label.SetCaption(readErrorsCaption_[b - 5] + " " + Format(static_cast<double>(BalanceReadErrors[b]), "#####0"));
+    label.SetCaption(readErrorsCaption_[b - 5] + " " +
+                     Format(static_cast<double>(BalanceReadErrors[b]), "#####0"));
   else if (!label.Caption().empty())
     label.SetCaption("");
 }

@@ -54,7 +54,8 @@ constexpr unsigned kChildWallSeconds = 900;
 
 int Usage(const std::string& why) {
   std::cerr << "accuracy_bench: " << why
-            << "\nusage: accuracy_bench [--batches N] [--jobs J] [--seed S] [--learn on|off] [--timed-only|--open-only]\n"
+            << "\nusage: accuracy_bench [--batches N] [--jobs J] [--seed S] [--learn on|off] "
+               "[--timed-only|--open-only]\n"
                "                      [--per-sequence N] [--csv FILE] [--scenario K] [--list N]\n"
                "                      [--check [--min-within K]]\n";
   return 2;
@@ -78,22 +79,36 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
       return true;
     };
     long long v = 0;
-    if (a == "--batches" && value(1, 100000, v)) o.run.batches = static_cast<int>(v);
-    else if (a == "--jobs" && value(1, 64, v)) o.jobs = static_cast<int>(v);
-    else if (a == "--seed" && value(0, INT64_MAX, v)) o.run.seed = static_cast<uint64_t>(v);
-    else if (a == "--per-sequence" && value(1, 1000, v)) o.run.perSequenceMin = o.run.perSequenceMax = static_cast<int>(v);
-    else if (a == "--scenario" && value(0, 100000, v)) o.scenario = static_cast<int>(v);
-    else if (a == "--min-within" && value(0, 100000, v)) o.minWithin = static_cast<int>(v);
-    else if (a == "--list" && value(0, 100000, v)) o.listed = static_cast<int>(v);
-    else if (a == "--timed-only") o.run.timedOnly = true;
-    else if (a == "--open-only") o.run.openOnly = true;
-    else if (a == "--check") o.check = true;
-    else if (a == "--learn" && i + 1 < argc && (std::strcmp(argv[i + 1], "on") == 0 || std::strcmp(argv[i + 1], "off") == 0))
+    if (a == "--batches" && value(1, 100000, v))
+      o.run.batches = static_cast<int>(v);
+    else if (a == "--jobs" && value(1, 64, v))
+      o.jobs = static_cast<int>(v);
+    else if (a == "--seed" && value(0, INT64_MAX, v))
+      o.run.seed = static_cast<uint64_t>(v);
+    else if (a == "--per-sequence" && value(1, 1000, v))
+      o.run.perSequenceMin = o.run.perSequenceMax = static_cast<int>(v);
+    else if (a == "--scenario" && value(0, 100000, v))
+      o.scenario = static_cast<int>(v);
+    else if (a == "--min-within" && value(0, 100000, v))
+      o.minWithin = static_cast<int>(v);
+    else if (a == "--list" && value(0, 100000, v))
+      o.listed = static_cast<int>(v);
+    else if (a == "--timed-only")
+      o.run.timedOnly = true;
+    else if (a == "--open-only")
+      o.run.openOnly = true;
+    else if (a == "--check")
+      o.check = true;
+    else if (a == "--learn" && i + 1 < argc &&
+             (std::strcmp(argv[i + 1], "on") == 0 || std::strcmp(argv[i + 1], "off") == 0))
       o.learn = std::strcmp(argv[++i], "on") == 0;
-    else if (a == "--csv" && i + 1 < argc) o.csv = argv[++i];
-    else return Usage("'" + a + "' is not an option, or its value is missing or out of range");
+    else if (a == "--csv" && i + 1 < argc)
+      o.csv = argv[++i];
+    else
+      return Usage("'" + a + "' is not an option, or its value is missing or out of range");
   }
-  if (o.run.timedOnly && o.run.openOnly) return Usage("--timed-only and --open-only exclude each other");
+  if (o.run.timedOnly && o.run.openOnly)
+    return Usage("--timed-only and --open-only exclude each other");
   return std::nullopt;
 }
 
@@ -162,13 +177,16 @@ std::map<int, BatchMeasure> RunAll(const std::vector<SequenceConditions>& run, c
     }
     int status = 0;
     const pid_t pid = waitpid(-1, &status, 0);
-    if (pid > 0 && running.count(pid)) finish(pid);
-    else if (pid < 0) break;
+    if (pid > 0 && running.count(pid))
+      finish(pid);
+    else if (pid < 0)
+      break;
   }
   return out;
 }
 
-std::vector<Row> Rows(const std::vector<SequenceConditions>& run, const std::map<int, BatchMeasure>& measures) {
+std::vector<Row> Rows(const std::vector<SequenceConditions>& run,
+                      const std::map<int, BatchMeasure>& measures) {
   std::vector<Row> rows;
   for (const SequenceConditions& s : run) {
     for (const BatchConditions& b : s.batches) {
@@ -192,14 +210,17 @@ std::string Misses(const std::vector<Row>& rows, int listed) {
     if (shown++ >= listed) continue;
     char figures[256];
     if (r.f.outcome == Outcome::NotEnded)
-      std::snprintf(figures, sizeof figures, "%s, state %d %s", r.m.result ? "result shown" : "no result",
+      std::snprintf(figures, sizeof figures, "%s, state %d %s",
+                    r.m.result ? "result shown" : "no result",
                     r.m.result ? r.m.stateAfterLift : r.m.stateAtResult,
                     r.m.result ? "after the lift" : "at the time limit");
     else
-      std::snprintf(figures, sizeof figures, "real %+.3f %%, booked %+.3f %%, stock weighed %+.3f %%, last job %d: %d",
-                    r.f.realError, r.f.bookedError, r.f.stockWeighError, r.m.lastJobChannel, r.m.lastJobStatus);
-    o << "  batch " << r.b->index << " (" << OutcomeName(r.f.outcome) << ": " << figures << "): " << Describe(*r.s, *r.b)
-      << "\n";
+      std::snprintf(figures, sizeof figures,
+                    "real %+.3f %%, booked %+.3f %%, stock weighed %+.3f %%, last job %d: %d",
+                    r.f.realError, r.f.bookedError, r.f.stockWeighError, r.m.lastJobChannel,
+                    r.m.lastJobStatus);
+    o << "  batch " << r.b->index << " (" << OutcomeName(r.f.outcome) << ": " << figures
+      << "): " << Describe(*r.s, *r.b) << "\n";
   }
   if (missed > listed) o << "  ... and " << missed - listed << " more (--csv lists them all)\n";
   return o.str();
@@ -224,13 +245,14 @@ std::vector<std::string> Check(const std::vector<Row>& rows, int minWithin) {
     if (r.f.misBooked) {
       char gap[64];
       std::snprintf(gap, sizeof gap, "%.3f g", r.f.bookingGap);
-      fails.push_back("batch " + std::to_string(r.b->index) + " booked " + gap + " other than the vessel holds");
+      fails.push_back("batch " + std::to_string(r.b->index) + " booked " + gap +
+                      " other than the vessel holds");
     }
     within += r.f.outcome == Outcome::Within;
   }
   if (within < minWithin)
-    fails.push_back(std::to_string(within) + " of " + std::to_string(rows.size()) + " batches within tolerance, fewer than " +
-                    std::to_string(minWithin));
+    fails.push_back(std::to_string(within) + " of " + std::to_string(rows.size()) +
+                    " batches within tolerance, fewer than " + std::to_string(minWithin));
   return fails;
 }
 
@@ -245,10 +267,14 @@ int main(int argc, char** argv) {
     for (const SequenceConditions& s : run)
       for (const BatchConditions& b : s.batches)
         if (b.index == *o.scenario) {
-          std::cout << "# Replays batch " << b.index << " with the batches before it in its sequence (the station's\n"
-                    << "# day so far). Its result is checked by the program's own marker only; the real\n"
-                    << "# contents are in the machine part of a `dump`.\n";
-          if (o.learn) std::cout << "# Needs " << kLearnFile << " beside it: [dosing] learn = " << (*o.learn ? "true" : "false") << "\n";
+          std::cout
+              << "# Replays batch " << b.index
+              << " with the batches before it in its sequence (the station's\n"
+              << "# day so far). Its result is checked by the program's own marker only; the real\n"
+              << "# contents are in the machine part of a `dump`.\n";
+          if (o.learn)
+            std::cout << "# Needs " << kLearnFile
+                      << " beside it: [dosing] learn = " << (*o.learn ? "true" : "false") << "\n";
           std::cout << ScenarioText(s, b.position, LearnFile(o));
           return 0;
         }
@@ -262,13 +288,17 @@ int main(int argc, char** argv) {
 
   double virtualSeconds = 0;
   for (const Row& r : rows) virtualSeconds += r.m.result ? r.m.resultAt - r.m.acceptedAt : 0;
-  std::cout << "accuracy: " << rows.size() << " batches in " << run.size() << " sequences, seed " << o.run.seed
-            << ", learn " << (o.learn ? (*o.learn ? "on" : "off") : "(not set)")
-            << (o.run.timedOnly ? ", timed water only" : o.run.openOnly ? ", open-ended water only" : "") << "\n\n";
+  std::cout << "accuracy: " << rows.size() << " batches in " << run.size() << " sequences, seed "
+            << o.run.seed << ", learn " << (o.learn ? (*o.learn ? "on" : "off") : "(not set)")
+            << (o.run.timedOnly  ? ", timed water only"
+                : o.run.openOnly ? ", open-ended water only"
+                                 : "")
+            << "\n\n";
   std::cout << Table(rows) << "\n" << Definitions() << "\n";
   std::cout << "batches not within tolerance:\n" << Misses(rows, o.listed);
   char timing[200];
-  std::snprintf(timing, sizeof timing, "\nwall time %.1f s with %d jobs (%.0f virtual s of water in all)\n", wall, o.jobs,
+  std::snprintf(timing, sizeof timing,
+                "\nwall time %.1f s with %d jobs (%.0f virtual s of water in all)\n", wall, o.jobs,
                 virtualSeconds);
   std::cout << timing;
   if (!o.csv.empty() && !WriteCsv(o.csv, rows)) {
@@ -279,7 +309,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> fails = Check(rows, o.minWithin);
     for (const std::string& f : fails) std::cout << "check failed: " << f << "\n";
     if (!fails.empty()) return 1;
-    std::cout << "checks passed: every batch ended, none mis-booked, at least " << o.minWithin << " within tolerance\n";
+    std::cout << "checks passed: every batch ended, none mis-booked, at least " << o.minWithin
+              << " within tolerance\n";
   }
   return 0;
 }

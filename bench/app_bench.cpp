@@ -4,19 +4,18 @@
 // the list, tares pending), headless. Also the start of the program, which
 // every scenario pays once.
 #include <benchmark/benchmark.h>
-
-#include "bench/bench_station.h"
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "app/program.h"
-#include "station/station.h"
 #include "app/qxadwb.h"
+#include "bench/bench_station.h"
 #include "core/clock.h"
 #include "core/paths.h"
 #include "plc/tables.h"
+#include "station/station.h"
 #include "store/param_record.h"
 #include "store/settings.h"
 #include "ui/event_loop.h"

@@ -10,9 +10,8 @@
 // (TMPDIR), on a real disk the history's commits are synced as on a station.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -55,7 +54,9 @@ wait until QXADWb.Timer2.interval == 0 within 10
 
 class Silent : public dp::script::Reporter {
  public:
-  void Line(const std::string& text) override { failures += text.find(" passed, ") == std::string::npos; }
+  void Line(const std::string& text) override {
+    failures += text.find(" passed, ") == std::string::npos;
+  }
   int failures = 0;
 };
 

@@ -25,7 +25,8 @@ namespace dp::bench {
 class BenchStation {
  public:
   explicit BenchStation(const char* prefix, bool start = false) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / (std::string(prefix) + "_XXXXXX")).string();
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "_XXXXXX")).string();
     if (mkdtemp(tmpl.data())) path_ = tmpl;
     SetRoots({path_, path_ / "network"});
     InstallClock(&clock_);

@@ -48,7 +48,9 @@ void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
-  bool Touches(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+  bool Touches(const Rect& o) const {
+    return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+  }
   int Cx() const { return x + w / 2; }
   int Cy() const { return y + h / 2; }
 };
@@ -56,7 +58,7 @@ struct Rect {
 struct Target {
   std::string kind;  // station, page, bottle
   int index = 0;
-  Rect rect;         // in the window's coordinates
+  Rect rect;  // in the window's coordinates
 };
 
 struct Options {
@@ -98,7 +100,9 @@ std::vector<Placed> ProgramWindows(Display* d) {
     if (auto g = Geometry(d, kids[i]); g && g->rect.w > 50 && g->rect.h > 50) out.push_back(*g);
   }
   if (kids) XFree(kids);
-  std::sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) { return a.rect.w * a.rect.h > b.rect.w * b.rect.h; });
+  std::sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) {
+    return a.rect.w * a.rect.h > b.rect.w * b.rect.h;
+  });
   return out;
 }
 
@@ -106,13 +110,15 @@ std::vector<Placed> ProgramWindows(Display* d) {
 // Label18(0..1) and the bottle grid Label1(0..179), in the window's pixels.
 std::map<std::pair<std::string, int>, Rect> LabelRects(int clientW, int clientH) {
   const dp::ui::FormDesc desc = dp::ui::ParseFormDesc(AppForms.at("QXADWb.toml"), "QXADWb.toml");
-  const double k = std::min(static_cast<double>(clientW) / desc.width, static_cast<double>(clientH) / desc.height);
+  const double k = std::min(static_cast<double>(clientW) / desc.width,
+                            static_cast<double>(clientH) / desc.height);
   const int ox = (clientW - static_cast<int>(std::lround(desc.width * k))) / 2;
   const int oy = (clientH - static_cast<int>(std::lround(desc.height * k))) / 2;
   std::map<std::pair<std::string, int>, Rect> out;
   for (const auto& c : desc.controls) {
     if (c.name != "Label3" && c.name != "Label18" && c.name != "Label1") continue;
-    const int l = static_cast<int>(std::lround(c.left * k)), t = static_cast<int>(std::lround(c.top * k));
+    const int l = static_cast<int>(std::lround(c.left * k)),
+              t = static_cast<int>(std::lround(c.top * k));
     const int r = static_cast<int>(std::lround((c.left + c.width) * k));
     const int b = static_cast<int>(std::lround((c.top + c.height) * k));
     out[{c.name, c.index}] = Rect{ox + l, oy + t, r - l, b - t};
@@ -146,24 +152,33 @@ void Summary(const char* what, const std::vector<double>& ms, int missed) {
     std::printf("%-8s clicks 0, missed %d\n", what, missed);
     return;
   }
-  const double over = static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double x) { return x > 100; }));
-  std::printf("%-8s clicks %4zu  median %6.1f ms  p90 %6.1f ms  max %6.1f ms  over 100 ms %5.1f %%  missed %d\n", what,
-              ms.size(), Percentile(ms, 0.5), Percentile(ms, 0.9), *std::max_element(ms.begin(), ms.end()),
-              100.0 * over / static_cast<double>(ms.size()), missed);
+  const double over =
+      static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double x) { return x > 100; }));
+  std::printf(
+      "%-8s clicks %4zu  median %6.1f ms  p90 %6.1f ms  max %6.1f ms  over 100 ms %5.1f %%  missed "
+      "%d\n",
+      what, ms.size(), Percentile(ms, 0.5), Percentile(ms, 0.9),
+      *std::max_element(ms.begin(), ms.end()), 100.0 * over / static_cast<double>(ms.size()),
+      missed);
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (a == "--clicks" && v) o.clicks = std::atoi(argv[++i]);
-    else if (a == "--seed" && v) o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-    else if (a == "--csv" && v) o.csv = argv[++i];
+    if (a == "--clicks" && v)
+      o.clicks = std::atoi(argv[++i]);
+    else if (a == "--seed" && v)
+      o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    else if (a == "--csv" && v)
+      o.csv = argv[++i];
     else if (a == "--gap" && v && std::sscanf(argv[++i], "%lf:%lf", &o.gapMin, &o.gapMax) == 2) {
       o.gapMin /= 1000;
       o.gapMax /= 1000;
     } else {
-      std::fprintf(stderr, "usage: click_latency_probe [--clicks N] [--seed S] [--gap MIN_MS:MAX_MS] [--csv FILE]\n");
+      std::fprintf(stderr,
+                   "usage: click_latency_probe [--clicks N] [--seed S] [--gap MIN_MS:MAX_MS] "
+                   "[--csv FILE]\n");
       return false;
     }
   }
@@ -181,7 +196,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   int ev = 0, err = 0, major = 0, minor = 0, damageEvent = 0, damageError = 0;
-  if (!XTestQueryExtension(d, &ev, &err, &major, &minor) || !XDamageQueryExtension(d, &damageEvent, &damageError)) {
+  if (!XTestQueryExtension(d, &ev, &err, &major, &minor) ||
+      !XDamageQueryExtension(d, &damageEvent, &damageError)) {
     std::fprintf(stderr, "click_latency_probe: the X server lacks XTEST or DAMAGE\n");
     return 1;
   }
@@ -199,7 +215,10 @@ int main(int argc, char** argv) {
   const auto rects = LabelRects(main.rect.w, main.rect.h);
   std::vector<Target> stations, pages, bottles;
   for (const auto& [key, r] : rects) {
-    Target t{key.first == "Label3" ? "station" : key.first == "Label18" ? "page" : "bottle", key.second, r};
+    Target t{key.first == "Label3"    ? "station"
+             : key.first == "Label18" ? "page"
+                                      : "bottle",
+             key.second, r};
     (key.first == "Label3" ? stations : key.first == "Label18" ? pages : bottles).push_back(t);
   }
   for (int attempt = 0; attempt < 5 && ProgramWindows(d).size() > 1; ++attempt) {
@@ -207,8 +226,8 @@ int main(int argc, char** argv) {
     Key(d, XK_F12);
     Sleep(0.5);
   }
-  std::printf("main window %dx%d at %d,%d; %zu station, %zu page, %zu bottle labels\n", main.rect.w, main.rect.h,
-              main.rect.x, main.rect.y, stations.size(), pages.size(), bottles.size());
+  std::printf("main window %dx%d at %d,%d; %zu station, %zu page, %zu bottle labels\n", main.rect.w,
+              main.rect.h, main.rect.x, main.rect.y, stations.size(), pages.size(), bottles.size());
 
   XDamageCreate(d, main.win, XDamageReportRawRectangles);
   XSync(d, False);

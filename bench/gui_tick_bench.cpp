@@ -76,8 +76,10 @@ void Run(benchmark::State& state, bool shown) {
   dp::InstallClock(&clock);
   auto form = std::make_unique<StatusForm>();
   dp::gui::Renderer renderer(dp::gui::Scale(96));
-  if (shown) form->Show();
-  else form->Load();
+  if (shown)
+    form->Show();
+  else
+    form->Load();
   QWidget* window = renderer.WindowOf(*form);
   QCoreApplication::processEvents();
   int n = 0;
@@ -114,7 +116,10 @@ void BM_TickLabelUpdates(benchmark::State& state) { Run(state, false); }
 void BM_TickLabelUpdatesAndRepaint(benchmark::State& state) { Run(state, true); }
 
 BENCHMARK(BM_TickLabelUpdates)->Arg(kChangesPerTick)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TickLabelUpdatesAndRepaint)->Arg(1)->Arg(kChangesPerTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickLabelUpdatesAndRepaint)
+    ->Arg(1)
+    ->Arg(kChangesPerTick)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowRecoloured)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

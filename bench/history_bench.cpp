@@ -97,7 +97,11 @@ void BM_OpenHistoryOfBatches(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(fs::file_size(f.file, ec)) / 1e6;
   for (auto _ : state) benchmark::DoNotOptimize(f.Open());
 }
-BENCHMARK(BM_OpenHistoryOfBatches)->Arg(100)->Arg(2000)->ArgName("batches")->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_OpenHistoryOfBatches)
+    ->Arg(100)
+    ->Arg(2000)
+    ->ArgName("batches")
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
 }  // namespace

@@ -9,16 +9,15 @@
 
 #include <chrono>
 #include <cstdint>
-
 #include <filesystem>
 #include <memory>
 
 #include "app/program.h"
-#include "station/station.h"
 #include "core/clock.h"
 #include "core/paths.h"
 #include "plc/trace.h"
 #include "sim/machine_control.h"
+#include "station/station.h"
 #include "ui/event_loop.h"
 
 namespace {
@@ -49,7 +48,8 @@ void TenMinutesTwoTimers(benchmark::State& state) {
     // Each run of ten minutes fires the 30 ms timer 20000 times and the
     // 10 ms timer 60000 times; anything else means the loop lost or
     // invented ticks.
-    if (ticks30 != static_cast<uint64_t>(20000 * runs) || ticks10 != static_cast<uint64_t>(60000 * runs))
+    if (ticks30 != static_cast<uint64_t>(20000 * runs) ||
+        ticks10 != static_cast<uint64_t>(60000 * runs))
       state.SkipWithError("the timers did not fire as often as their intervals say");
     state.counters["virtual_per_wall"] = kSpan * runs / wall;
     state.counters["ticks_per_run"] = static_cast<double>(ticks30 + ticks10) / runs;
@@ -89,9 +89,11 @@ void TenMinutesFullPollCycle(benchmark::State& state) {
   }
   const double runs = static_cast<double>(state.iterations());
   if (!dp::app::ProgramRunning()) state.SkipWithError("the program ended during the run");
-  if (dp::plc::Counters().Transactions == frames0) state.SkipWithError("no PLC transaction took place");
+  if (dp::plc::Counters().Transactions == frames0)
+    state.SkipWithError("no PLC transaction took place");
   state.counters["virtual_per_wall"] = kSpan * runs / wall;
-  state.counters["transactions_per_virtual_s"] = (dp::plc::Counters().Transactions - frames0) / (kSpan * runs);
+  state.counters["transactions_per_virtual_s"] =
+      (dp::plc::Counters().Transactions - frames0) / (kSpan * runs);
 }
 BENCHMARK(TenMinutesFullPollCycle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -8,10 +8,9 @@
 // characters a tick exchanges (1920 / characters per tick), their ratio
 // (target at least 95 %), and the CPU time of the polling thread as a share
 // of one core (target under 2 %; a reply wait that spun would burn a core).
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
@@ -41,8 +40,8 @@ double ThreadCpuSeconds() {
 
 void BM_PollCycleOnPty(benchmark::State& state) {
   const double seconds = static_cast<double>(state.range(0));
-  const auto root = std::filesystem::temp_directory_path() /
-                    ("dyeprep-plc-bench-" + std::to_string(getpid()));
+  const auto root =
+      std::filesystem::temp_directory_path() / ("dyeprep-plc-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(root / "KORTEXE" / "QXDAT");
   SetRoots({root, root / "network"});
   InstallClock(nullptr);

@@ -24,9 +24,9 @@ class BenchWindow : public dp::app::QXADWb {
  protected:
   void OnLoad() override {
     for (dp::app::ControlArray* a :
-         {&Command1, &Text1, &Label1, &Label2, &Label3, &Label4, &Label5, &Label6, &Label7, &Label8,
-          &Label9, &Label10, &Label11, &Label12, &Label13, &Label14, &Label15, &Label16, &Label17,
-          &Label18})
+         {&Command1, &Text1,   &Label1,  &Label2,  &Label3,  &Label4,  &Label5,
+          &Label6,   &Label7,  &Label8,  &Label9,  &Label10, &Label11, &Label12,
+          &Label13,  &Label14, &Label15, &Label16, &Label17, &Label18})
       a->Bind(*this);
   }
 };
@@ -45,7 +45,7 @@ std::string FullCatalogue() {
     std::string r(256, ' ');
     r.replace(0, 12, dp::store::Fixed("DYE " + std::to_string(n), 12));
     const int16_t bottle = static_cast<int16_t>(n <= 120 ? n : 200 + n);
-    dp::store::PutSingle(r, 222, 1.5f);   // slot 6
+    dp::store::PutSingle(r, 222, 1.5f);  // slot 6
     dp::store::PutInt16(r, 228, bottle);
     for (int k = 0; k < 4; ++k) {
       dp::store::PutSingle(r, 12 + 4 * static_cast<size_t>(k), 0);

@@ -9,8 +9,6 @@
 // one tick and go on (placing, zeroing, starting the water, booking it, the
 // result and its records ...) are entered afresh for every measured tick.
 #include <benchmark/benchmark.h>
-
-#include "bench/bench_station.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +16,7 @@
 
 #include "app/program.h"
 #include "app/qxadwb.h"
+#include "bench/bench_station.h"
 #include "core/clock.h"
 #include "core/paths.h"
 #include "plc/tables.h"
@@ -90,9 +89,20 @@ void BM_Timer2Tick(benchmark::State& state) {
     dp::run::Timer2_Timer(w);
     ++i;
   }
-  if (w.RunState != runState) state.SkipWithError(("the run left state " + std::to_string(runState)).c_str());
+  if (w.RunState != runState)
+    state.SkipWithError(("the run left state " + std::to_string(runState)).c_str());
 }
-BENCHMARK(BM_Timer2Tick)->Arg(4)->Arg(67)->Arg(68)->Arg(6)->Arg(7)->Arg(10)->Arg(11)->Arg(119)->Arg(18)->Arg(31);
+BENCHMARK(BM_Timer2Tick)
+    ->Arg(4)
+    ->Arg(67)
+    ->Arg(68)
+    ->Arg(6)
+    ->Arg(7)
+    ->Arg(10)
+    ->Arg(11)
+    ->Arg(119)
+    ->Arg(18)
+    ->Arg(31);
 
 // One tick of a state that does its work and goes on, on a station started
 // afresh for every measured tick (a step leaves the run's other variables
@@ -118,11 +128,25 @@ void BM_Timer2StepTick(benchmark::State& state) {
     state.ResumeTiming();
   }
   // The share of ticks that left the state (1: each did its step).
-  state.counters["went_on"] = benchmark::Counter(static_cast<double>(left), benchmark::Counter::kAvgIterations);
+  state.counters["went_on"] =
+      benchmark::Counter(static_cast<double>(left), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Timer2StepTick)
-    ->Arg(1)->Arg(2)->Arg(3)->Arg(66)->Arg(8)->Arg(9)->Arg(111)->Arg(12)->Arg(15)->Arg(17)
-    ->Arg(19)->Arg(20)->Arg(21)->Arg(23)->Arg(30)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(66)
+    ->Arg(8)
+    ->Arg(9)
+    ->Arg(111)
+    ->Arg(12)
+    ->Arg(15)
+    ->Arg(17)
+    ->Arg(19)
+    ->Arg(20)
+    ->Arg(21)
+    ->Arg(23)
+    ->Arg(30)
     ->Iterations(100);
 
 }  // namespace

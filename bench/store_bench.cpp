@@ -34,7 +34,11 @@ void BM_LoadSettingsExistingFiles(benchmark::State& state) {
     benchmark::DoNotOptimize(dp::ValveTable[62]);
   }
 }
-BENCHMARK(BM_LoadSettingsExistingFiles)->Arg(0)->Arg(1)->ArgName("slots")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSettingsExistingFiles)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("slots")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LoadSettingsEmptyRoot(benchmark::State& state) {
   StationRoot root;

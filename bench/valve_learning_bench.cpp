@@ -38,7 +38,8 @@ std::vector<dp::plc::ShotRecord> BusyValve() {
 void BM_EstimateValve(benchmark::State& state) {
   const auto shots = BusyValve();
   std::vector<dp::plc::StopRecord> stops;
-  for (int i = 0; i < 40; ++i) stops.push_back({kNow - i * 900.0, 20, 4.0f + static_cast<float>(i % 5) * 0.1f});
+  for (int i = 0; i < 40; ++i)
+    stops.push_back({kNow - i * 900.0, 20, 4.0f + static_cast<float>(i % 5) * 0.1f});
   for (auto _ : state) {
     dp::plc::ValveEstimate e = dp::plc::EstimateValve(shots, kNow, 10);
     dp::plc::EstimateStops(stops, kNow, e);
@@ -68,8 +69,8 @@ struct Station {
   }
   void Note(int i) {
     const float s = 1.0f + static_cast<float>(i % 11);
-    dp::plc::NoteValveShot({12, s, 10 * (s - 0.4f) * (1 + 0.01f * static_cast<float>(i % 5 - 2)), true, false,
-                            dp::plc::ShotKind::Pulse});
+    dp::plc::NoteValveShot({12, s, 10 * (s - 0.4f) * (1 + 0.01f * static_cast<float>(i % 5 - 2)),
+                            true, false, dp::plc::ShotKind::Pulse});
     clock.AdvanceBy(5);
   }
 };

@@ -3,8 +3,6 @@
 // the progress bar redrawn every tick; and the same tick between pulses.
 // Headless, on a scratch root without a machine.
 #include <benchmark/benchmark.h>
-
-#include "bench/bench_station.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 
 #include "app/program.h"
 #include "app/qxadwb.h"
+#include "bench/bench_station.h"
 #include "core/clock.h"
 #include "core/paths.h"
 #include "plc/tables.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/commands.h"
 #include "store/access_code.h"
 #include "store/access_settings_file.h"
 #include "store/app_settings.h"
-#include "cli/commands.h"
 #include "store/data_folders.h"
 
 namespace dp::cli {
@@ -95,21 +95,24 @@ void Begin(const Context& ctx) {
 int SetCode(const Context& ctx, const std::string& name) {
   const store::AccessCode which = CodeOf(name);
   Secret code, again;
-  if (!ReadCode(("New " + name + " code: ").c_str(), code)) return Refuse("no code on standard input");
+  if (!ReadCode(("New " + name + " code: ").c_str(), code))
+    return Refuse("no code on standard input");
   if (auto problem = CodeProblem(code.text)) return Refuse(*problem + "; nothing was changed");
   if (::isatty(STDIN_FILENO) == 1) {
     if (!ReadCode("The same code again: ", again) || again.text != code.text)
       return Refuse("the two codes differ; nothing was changed");
   }
   const std::string hash = store::HashAccessCode(code.text);
-  if (!store::LooksLikeCodeHash(hash)) return Refuse("the code could not be hashed; nothing was changed", 1);
+  if (!store::LooksLikeCodeHash(hash))
+    return Refuse("the code could not be hashed; nothing was changed", 1);
   Begin(ctx);
   std::string error;
   if (!store::StoreAccessCodeHash(name, hash, error)) return Refuse(error, 1);
   // What the program will read back must accept the new code.
   store::LoadAppSettings();
   if (!store::IsAccessCode(which, code.text))
-    return Refuse("the settings file was written, but the program does not take the new code from it", 1);
+    return Refuse(
+        "the settings file was written, but the program does not take the new code from it", 1);
   store::ForgetAccessChecks();
   std::printf("the %s code is changed\n", name.c_str());
   return 0;
@@ -117,7 +120,8 @@ int SetCode(const Context& ctx, const std::string& name) {
 
 int CheckCode(const Context& ctx, const std::string& name) {
   Secret code;
-  if (!ReadCode(("Code for " + name + ": ").c_str(), code)) return Refuse("no code on standard input");
+  if (!ReadCode(("Code for " + name + ": ").c_str(), code))
+    return Refuse("no code on standard input");
   ctx.InstallRoots();  // a check only reads
   store::LoadAppSettings();
   const bool ok = store::IsAccessCode(CodeOf(name), code.text);
@@ -146,16 +150,25 @@ void AddAccessCommands(CLI::App& app, Context& ctx) {
   auto state = std::make_shared<std::string>();
   const CLI::IsMember names({"settings", "balance_calibration", "balance_coefficients"});
 
-  auto* set = access->add_subcommand("set", "store a new code, read as one line from standard input");
-  set->add_option("NAME", *name, "settings | balance_calibration | balance_coefficients")->required()->check(names);
+  auto* set =
+      access->add_subcommand("set", "store a new code, read as one line from standard input");
+  set->add_option("NAME", *name, "settings | balance_calibration | balance_coefficients")
+      ->required()
+      ->check(names);
   set->callback([&ctx, name] { ctx.exitCode = SetCode(ctx, *name); });
 
-  auto* check = access->add_subcommand("check", "exit 0 when the code on standard input is accepted, 1 if not");
-  check->add_option("NAME", *name, "settings | balance_calibration | balance_coefficients")->required()->check(names);
+  auto* check = access->add_subcommand(
+      "check", "exit 0 when the code on standard input is accepted, 1 if not");
+  check->add_option("NAME", *name, "settings | balance_calibration | balance_coefficients")
+      ->required()
+      ->check(names);
   check->callback([&ctx, name] { ctx.exitCode = CheckCode(ctx, *name); });
 
-  auto* shortcuts = access->add_subcommand("shortcuts", "allow (on) or forbid (off) the labels that unlock without the code");
-  shortcuts->add_option("STATE", *state, "on | off")->required()->check(CLI::IsMember({"on", "off"}));
+  auto* shortcuts = access->add_subcommand(
+      "shortcuts", "allow (on) or forbid (off) the labels that unlock without the code");
+  shortcuts->add_option("STATE", *state, "on | off")
+      ->required()
+      ->check(CLI::IsMember({"on", "off"}));
   shortcuts->callback([&ctx, state] { ctx.exitCode = SetShortcuts(ctx, *state); });
 }
 

@@ -2,8 +2,9 @@
 // service commands; main.cpp parses and runs them.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
+
+#include <CLI/CLI.hpp>
 
 namespace dp::cli {
 
@@ -42,9 +43,9 @@ void AddValvesCommand(CLI::App& app, Context& ctx);
 // The operator program itself: with windows (Qt) or headless in real time.
 struct RunOptions {
   bool headless = false;
-  bool simulate = false;   // attach the simulated machine on a pseudo-terminal
-  double seconds = 0;      // headless: end after this many seconds (0: run on)
-  std::string shotsDir;    // write screenshots of every open window here at the end
+  bool simulate = false;  // attach the simulated machine on a pseudo-terminal
+  double seconds = 0;     // headless: end after this many seconds (0: run on)
+  std::string shotsDir;   // write screenshots of every open window here at the end
 };
 int RunProgram(const Context& ctx, const RunOptions& opts);
 // Provided by the GUI library when it is built; false when it is not.

@@ -11,13 +11,13 @@
 #include <string>
 
 #include "app/program.h"
-#include "station/station.h"
 #include "cli/commands.h"
 #include "cli/simulated_link.h"
 #include "gui/gui.h"
 #include "plc/serial_devices.h"
 #include "plc/trace.h"
 #include "sim/pty_machine.h"
+#include "station/station.h"
 #include "ui/form.h"
 #include "ui/screenshot.h"
 
@@ -33,8 +33,10 @@ void WriteShots(const std::string& dir) {
     if (!f->IsLoaded() || !f->IsVisible()) continue;
     const std::string path = (std::filesystem::path(dir) / (f->Name() + ".png")).string();
     std::string err;
-    if (ui::Screenshot(*f, path, err)) std::printf("screenshot: %s\n", path.c_str());
-    else std::fprintf(stderr, "dyeprep: screenshot of %s: %s\n", f->Name().c_str(), err.c_str());
+    if (ui::Screenshot(*f, path, err))
+      std::printf("screenshot: %s\n", path.c_str());
+    else
+      std::fprintf(stderr, "dyeprep: screenshot of %s: %s\n", f->Name().c_str(), err.c_str());
   }
   std::fflush(stdout);
 }
@@ -43,10 +45,11 @@ void WriteShots(const std::string& dir) {
 
 int RunWithWindows(const Context& ctx, const RunOptions& opts) {
   if (!gui::HaveWindowSystem()) {
-    std::fprintf(stderr,
-                 "dyeprep: no display to open the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                 "Run it without windows with --headless, or choose a Qt platform with QT_QPA_PLATFORM "
-                 "(offscreen draws the windows without showing them).\n");
+    std::fprintf(
+        stderr,
+        "dyeprep: no display to open the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+        "Run it without windows with --headless, or choose a Qt platform with QT_QPA_PLATFORM "
+        "(offscreen draws the windows without showing them).\n");
     return 2;
   }
   std::unique_ptr<sim::PtyMachine> machine;

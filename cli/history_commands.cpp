@@ -74,7 +74,9 @@ std::string HowEnded(const BatchRecord& b) {
 }
 
 json BatchJson(const BatchRecord& b) {
-  auto water = [](const store::WaterByMethod& w) { return json{{"grams", Single(w.grams)}, {"seconds", Single(w.seconds)}}; };
+  auto water = [](const store::WaterByMethod& w) {
+    return json{{"grams", Single(w.grams)}, {"seconds", Single(w.seconds)}};
+  };
   json j;
   j["id"] = b.id;
   j["startedAt"] = b.startedAt;
@@ -103,15 +105,21 @@ json BatchJson(const BatchRecord& b) {
   j["resultMarker"] = Single(b.resultMarker);
   j["stage"] = b.stage;
   j["stage1Batch"] = b.stage1Batch > 0 ? json(b.stage1Batch) : json(nullptr);
-  j["ended"] = b.end == BatchEnd::Running ? json(nullptr) : json(std::string(store::BatchEndText(b.end)));
+  j["ended"] =
+      b.end == BatchEnd::Running ? json(nullptr) : json(std::string(store::BatchEndText(b.end)));
   j["endState"] = b.end == BatchEnd::Running ? json(nullptr) : json(b.endState);
   return j;
 }
 
 json ReceiptJson(const CopyReceipt& r) {
-  return json{{"id", r.id},         {"at", r.at},         {"source", r.source},
-              {"target", r.target}, {"bytes", r.bytes},   {"sha256", r.sha256},
-              {"result", r.ok ? "ok" : "failed"},         {"error", r.error}};
+  return json{{"id", r.id},
+              {"at", r.at},
+              {"source", r.source},
+              {"target", r.target},
+              {"bytes", r.bytes},
+              {"sha256", r.sha256},
+              {"result", r.ok ? "ok" : "failed"},
+              {"error", r.error}};
 }
 
 // The history for reading. Null when there is none (absent set; nothing is
@@ -168,12 +176,13 @@ bool FilterOk(Context& ctx, const ListArgs& a, store::BatchFilter& f) {
 }
 
 void PrintTable(const std::vector<BatchRecord>& rows) {
-  std::printf("%5s  %-19s  %2s  %6s  %-14s  %5s  %9s  %8s  %8s  %s\n", "N", "started", "st", "bottle", "code",
-              "stage", "made g", "conc %", "error %", "ended");
+  std::printf("%5s  %-19s  %2s  %6s  %-14s  %5s  %9s  %8s  %8s  %s\n", "N", "started", "st",
+              "bottle", "code", "stage", "made g", "conc %", "error %", "ended");
   for (const BatchRecord& b : rows) {
-    std::printf("%5lld  %-19s  %2d  %6d  %-14s  %5d  %9s  %8s  %8s  %s\n", static_cast<long long>(b.id),
-                b.startedAt.c_str(), b.station, b.bottle, Cut(b.code, 14).c_str(), b.stage,
-                Fixed(b.made, 2).c_str(), Fixed(b.concentration, 4).c_str(), Fixed(b.errorPercent, 3).c_str(),
+    std::printf("%5lld  %-19s  %2d  %6d  %-14s  %5d  %9s  %8s  %8s  %s\n",
+                static_cast<long long>(b.id), b.startedAt.c_str(), b.station, b.bottle,
+                Cut(b.code, 14).c_str(), b.stage, Fixed(b.made, 2).c_str(),
+                Fixed(b.concentration, 4).c_str(), Fixed(b.errorPercent, 3).c_str(),
                 HowEnded(b).c_str());
   }
 }
@@ -184,7 +193,8 @@ void AddList(CLI::App& history, Context& ctx) {
   list->add_flag("--json", args->json, "print JSON");
   list->add_option("--bottle", args->bottle, "only this bottle")->type_name("B");
   list->add_option("--station", args->station, "only this station")->type_name("S");
-  list->add_option("--since", args->since, "only batches started on this date or later")->type_name("DATE");
+  list->add_option("--since", args->since, "only batches started on this date or later")
+      ->type_name("DATE");
   list->add_flag("--all", args->all, "also the runs cancelled before their vessel was put down");
   list->callback([&ctx, args] {
     store::BatchFilter f;
@@ -202,15 +212,18 @@ void AddList(CLI::App& history, Context& ctx) {
     if (!Check(ctx, h->Batches(f, rows))) return;
     // A run cancelled before its vessel made nothing: listed only when asked.
     if (!args->all)
-      std::erase_if(rows, [](const BatchRecord& b) { return b.end == BatchEnd::CancelledBeforeVessel; });
+      std::erase_if(rows,
+                    [](const BatchRecord& b) { return b.end == BatchEnd::CancelledBeforeVessel; });
     if (args->json) {
       json out = json::array();
       for (const auto& b : rows) out.push_back(BatchJson(b));
       std::cout << out.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
       return;
     }
-    if (rows.empty()) std::cout << "no batches\n";
-    else PrintTable(rows);
+    if (rows.empty())
+      std::cout << "no batches\n";
+    else
+      PrintTable(rows);
   });
 }
 
@@ -262,16 +275,21 @@ json ShotJson(const BatchRecord& b, const store::ValveShotRow& r) {
 }
 
 void PrintBatch(const BatchRecord& b, const std::vector<BatchSample>& curve) {
-  auto line = [](const char* name, const std::string& value) { std::printf("%-22s %s\n", name, value.c_str()); };
-  auto water = [](const store::WaterByMethod& w) { return Fixed(w.grams, 2) + " g in " + Fixed(w.seconds, 1) + " s"; };
+  auto line = [](const char* name, const std::string& value) {
+    std::printf("%-22s %s\n", name, value.c_str());
+  };
+  auto water = [](const store::WaterByMethod& w) {
+    return Fixed(w.grams, 2) + " g in " + Fixed(w.seconds, 1) + " s";
+  };
   std::printf("batch %lld\n", static_cast<long long>(b.id));
   line("started", b.startedAt);
   line("ended", (b.endedAt.empty() ? std::string("-") : b.endedAt) + " (" + HowEnded(b) + ")");
   line("station", std::to_string(b.station));
   line("bottle", std::to_string(b.bottle));
   line("code", b.code);
-  line("stage", std::to_string(b.stage) +
-                    (b.stage1Batch > 0 ? " (stage 1 is batch " + std::to_string(b.stage1Batch) + ")" : ""));
+  line("stage",
+       std::to_string(b.stage) +
+           (b.stage1Batch > 0 ? " (stage 1 is batch " + std::to_string(b.stage1Batch) + ")" : ""));
   line("capacity g", Shortest(b.capacity));
   line("stock %", Shortest(b.stockPercent));
   line("preparation %", Shortest(b.prepPercent));
@@ -342,7 +360,8 @@ void AddShow(CLI::App& history, Context& ctx) {
     if (!LoadBatch(ctx, args->id, b, curve, &shots)) return;
     std::vector<gui::ShotMark> marks;
     for (const store::ValveShotRow& r : shots)
-      marks.push_back({ShotSecondsIntoBatch(b, r), r.valve, r.grams, r.seconds, r.settled && !r.disturbed});
+      marks.push_back(
+          {ShotSecondsIntoBatch(b, r), r.valve, r.grams, r.seconds, r.settled && !r.disturbed});
     std::string error;
     if (!gui::PlotBatch(b, curve, marks, args->png, error)) return Complain(ctx, 1, error);
     std::printf("plot: %s\n", args->png.c_str());
@@ -366,18 +385,40 @@ std::string CsvField(const std::string& s) {
 
 std::string Csv(const std::vector<BatchRecord>& rows) {
   std::ostringstream out;
-  out << "id,started_at,ended_at,station,bottle,code,capacity,stock_percent,prep_percent,cold_percent,"
-         "hot_percent,strength_factor,target_3k,target_300,stock_poured,bottom_water,manual_addition,"
-         "timed_water_g,timed_water_s,open_water_g,open_water_s,bulk_job_g,bulk_job_s,fine_job_g,fine_job_s,"
+  out << "id,started_at,ended_at,station,bottle,code,capacity,stock_percent,prep_percent,cold_"
+         "percent,"
+         "hot_percent,strength_factor,target_3k,target_300,stock_poured,bottom_water,manual_"
+         "addition,"
+         "timed_water_g,timed_water_s,open_water_g,open_water_s,bulk_job_g,bulk_job_s,fine_job_g,"
+         "fine_job_s,"
          "made,concentration,error_percent,result_marker,stage,stage1_batch,ended,end_state\r\n";
   for (const BatchRecord& b : rows) {
-    std::vector<std::string> f = {std::to_string(b.id), b.startedAt, b.endedAt, std::to_string(b.station),
-                                  std::to_string(b.bottle), b.code};
-    for (float v : {b.capacity, b.stockPercent, b.prepPercent, b.coldPercent, b.hotPercent, b.strengthFactor,
-                    b.target3k, b.target300, b.stockPoured, b.bottomWater, b.manualAddition, b.timedWater.grams,
-                    b.timedWater.seconds, b.openEndedWater.grams, b.openEndedWater.seconds, b.bulkJob.grams,
-                    b.bulkJob.seconds, b.fineJob.grams, b.fineJob.seconds, b.made, b.concentration,
-                    b.errorPercent, b.resultMarker})
+    std::vector<std::string> f = {
+        std::to_string(b.id),     b.startedAt, b.endedAt, std::to_string(b.station),
+        std::to_string(b.bottle), b.code};
+    for (float v : {b.capacity,
+                    b.stockPercent,
+                    b.prepPercent,
+                    b.coldPercent,
+                    b.hotPercent,
+                    b.strengthFactor,
+                    b.target3k,
+                    b.target300,
+                    b.stockPoured,
+                    b.bottomWater,
+                    b.manualAddition,
+                    b.timedWater.grams,
+                    b.timedWater.seconds,
+                    b.openEndedWater.grams,
+                    b.openEndedWater.seconds,
+                    b.bulkJob.grams,
+                    b.bulkJob.seconds,
+                    b.fineJob.grams,
+                    b.fineJob.seconds,
+                    b.made,
+                    b.concentration,
+                    b.errorPercent,
+                    b.resultMarker})
       f.push_back(Shortest(v));
     f.push_back(std::to_string(b.stage));
     f.push_back(b.stage1Batch > 0 ? std::to_string(b.stage1Batch) : "");
@@ -395,7 +436,8 @@ void AddExport(CLI::App& history, Context& ctx) {
   exp->add_option("--csv", args->csv, "CSV file to write")->required()->type_name("FILE");
   exp->add_option("--bottle", args->bottle, "only this bottle")->type_name("B");
   exp->add_option("--station", args->station, "only this station")->type_name("S");
-  exp->add_option("--since", args->since, "only batches started on this date or later")->type_name("DATE");
+  exp->add_option("--since", args->since, "only batches started on this date or later")
+      ->type_name("DATE");
   exp->callback([&ctx, args] {
     store::BatchFilter f;
     if (!FilterOk(ctx, *args, f)) return;
@@ -405,7 +447,8 @@ void AddExport(CLI::App& history, Context& ctx) {
     if (!Check(ctx, h->Batches(f, rows))) return;
     if (!store::ReplaceFile(args->csv, Csv(rows)))
       return Complain(ctx, 1, "cannot write " + args->csv);
-    std::printf("%zu %s written to %s\n", rows.size(), rows.size() == 1 ? "batch" : "batches", args->csv.c_str());
+    std::printf("%zu %s written to %s\n", rows.size(), rows.size() == 1 ? "batch" : "batches",
+                args->csv.c_str());
   });
 }
 
@@ -452,11 +495,12 @@ void AddCopies(CLI::App& app, Context& ctx) {
       std::cout << "no copy receipts\n";
       return;
     }
-    std::printf("%5s  %-19s  %-6s  %9s  %-16s  %s\n", "N", "time", "result", "bytes", "sha256", "source -> target");
+    std::printf("%5s  %-19s  %-6s  %9s  %-16s  %s\n", "N", "time", "result", "bytes", "sha256",
+                "source -> target");
     for (const CopyReceipt& c : rows) {
-      std::printf("%5lld  %-19s  %-6s  %9lld  %-16s  %s -> %s\n", static_cast<long long>(c.id), c.at.c_str(),
-                  c.ok ? "ok" : "failed", static_cast<long long>(c.bytes), c.sha256.substr(0, 16).c_str(),
-                  c.source.c_str(), c.target.c_str());
+      std::printf("%5lld  %-19s  %-6s  %9lld  %-16s  %s -> %s\n", static_cast<long long>(c.id),
+                  c.at.c_str(), c.ok ? "ok" : "failed", static_cast<long long>(c.bytes),
+                  c.sha256.substr(0, 16).c_str(), c.source.c_str(), c.target.c_str());
       if (!c.error.empty()) std::printf("%5s  %s\n", "", c.error.c_str());
     }
   });
@@ -465,7 +509,8 @@ void AddCopies(CLI::App& app, Context& ctx) {
 }  // namespace
 
 void AddHistoryCommands(CLI::App& app, Context& ctx) {
-  auto* history = app.add_subcommand("history", "the station's batch history (C:\\KORTEXE\\DATA\\BATCHES.SQLITE)");
+  auto* history = app.add_subcommand(
+      "history", "the station's batch history (C:\\KORTEXE\\DATA\\BATCHES.SQLITE)");
   history->require_subcommand(1);
   AddList(*history, ctx);
   AddShow(*history, ctx);

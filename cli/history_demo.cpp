@@ -2,11 +2,10 @@
 // open outputs, the balance readings reached at its end and the zeros in
 // force), sampled every 0.5 s as the run samples it, with the valve shots it
 // weighed.
-#include "cli/history_demo.h"
-
 #include <cstdio>
 #include <vector>
 
+#include "cli/history_demo.h"
 #include "core/clock.h"
 #include "store/sha256.h"
 
@@ -56,7 +55,8 @@ std::string Later(const DateTime& start, double seconds) {
   return b;
 }
 
-std::vector<BatchSample> Sampled(const std::vector<Stretch>& stretches, float start5, float start6) {
+std::vector<BatchSample> Sampled(const std::vector<Stretch>& stretches, float start5,
+                                 float start6) {
   std::vector<BatchSample> out;
   float t0 = 0, from5 = start5, from6 = start6;
   for (const Stretch& s : stretches) {
@@ -100,13 +100,20 @@ DemoRun OneStage() {
   b.end = BatchEnd::Completed, b.endState = 31;
   const float z = 0.8f, v = 310.8f;  // empty balance, balance with the vessel
   r.stretches = {
-      {1, 1.5f, 0, z, 0, z, 0},           {3, 1.5f, 0, z, 0, z, 0},
-      {4, 1, 0, v, 0, z, 0},              {4, 3, 0, v, 0, z, 0},
-      {6, 20, 0, v + 42, 0, v, 0},        {6, 12, 0, v + 50.1f, 0, v, 0},
-      {6, 3, 0, v + 50.1f, 0, v, 0},      {11, 37.5f, kHot | kCold, v + 425.1f, 0, v, 0},
-      {11, 3, 0, v + 427.2f, 0, v, 0},    {21, 2.5f, 0, v + 427.2f, 0, v, 0},
-      {23, 20, kFine, v + 499.8f, 0, v, 0}, {30, 2.5f, 0, v + 499.8f, 0, v, 0},
-      {31, 5, 0, v + 499.8f, 0, v, 0},    {31, 1, 0, z, 0, v, 0},
+      {1, 1.5f, 0, z, 0, z, 0},
+      {3, 1.5f, 0, z, 0, z, 0},
+      {4, 1, 0, v, 0, z, 0},
+      {4, 3, 0, v, 0, z, 0},
+      {6, 20, 0, v + 42, 0, v, 0},
+      {6, 12, 0, v + 50.1f, 0, v, 0},
+      {6, 3, 0, v + 50.1f, 0, v, 0},
+      {11, 37.5f, kHot | kCold, v + 425.1f, 0, v, 0},
+      {11, 3, 0, v + 427.2f, 0, v, 0},
+      {21, 2.5f, 0, v + 427.2f, 0, v, 0},
+      {23, 20, kFine, v + 499.8f, 0, v, 0},
+      {30, 2.5f, 0, v + 499.8f, 0, v, 0},
+      {31, 5, 0, v + 499.8f, 0, v, 0},
+      {31, 1, 0, z, 0, v, 0},
   };
   // The open-ended fill through both valves at once (no measure of either),
   // then the fine top-up.
@@ -129,11 +136,11 @@ DemoRun StageOne() {
   b.made = 553, b.end = BatchEnd::Stage1Done, b.endState = 10;
   const float z = 1.1f, v = 402.5f;
   r.stretches = {
-      {1, 1.5f, 0, z, 0, z, 0},           {3, 1.5f, 0, z, 0, z, 0},
-      {4, 1, 0, v, 0, z, 0},              {4, 3, 0, v, 0, z, 0},
-      {6, 30, 0, v + 90, 0, v, 0},        {6, 10, 0, v + 100.3f, 0, v, 0},
-      {8, 3, 0, v + 100.3f, 0, v, 0},     {9, 30, kHot | kCold, v + 548.1f, 0, v, 0},
-      {9, 6, 0, v + 553, 0, v, 0},        {10, 5, 0, v + 553, 0, v, 0},
+      {1, 1.5f, 0, z, 0, z, 0},       {3, 1.5f, 0, z, 0, z, 0},
+      {4, 1, 0, v, 0, z, 0},          {4, 3, 0, v, 0, z, 0},
+      {6, 30, 0, v + 90, 0, v, 0},    {6, 10, 0, v + 100.3f, 0, v, 0},
+      {8, 3, 0, v + 100.3f, 0, v, 0}, {9, 30, kHot | kCold, v + 548.1f, 0, v, 0},
+      {9, 6, 0, v + 553, 0, v, 0},    {10, 5, 0, v + 553, 0, v, 0},
       {10, 1, 0, z, 0, v, 0},
   };
   return r;
@@ -153,11 +160,16 @@ DemoRun DyeBoxCancelled() {
   b.end = BatchEnd::Cancelled, b.endState = 20;
   const float z = 0.4f, v = 250.2f, box = 85.3f;
   r.stretches = {
-      {1, 1, 0, z, box, z, 0},                   {2, 3, 0, z, box, z, box},
-      {3, 1, 0, z, box, z, box},                 {4, 1, 0, v, box, z, box},
-      {4, 3, 0, v, box, z, box},                 {7, 15, 0, v + 5.2f, box - 5.2f, v, box},
-      {7, 8, 0, v + 6.02f, box - 6.02f, v, box}, {111, 3, 0, v + 6.02f, box - 6.02f, v, box},
-      {12, 3, 0, v + 6.02f, box - 6.02f, v, box}, {19, 2.5f, 0, v + 6.02f, box - 6.02f, v, box},
+      {1, 1, 0, z, box, z, 0},
+      {2, 3, 0, z, box, z, box},
+      {3, 1, 0, z, box, z, box},
+      {4, 1, 0, v, box, z, box},
+      {4, 3, 0, v, box, z, box},
+      {7, 15, 0, v + 5.2f, box - 5.2f, v, box},
+      {7, 8, 0, v + 6.02f, box - 6.02f, v, box},
+      {111, 3, 0, v + 6.02f, box - 6.02f, v, box},
+      {12, 3, 0, v + 6.02f, box - 6.02f, v, box},
+      {19, 2.5f, 0, v + 6.02f, box - 6.02f, v, box},
       {20, 14, kCold, v + 126.4f, box - 6.02f, v, box},
   };
   return r;
@@ -180,7 +192,8 @@ int WriteDemoBatches(store::BatchHistory& history, std::string& error) {
     for (const BatchSample& p : curve)
       if (s.ok()) s = history.AppendSample(b.id, p);
     for (const DemoShot& d : run.shots) {
-      store::ValveShotRow shot{0, Later(start, d.t), b.id, d.valve, d.kind, d.seconds, d.grams, true, d.disturbed};
+      store::ValveShotRow shot{0,         Later(start, d.t), b.id, d.valve,    d.kind,
+                               d.seconds, d.grams,           true, d.disturbed};
       if (s.ok()) s = history.AddShot(shot);
     }
     b.end = end;
@@ -197,11 +210,21 @@ int WriteDemoBatches(store::BatchHistory& history, std::string& error) {
 
 int WriteDemoReceipts(store::BatchHistory& history, std::string& error) {
   const std::string content(2048, ' ');
-  store::CopyReceipt ok{0, "2026-01-05T12:00:00", "C:\\KORTEXE\\QXDAT\\KORT20.DAT",
-                        "\\\\STATION2\\C\\KORTEXE\\DATA\\KORT50.80", static_cast<int64_t>(content.size()),
-                        store::Sha256Hex(content), true, ""};
-  store::CopyReceipt failed{0, "2026-01-05T12:00:01", "C:\\KORTEXE\\QXDAT\\KORT30.DAT",
-                            "\\\\STATION3\\C\\KORTEXE\\DATA\\KORT50.80", 0, "", false,
+  store::CopyReceipt ok{0,
+                        "2026-01-05T12:00:00",
+                        "C:\\KORTEXE\\QXDAT\\KORT20.DAT",
+                        "\\\\STATION2\\C\\KORTEXE\\DATA\\KORT50.80",
+                        static_cast<int64_t>(content.size()),
+                        store::Sha256Hex(content),
+                        true,
+                        ""};
+  store::CopyReceipt failed{0,
+                            "2026-01-05T12:00:01",
+                            "C:\\KORTEXE\\QXDAT\\KORT30.DAT",
+                            "\\\\STATION3\\C\\KORTEXE\\DATA\\KORT50.80",
+                            0,
+                            "",
+                            false,
                             "the share \\\\STATION3\\C is not reachable"};
   int written = 0;
   for (store::CopyReceipt* r : {&ok, &failed}) {

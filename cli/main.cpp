@@ -1,11 +1,11 @@
 // The dyeprep executable: the operator program (with windows, or headless),
 // the scenario runner, the simulated machine and the service commands.
 #include <cmath>
-#include "core/log.h"
 #include <cstdio>
 #include <string>
 
 #include "cli/commands.h"
+#include "core/log.h"
 #include "core/paths.h"
 
 namespace dp::cli {
@@ -13,7 +13,8 @@ namespace dp::cli {
 void Context::InstallRoots() const {
   PathRoots r;
   r.drive = root.empty() ? DefaultRoot() : std::filesystem::path(root);
-  r.network = networkRoot.empty() ? r.drive.parent_path() / "network" : std::filesystem::path(networkRoot);
+  r.network =
+      networkRoot.empty() ? r.drive.parent_path() / "network" : std::filesystem::path(networkRoot);
   SetRoots(r);
   SetNetworkRootGiven(!networkRoot.empty());
 }
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   // A refused option reads like every other error of the program.
   app.failure_message([](const CLI::App*, const CLI::Error& e) {
-    return "dyeprep: " + std::string(e.what()) + "\ndyeprep: --help lists the commands and options\n";
+    return "dyeprep: " + std::string(e.what()) +
+           "\ndyeprep: --help lists the commands and options\n";
   });
   app.fallthrough();
   app.set_version_flag("--version", std::string("dyeprep ") + DYEPREP_VERSION);
@@ -55,11 +57,14 @@ int main(int argc, char** argv) {
   app.add_option("--network-root", ctx.networkRoot, "folder below which network shares live")
       ->type_name("DIR");
   app.add_option("--trace", ctx.trace, "log every PLC frame sent and received")->type_name("FILE");
-  app.add_flag_callback("--verbose", [] { dp::SetVerboseLog(true); },
-                        "copy the installation's log to standard error");
+  app.add_flag_callback(
+      "--verbose", [] { dp::SetVerboseLog(true); },
+      "copy the installation's log to standard error");
   app.add_flag("--headless", run.headless, "run without windows, in real time");
   app.add_flag("--simulate", run.simulate, "attach the simulated machine on a pseudo-terminal");
-  app.add_option("--seconds", run.seconds, "headless: end after N seconds")->type_name("N")->check(kPositiveSeconds);
+  app.add_option("--seconds", run.seconds, "headless: end after N seconds")
+      ->type_name("N")
+      ->check(kPositiveSeconds);
   app.add_option("--shots", run.shotsDir, "write screenshots of every open window here at the end")
       ->type_name("DIR");
 

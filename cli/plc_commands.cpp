@@ -64,7 +64,8 @@ bool CheckRequest(Context& ctx, const char* command, int reg, int count) {
 bool LoadItems(Context& ctx, const std::vector<std::string>& values) {
   for (size_t i = 0; i < values.size() && i < 100; ++i) {
     int32_t v;
-    if (!ParseItem(values[i], v)) return Refuse(ctx, "value \"" + values[i] + "\" is not a 32-bit item");
+    if (!ParseItem(values[i], v))
+      return Refuse(ctx, "value \"" + values[i] + "\" is not a 32-bit item");
     PlcData[i + 1] = v;
   }
   return true;
@@ -113,9 +114,7 @@ void RunOnLine(Context& ctx, const PlcArgs& a, int command) {
       else
         std::printf("ok\n");
       return;
-    case plc::ReplyOutcome::NoReply:
-      std::fprintf(stderr, "dyeprep: no reply\n");
-      break;
+    case plc::ReplyOutcome::NoReply: std::fprintf(stderr, "dyeprep: no reply\n"); break;
     case plc::ReplyOutcome::ShortReply:
       std::fprintf(stderr, "dyeprep: short reply (%d of %d characters)\n", r.received, r.expected);
       break;
@@ -154,7 +153,8 @@ void AddPlcCommands(CLI::App& app, Context& ctx) {
     PrintFrame(plc::RequestFrame("61", args->reg, count, data));
   });
 
-  auto* decode = plc->add_subcommand("decode", "decode a reply of COUNT items read from standard input");
+  auto* decode =
+      plc->add_subcommand("decode", "decode a reply of COUNT items read from standard input");
   decode->add_option("COUNT", args->count, "items of 32 bits (1..63)")->required();
   decode->callback([&ctx, args] {
     if (args->count < 1 || args->count > plc::kMaxItems) {
@@ -166,7 +166,8 @@ void AddPlcCommands(CLI::App& app, Context& ctx) {
     // A reply the link would refuse gives no items: figures decoded from it
     // would look as good as real ones to whatever reads the output.
     if (!plc::ValidReply(text, "51", plc::ExpectedReplyLength("51", args->count))) {
-      std::fprintf(stderr, "dyeprep: not a well-formed reply of %d items; the link would not use it\n",
+      std::fprintf(stderr,
+                   "dyeprep: not a well-formed reply of %d items; the link would not use it\n",
                    args->count);
       ctx.exitCode = 1;
       return;
@@ -177,7 +178,8 @@ void AddPlcCommands(CLI::App& app, Context& ctx) {
   });
 
   auto lineOptions = [args](CLI::App* c) {
-    auto* p = c->add_option("--port", args->port, "serial port number (see DYEPREP_SERIAL_DEVICES)");
+    auto* p =
+        c->add_option("--port", args->port, "serial port number (see DYEPREP_SERIAL_DEVICES)");
     auto* d = c->add_option("--device", args->device, "serial device path")->type_name("PATH");
     p->excludes(d);
   };

@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "app/program.h"
-#include "station/station.h"
 #include "cli/commands.h"
 #include "cli/simulated_link.h"
 #include "core/clock.h"
@@ -19,6 +18,7 @@
 #include "plc/serial_devices.h"
 #include "plc/trace.h"
 #include "script/text_view.h"
+#include "station/station.h"
 #include "ui/event_loop.h"
 #include "ui/form.h"
 #include "ui/msgbox.h"
@@ -46,7 +46,8 @@ class PrintingMsgBoxes final : public ui::MsgBoxProvider {
   ui::MsgResult Ask(const ui::MsgBoxRequest& r) override {
     bool question = r.buttons == ui::MsgButtons::YesNo;
     std::printf("%s message box%s%s: \"%s\" (answered %s)\n", CurrentDateTime().TimeText().c_str(),
-                r.title.empty() ? "" : " ", r.title.c_str(), r.text.c_str(), question ? "No" : "OK");
+                r.title.empty() ? "" : " ", r.title.c_str(), r.text.c_str(),
+                question ? "No" : "OK");
     std::fflush(stdout);
     return question ? ui::MsgResult::No : ui::MsgResult::Ok;
   }
@@ -109,8 +110,8 @@ int RunProgram(const Context& ctx, const RunOptions& opts) {
   ui::EventLoop::Get().Run([&] { return StopRequested() || ui::Desktop::Get().Ended(); });
 
   const char* why = ui::Desktop::Get().Ended() ? "the program ended"
-                    : gInterrupted              ? "interrupted"
-                                                : "time is up";
+                    : gInterrupted             ? "interrupted"
+                                               : "time is up";
   std::printf("%s after %.1f s\n", why, TheClock().Monotonic() - began);
   if (ui::Form* main = ui::Desktop::Get().FindForm("QXADWb"); main && main->IsLoaded())
     std::fputs(script::RenderFormText(*main).c_str(), stdout);

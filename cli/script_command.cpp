@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/program.h"
-#include "station/station.h"
 #include "cli/commands.h"
 #include "plc/trace.h"
 #include "script/isolated.h"
 #include "sim/machine_control.h"
+#include "station/station.h"
 #ifdef DYEPREP_HAVE_GUI
 #include "gui/gui.h"
 #endif
@@ -58,9 +58,10 @@ int RunScripts(const Context& ctx, const ScriptOptions& o) {
   if (!o.screen.empty()) {
     int w = 0, h = 0;
     char x = 0;
-    if (std::sscanf(o.screen.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 320 || h < 200 || w > 16384 ||
-        h > 16384) {
-      std::cerr << "dyeprep script: --screen takes WIDTHxHEIGHT in pixels (e.g. 1920x1080), not " << o.screen << "\n";
+    if (std::sscanf(o.screen.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 320 ||
+        h < 200 || w > 16384 || h > 16384) {
+      std::cerr << "dyeprep script: --screen takes WIDTHxHEIGHT in pixels (e.g. 1920x1080), not "
+                << o.screen << "\n";
       return 2;
     }
     gui::DrawPicturesForScreen(w, h);
@@ -81,13 +82,17 @@ void AddScriptCommands(CLI::App& app, Context& ctx) {
       "(each file in a fresh process; --root DIR is drive C: for every file, otherwise each\n"
       "file gets a fresh temporary folder); ends with \"N passed, M failed\"");
   cmd->add_option("files", opts->files, "scenario files")->required()->type_name("FILE");
-  cmd->add_option("--shots", opts->shots, "folder for screenshots with relative names (default: the file's folder)")
+  cmd->add_option("--shots", opts->shots,
+                  "folder for screenshots with relative names (default: the file's folder)")
       ->type_name("DIR");
   cmd->add_option("--screen", opts->screen,
-                  "draw `shot` pictures as the windows open on a screen of this size (default: the forms' own size)")
+                  "draw `shot` pictures as the windows open on a screen of this size (default: the "
+                  "forms' own size)")
       ->type_name("WIDTHxHEIGHT");
-  cmd->add_flag("-v,--verbose", opts->verbose, "print every line as it runs, with the virtual time");
-  cmd->add_option("--timeout", opts->timeout, "wall-clock seconds a file may take before it counts as hung (0: no limit)")
+  cmd->add_flag("-v,--verbose", opts->verbose,
+                "print every line as it runs, with the virtual time");
+  cmd->add_option("--timeout", opts->timeout,
+                  "wall-clock seconds a file may take before it counts as hung (0: no limit)")
       ->type_name("SECONDS")
       ->check(CLI::NonNegativeNumber);
   cmd->add_flag("--no-fork", opts->noFork, "run the one file in this process (for a debugger)");

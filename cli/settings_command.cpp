@@ -33,9 +33,9 @@ namespace {
 
 // The tables in the loader's order.
 constexpr std::array<const char*, 14> kTables = {
-    "AxisConfigCode", "AxisCount",  "BalanceTable",     "BalanceSign",    "BalanceFormat",
-    "BalanceMaxWeight", "ValveTable", "DispenseOptions", "FullStrengthMode", "PlcSpecialCode",
-    "StirTable",      "BottleCalSeconds", "BottleCalAmount", "SlotGroups"};
+    "AxisConfigCode",   "AxisCount",        "BalanceTable",    "BalanceSign",      "BalanceFormat",
+    "BalanceMaxWeight", "ValveTable",       "DispenseOptions", "FullStrengthMode", "PlcSpecialCode",
+    "StirTable",        "BottleCalSeconds", "BottleCalAmount", "SlotGroups"};
 
 std::string TableList() {
   std::string s;
@@ -52,8 +52,10 @@ const char* TableNamed(const std::string& name) {
 
 void PrintElement(const std::string& name, const VarRef& v, int i) {
   const std::string value = v.IsText() ? "\"" + v.Text(i) + "\"" : v.Text(i);
-  if (v.IsArray()) std::cout << name << '(' << i << ") = " << value << '\n';
-  else std::cout << name << " = " << value << '\n';
+  if (v.IsArray())
+    std::cout << name << '(' << i << ") = " << value << '\n';
+  else
+    std::cout << name << " = " << value << '\n';
 }
 
 void PrintTable(const std::string& name, const VarRef& v) {
@@ -83,7 +85,9 @@ json TableJson(const VarRef& v) {
   return a;
 }
 
-void PrintJson(const json& j) { std::cout << j.dump(2, ' ', false, json::error_handler_t::replace) << '\n'; }
+void PrintJson(const json& j) {
+  std::cout << j.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+}
 
 // The files the loader reads: one that is absent leaves its settings at
 // their defaults, which is worth a word.
@@ -93,7 +97,8 @@ void NoteAbsentFiles() {
     auto host = MapPath(name);
     std::error_code ec;
     if (host && !std::filesystem::exists(*host, ec))
-      std::fprintf(stderr, "dyeprep: note: %s does not exist; its settings show their defaults\n", name.c_str());
+      std::fprintf(stderr, "dyeprep: note: %s does not exist; its settings show their defaults\n",
+                   name.c_str());
   }
 }
 
@@ -108,8 +113,9 @@ struct SettingsArgs {
 
 void AddSettingsCommand(CLI::App& app, Context& ctx) {
   auto args = std::make_shared<SettingsArgs>();
-  auto* cmd = app.add_subcommand("settings", "run the settings loader and print the settings tables, "
-                                             "one element a line (the installation is only read)");
+  auto* cmd = app.add_subcommand("settings",
+                                 "run the settings loader and print the settings tables, "
+                                 "one element a line (the installation is only read)");
   cmd->add_option("TABLE", args->table, "only this table (" + TableList() + ")");
   auto* index = cmd->add_option("INDEX", args->index, "only this element of the table");
   cmd->add_flag("--json", args->json, "print JSON");
@@ -119,14 +125,17 @@ void AddSettingsCommand(CLI::App& app, Context& ctx) {
     const VarRef* var = nullptr;
     if (!args->table.empty()) {
       only = TableNamed(args->table);
-      if (!only) return (void)Refuse(ctx, "no settings table \"" + args->table + "\" (tables: " + TableList() + ")");
+      if (!only)
+        return (void)Refuse(
+            ctx, "no settings table \"" + args->table + "\" (tables: " + TableList() + ")");
       var = Registry::Global().Find(only);
       if (!var) return (void)Fail(ctx, std::string(only) + " is not known to this build");
       if (args->hasIndex && !var->IsArray())
         return (void)Refuse(ctx, std::string(only) + " is a single value; it takes no index");
       if (args->hasIndex && !var->InRange(args->index))
-        return (void)Refuse(ctx, std::string(only) + " has the indexes " + std::to_string(var->Lo()) + ".." +
-                                     std::to_string(var->Hi()) + ", not " + std::to_string(args->index));
+        return (void)Refuse(ctx, std::string(only) + " has the indexes " +
+                                     std::to_string(var->Lo()) + ".." + std::to_string(var->Hi()) +
+                                     ", not " + std::to_string(args->index));
     }
     Reading reading;
     if (!reading.Begin(ctx)) return;
@@ -146,8 +155,10 @@ void AddSettingsCommand(CLI::App& app, Context& ctx) {
       return PrintJson(out);
     }
     if (only) {
-      if (args->hasIndex) PrintElement(only, *var, args->index);
-      else PrintTable(only, *var);
+      if (args->hasIndex)
+        PrintElement(only, *var, args->index);
+      else
+        PrintTable(only, *var);
       return;
     }
     bool first = true;

@@ -61,8 +61,10 @@ bool ConsoleLine(sim::PtyMachine& m, const std::string& line) {
     std::cout << m.DevicePath() << " -> " << m.SlavePath() << '\n';
   } else {
     std::string error;
-    if (m.Command(w, error)) std::cout << "ok\n";
-    else std::cout << "error: " << error << '\n';
+    if (m.Command(w, error))
+      std::cout << "ok\n";
+    else
+      std::cout << "error: " << error << '\n';
   }
   std::cout.flush();
   return true;
@@ -101,8 +103,9 @@ int RunSim(const SimArgs& a, const Context& ctx) {
   signal(SIGPIPE, SIG_IGN);
 
   std::cout << machine->DevicePath() << std::endl;
-  std::cerr << "simulated machine on " << machine->DevicePath() << " (pseudo-terminal " << machine->SlavePath()
-            << ")\nfor the program: DYEPREP_SERIAL_DEVICES=" << a.port << "=" << machine->DevicePath()
+  std::cerr << "simulated machine on " << machine->DevicePath() << " (pseudo-terminal "
+            << machine->SlavePath() << ")\nfor the program: DYEPREP_SERIAL_DEVICES=" << a.port
+            << "=" << machine->DevicePath()
             << "\ntype machine commands (help lists them); Ctrl-C ends\n";
 
   using Steady = std::chrono::steady_clock;
@@ -113,7 +116,8 @@ int RunSim(const SimArgs& a, const Context& ctx) {
     double elapsed = std::chrono::duration<double>(Steady::now() - began).count();
     if (a.seconds > 0 && elapsed >= a.seconds) break;
     int waitMs = 200;
-    if (a.seconds > 0) waitMs = std::max(1, std::min(waitMs, static_cast<int>((a.seconds - elapsed) * 1000) + 1));
+    if (a.seconds > 0)
+      waitMs = std::max(1, std::min(waitMs, static_cast<int>((a.seconds - elapsed) * 1000) + 1));
     pollfd in{STDIN_FILENO, POLLIN, 0};
     if (!console || poll(&in, 1, waitMs) <= 0) {
       if (!console) poll(nullptr, 0, waitMs);
@@ -139,22 +143,32 @@ int RunSim(const SimArgs& a, const Context& ctx) {
 
 void AddSimCommands(CLI::App& app, Context& ctx) {
   auto args = std::make_shared<SimArgs>();
-  auto* sim = app.add_subcommand(
-      "sim", "the simulated machine on a pseudo-terminal: prints the device to open, then takes machine commands");
-  sim->add_option("--port", args->port, "the program's port number for it (shown in the device mapping)")
+  auto* sim = app.add_subcommand("sim",
+                                 "the simulated machine on a pseudo-terminal: prints the device to "
+                                 "open, then takes machine commands");
+  sim->add_option("--port", args->port,
+                  "the program's port number for it (shown in the device mapping)")
       ->check(CLI::Range(1, 255))
       ->type_name("N");
-  sim->add_option("--flow", args->setup.flows, "flow of a water valve, C=G_PER_S (defaults 11=10, 12=10, 13=1)")
+  sim->add_option("--flow", args->setup.flows,
+                  "flow of a water valve, C=G_PER_S (defaults 11=10, 12=10, 13=1)")
       ->type_name("C=G");
-  sim->add_option("--scatter", args->setup.scatters, "per-shot scatter of a valve's flow, C=FRACTION")->type_name("C=F");
-  sim->add_option("--noise", args->setup.noises, "noise of a balance's reading, B=GRAMS")->type_name("B=G");
-  sim->add_option("--seed", args->seed, "start every random stream of the machine (scatter, noise) from N")
+  sim->add_option("--scatter", args->setup.scatters,
+                  "per-shot scatter of a valve's flow, C=FRACTION")
+      ->type_name("C=F");
+  sim->add_option("--noise", args->setup.noises, "noise of a balance's reading, B=GRAMS")
+      ->type_name("B=G");
+  sim->add_option("--seed", args->seed,
+                  "start every random stream of the machine (scatter, noise) from N")
       ->type_name("N");
-  sim->add_option("--do", args->setup.commands, "a machine command to run at the start, e.g. \"place vessel 250\"")
+  sim->add_option("--do", args->setup.commands,
+                  "a machine command to run at the start, e.g. \"place vessel 250\"")
       ->type_name("COMMAND");
-  sim->add_option("--link", args->link, "make the device link here (default: in a private temporary folder)")
+  sim->add_option("--link", args->link,
+                  "make the device link here (default: in a private temporary folder)")
       ->type_name("PATH");
-  sim->add_option("--seconds", args->seconds, "end after N seconds (default: run until interrupted)")
+  sim->add_option("--seconds", args->seconds,
+                  "end after N seconds (default: run until interrupted)")
       ->type_name("N");
   sim->callback([&ctx, args] { ctx.exitCode = RunSim(*args, ctx); });
 }

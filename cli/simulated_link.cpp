@@ -1,9 +1,8 @@
 // Trace and simulated machine for the real-time runs (windows and headless).
-#include "cli/simulated_link.h"
-
 #include <cstdio>
 #include <string>
 
+#include "cli/simulated_link.h"
 #include "plc/serial_devices.h"
 #include "plc/trace.h"
 

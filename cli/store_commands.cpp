@@ -7,16 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
-#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "store/demo_captions.h"
 #include "cli/commands.h"
 #include "cli/stored_reads.h"
 #include "core/format.h"
@@ -25,6 +24,7 @@
 #include "store/captions.h"
 #include "store/data_files.h"
 #include "store/data_folders.h"
+#include "store/demo_captions.h"
 #include "store/demo_install.h"
 #include "store/param_record.h"
 
@@ -59,7 +59,9 @@ std::string_view Trim(std::string_view t) {
 }
 
 // Stored texts that are not UTF-8 show their bad bytes as U+FFFD.
-void Print(const json& j) { std::cout << j.dump(2, ' ', false, json::error_handler_t::replace) << '\n'; }
+void Print(const json& j) {
+  std::cout << j.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+}
 
 bool CheckRange(Context& ctx, const char* what, long value, long lo, long hi) {
   if (value >= lo && value <= hi) return true;
@@ -86,7 +88,8 @@ std::optional<StoredFile> FindParamFile(Context& ctx, int16_t number) {
   const int defaults = DefaultParamRecordCount(number);
   return FindStoredFile(ctx, ParamFileName(number),
                         defaults > 0 ? "; the program creates it with " + std::to_string(defaults) +
-                                           (defaults == 1 ? " blank record" : " blank records") + " on first use"
+                                           (defaults == 1 ? " blank record" : " blank records") +
+                                           " on first use"
                                      : "");
 }
 
@@ -96,12 +99,13 @@ std::optional<std::string> RecordBytes(Context& ctx, std::string_view text) {
   const std::string wanted(Trim(text));
   std::string bytes = EncodeCaptionText(wanted);
   if (DecodeCaptionText(bytes) != wanted) {
-    Refuse(ctx, "\"" + wanted + "\" has characters that code page " + CaptionCodePage() + " cannot hold");
+    Refuse(ctx, "\"" + wanted + "\" has characters that code page " + CaptionCodePage() +
+                    " cannot hold");
     return std::nullopt;
   }
   if (bytes.size() > static_cast<size_t>(kParamRecordLength)) {
-    Refuse(ctx, "text of " + std::to_string(bytes.size()) + " characters in code page " + CaptionCodePage() +
-                    " does not fit a record of 20");
+    Refuse(ctx, "text of " + std::to_string(bytes.size()) + " characters in code page " +
+                    CaptionCodePage() + " does not fit a record of 20");
     return std::nullopt;
   }
   return bytes;
@@ -137,7 +141,8 @@ void AddParam(CLI::App& app, Context& ctx) {
   });
 
   auto* set = param->add_subcommand(
-      "set", "write a record: the text from character 1, blank-padded (20 characters of the code page)");
+      "set",
+      "write a record: the text from character 1, blank-padded (20 characters of the code page)");
   set->add_option("F", args->file, "file number")->required();
   set->add_option("R", args->record, "record number")->required();
   set->add_option("TEXT", args->text, "value (at most 20 characters of the code page)")->required();
@@ -151,7 +156,8 @@ void AddParam(CLI::App& app, Context& ctx) {
     WriteParamText(f, r, *bytes);
     const std::string written = ParamRecord;
     if (GetParamRecord(f, r) != written)
-      Fail(ctx, "record " + std::to_string(r) + " of " + ParamFileName(f) + " could not be written");
+      Fail(ctx,
+           "record " + std::to_string(r) + " of " + ParamFileName(f) + " could not be written");
   });
 
   auto* dump = param->add_subcommand("dump", "every record of the file, one a line");
@@ -185,7 +191,8 @@ json SolutionJson(int station, int bottle) {
       {"actualConcentration", Single(s.ActualConcentration)},
       {"errorPercent", Single(s.ErrorPercent)},
       {"preparedAt", s.PreparedAt},
-      {"reserved1", Hex(std::string_view(reinterpret_cast<const char*>(s.Reserved1.data()), s.Reserved1.size()))},
+      {"reserved1", Hex(std::string_view(reinterpret_cast<const char*>(s.Reserved1.data()),
+                                         s.Reserved1.size()))},
       {"transferRatio", Single(s.TransferRatio)},
       {"hotWaterPercent", Single(s.HotWaterPercent)},
       {"use300g", s.Use300g},
@@ -200,7 +207,8 @@ json CatalogueJson(int record) {
   const CatalogueRecordData& c = CatalogueRecord;
   json slots = json::array();
   for (int k = 1; k <= kCatalogueSlots; ++k)
-    slots.push_back({{"slot", k}, {"concentration", Single(c.Concentration(k))}, {"bottle", c.Bottle(k)}});
+    slots.push_back(
+        {{"slot", k}, {"concentration", Single(c.Concentration(k))}, {"bottle", c.Bottle(k)}});
   json j;
   if (record > 0) j["record"] = record;
   j["dyeName"] = ShownText(c.DyeName());
@@ -221,7 +229,7 @@ struct StationArgs {
 struct CatalogueFind {
   int16_t value = 0;  // the record found (find-name)
   float concentration = 0;
-  std::string name;   // the dye name found (find-bottle)
+  std::string name;  // the dye name found (find-bottle)
 };
 
 void AddStationFiles(CLI::App& app, Context& ctx) {
@@ -241,7 +249,8 @@ void AddStationFiles(CLI::App& app, Context& ctx) {
     if (!file || !HasRecord(ctx, *file, kSolutionRecordLength, args->number, "bottle")) return;
     StationNumber = static_cast<int16_t>(args->station);
     if (!AccessSolutionRecord(kSolutionGet, static_cast<int16_t>(args->number))) {
-      Fail(ctx, "the solution record file of station " + std::to_string(args->station) + " cannot be read");
+      Fail(ctx, "the solution record file of station " + std::to_string(args->station) +
+                    " cannot be read");
       return;
     }
     Print(SolutionJson(static_cast<int>(args->station), static_cast<int>(args->number)));
@@ -264,8 +273,8 @@ void AddStationFiles(CLI::App& app, Context& ctx) {
     int16_t status = 0;
     AccessDyeCatalogue(mode, found.value, found.name, found.concentration, status);
     if (status != 0) {
-      Fail(ctx, "the dye catalogue of station " + std::to_string(args->station) + " cannot be read (" +
-                    file->name + ")");
+      Fail(ctx, "the dye catalogue of station " + std::to_string(args->station) +
+                    " cannot be read (" + file->name + ")");
       return std::nullopt;
     }
     return found;
@@ -277,7 +286,8 @@ void AddStationFiles(CLI::App& app, Context& ctx) {
     if (!stationOk() || !CheckRange(ctx, "record", args->number, 1, 32767)) return;
     if (run(kCatalogueGet, true)) Print(CatalogueJson(static_cast<int>(args->number)));
   });
-  auto* cname = catalogue->add_subcommand("find-name", "first record with that dye name (any case)");
+  auto* cname =
+      catalogue->add_subcommand("find-name", "first record with that dye name (any case)");
   cname->add_option("STATION", args->station, "station 1..4")->required();
   cname->add_option("TEXT", args->text, "dye name")->required();
   cname->callback([&ctx, args, stationOk, run] {
@@ -300,13 +310,15 @@ void AddStationFiles(CLI::App& app, Context& ctx) {
     args->text.clear();
     auto r = run(kCatalogueFindBottle, false);
     if (!r) return;
-    json j = {{"bottle", args->number}, {"concentration", Single(r->concentration)},
+    json j = {{"bottle", args->number},
+              {"concentration", Single(r->concentration)},
               {"dyeName", ShownText(r->name)}};
     if (!r->name.empty()) j["entry"] = CatalogueJson(0);
     Print(j);
   });
 
-  auto* strength = app.add_subcommand("strength", "strength factors of undiluted stocks (D140.DAT)");
+  auto* strength =
+      app.add_subcommand("strength", "strength factors of undiluted stocks (D140.DAT)");
   strength->require_subcommand(1);
   auto* tget = strength->add_subcommand("get", "the strength record of a station's bottle");
   tget->add_option("STATION", args->station, "station 1..4")->required();
@@ -315,8 +327,10 @@ void AddStationFiles(CLI::App& app, Context& ctx) {
     if (!stationOk() || !CheckRange(ctx, "bottle", args->number, 1, 200)) return;
     Reading reading;
     if (!reading.Begin(ctx)) return;
-    const int16_t n = D140RecordNumber(static_cast<int>(args->station), static_cast<int>(args->number));
-    auto file = FindStoredFile(ctx, kD140FileName, "; the program creates it with 1000 blank records on first use");
+    const int16_t n =
+        D140RecordNumber(static_cast<int>(args->station), static_cast<int>(args->number));
+    auto file = FindStoredFile(ctx, kD140FileName,
+                               "; the program creates it with 1000 blank records on first use");
     if (!file || !HasRecord(ctx, *file, kD140RecordLength, n, "record")) return;
     AccessD140Record(kD140Get, n);
     Print(json{{"station", args->station},
@@ -333,7 +347,8 @@ void AddTimeLog(CLI::App& app, Context& ctx) {
   auto* log = app.add_subcommand("timelog", "time logs C:\\KORTEXE\\PLC\\TWTWnn.DAT");
   log->require_subcommand(1);
   auto number = std::make_shared<long>(0);
-  auto* list = log->add_subcommand("list", "every record of a log (a log without records has no file)");
+  auto* list =
+      log->add_subcommand("list", "every record of a log (a log without records has no file)");
   list->add_option("N", *number, "log number")->required();
   list->callback([&ctx, number] {
     if (!CheckRange(ctx, "log number", *number, 0, 32767)) return;
@@ -343,12 +358,14 @@ void AddTimeLog(CLI::App& app, Context& ctx) {
     auto host = MapPath(TimeLogFileName(n));
     std::error_code ec;
     if (!host || !std::filesystem::exists(*host, ec))
-      std::fprintf(stderr, "dyeprep: note: %s does not exist: the log has no records\n", TimeLogFileName(n).c_str());
+      std::fprintf(stderr, "dyeprep: note: %s does not exist: the log has no records\n",
+                   TimeLogFileName(n).c_str());
     const int16_t count = TimeLogCount(n);
     json records = json::array();
     for (int16_t r = 1; r <= count && r > 0; ++r) {
       AccessTimeLog(kLogGet, r, n);
-      records.push_back({{"record", r}, {"text", TimeLogRecord}, {"stamp", TimeLogRecord.substr(0, 12)}});
+      records.push_back(
+          {{"record", r}, {"text", TimeLogRecord}, {"stamp", TimeLogRecord.substr(0, 12)}});
     }
     Print(json{{"log", n}, {"file", TimeLogFileName(n)}, {"count", count}, {"records", records}});
   });
@@ -360,8 +377,8 @@ void TellDemoInstallation(const std::vector<InstalledFile>& files) {
   int written = 0;
   for (const InstalledFile& f : files) written += f.written ? 1 : 0;
   const std::string root = Roots().drive.string();
-  std::printf("demonstration installation in %s (drive C:): %d of %zu files written\n", root.c_str(), written,
-              files.size());
+  std::printf("demonstration installation in %s (drive C:): %d of %zu files written\n",
+              root.c_str(), written, files.size());
   for (const InstalledFile& f : files)
     std::printf("  %-8s %s\n", f.written ? "written" : "kept", f.name.c_str());
   if (written < static_cast<int>(files.size()))

@@ -1,9 +1,8 @@
 // The read side of the stored-data service commands.
-#include "cli/stored_reads.h"
-
 #include <cstdio>
 #include <system_error>
 
+#include "cli/stored_reads.h"
 #include "core/paths.h"
 #include "store/captions.h"
 
@@ -30,7 +29,8 @@ bool Reading::Begin(Context& ctx) {
                        " (no such folder; --root DIR names the folder that stands for drive C:)");
 }
 
-std::optional<StoredFile> FindStoredFile(Context& ctx, const std::string& name, const std::string& whenAbsent) {
+std::optional<StoredFile> FindStoredFile(Context& ctx, const std::string& name,
+                                         const std::string& whenAbsent) {
   auto host = MapPath(name);
   if (!host) {
     Fail(ctx, name + " names no file below " + Roots().drive.string());
@@ -54,15 +54,16 @@ std::optional<StoredFile> FindStoredFile(Context& ctx, const std::string& name, 
   return StoredFile{name, *host, static_cast<int64_t>(bytes)};
 }
 
-bool HasRecord(Context& ctx, const StoredFile& file, int recordLength, long n, const std::string& what) {
+bool HasRecord(Context& ctx, const StoredFile& file, int recordLength, long n,
+               const std::string& what) {
   const int64_t end = static_cast<int64_t>(n) * recordLength;
   if (n > 0 && end <= file.bytes) return true;
   const int16_t count = store::RoundedCount(file.bytes, recordLength);
   if (n > count)
-    return Fail(ctx, what + " " + std::to_string(n) + " is past the end of " + file.name + ", which holds " +
-                         Records(count));
-  return Fail(ctx, what + " " + std::to_string(n) + " of " + file.name + " is cut short (the file is " +
-                       std::to_string(file.bytes) + " bytes long)");
+    return Fail(ctx, what + " " + std::to_string(n) + " is past the end of " + file.name +
+                         ", which holds " + Records(count));
+  return Fail(ctx, what + " " + std::to_string(n) + " of " + file.name +
+                       " is cut short (the file is " + std::to_string(file.bytes) + " bytes long)");
 }
 
 std::string Records(long n) { return std::to_string(n) + (n == 1 ? " record" : " records"); }

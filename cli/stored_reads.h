@@ -44,7 +44,8 @@ std::optional<StoredFile> FindStoredFile(Context& ctx, const std::string& name,
 // True when record n of recordLength bytes lies whole in the file; otherwise
 // says that the record (named `what`: "record", "bottle") is past the end or
 // cut short (exit code 1).
-bool HasRecord(Context& ctx, const StoredFile& file, int recordLength, long n, const std::string& what);
+bool HasRecord(Context& ctx, const StoredFile& file, int recordLength, long n,
+               const std::string& what);
 
 // "1 record", "180 records".
 std::string Records(long n);

@@ -71,25 +71,29 @@ std::string WhyText(const plc::ValveEstimate& e) {
       why += " (" + std::to_string(e.shots) + " of " + std::to_string(rules.minShots) + ")";
       break;
     case plc::NotLearned::TooShort:
-      why += " (" + std::to_string(e.shortShots) + " under " + Fixed(rules.minSeconds, 1) + " s or " +
-             Fixed(rules.minGrams, 0) + " g)";
+      why += " (" + std::to_string(e.shortShots) + " under " + Fixed(rules.minSeconds, 1) +
+             " s or " + Fixed(rules.minGrams, 0) + " g)";
       break;
     case plc::NotLearned::TooScattered:
-      why += " (" + Fixed(e.scatter * 100, 1) + " % over " + Fixed(rules.maxScatter * 100, 0) + " %)";
+      why +=
+          " (" + Fixed(e.scatter * 100, 1) + " % over " + Fixed(rules.maxScatter * 100, 0) + " %)";
       break;
     case plc::NotLearned::OffCalibration:
-      why += " (" + Signed(e.driftPercent, 1) + " %, beyond ±" + Fixed(rules.maxDrift * 100, 0) + " %)";
+      why += " (" + Signed(e.driftPercent, 1) + " %, beyond ±" + Fixed(rules.maxDrift * 100, 0) +
+             " %)";
       break;
     default: break;
   }
   return why;
 }
 
-json ValveJson(const WaterValve& v, const Calibration& c, const plc::ValveEstimate& e, bool learnOn) {
+json ValveJson(const WaterValve& v, const Calibration& c, const plc::ValveEstimate& e,
+               bool learnOn) {
   json j;
   j["valve"] = v.number;
   j["name"] = v.name;
-  j["calibration"] = {{"seconds", Number(c.seconds)}, {"grams", Number(c.grams)}, {"flow", Number(c.flow)}};
+  j["calibration"] = {
+      {"seconds", Number(c.seconds)}, {"grams", Number(c.grams)}, {"flow", Number(c.flow)}};
   j["learned"] = e.trusted();
   j["used"] = learnOn && e.trusted() ? "learned" : "calibration";
   j["why"] = e.trusted() ? json(nullptr) : json(WhyText(e));
@@ -105,41 +109,49 @@ json ValveJson(const WaterValve& v, const Calibration& c, const plc::ValveEstima
   j["stored"] = e.stored;
   j["driftPercent"] = e.fitted && c.flow > 0 ? Number(e.driftPercent) : json(nullptr);
   j["drifted"] = plc::DriftedFromCalibration(e);
-  j["stopError"] = e.stopLearned ? json{{"grams", Number(e.stopError)}, {"scatter", Number(e.stopScatter)},
+  j["stopError"] = e.stopLearned ? json{{"grams", Number(e.stopError)},
+                                        {"scatter", Number(e.stopScatter)},
                                         {"stops", e.stops}}
                                  : json(nullptr);
   return j;
 }
 
-void PrintValve(const WaterValve& v, const Calibration& c, const plc::ValveEstimate& e, bool learnOn) {
+void PrintValve(const WaterValve& v, const Calibration& c, const plc::ValveEstimate& e,
+                bool learnOn) {
   std::printf("valve %d (%s)\n", v.number, v.name);
   if (c.flow > 0)
-    std::printf("  calibration  %s g/s  (%s g in %s s)\n", Fixed(c.flow, 3).c_str(), Fixed(c.grams, 2).c_str(),
-                Fixed(c.seconds, 1).c_str());
+    std::printf("  calibration  %s g/s  (%s g in %s s)\n", Fixed(c.flow, 3).c_str(),
+                Fixed(c.grams, 2).c_str(), Fixed(c.seconds, 1).c_str());
   else
     std::printf("  calibration  none\n");
   if (e.fitted) {
-    std::printf("  learned      %s g/s  offset %s s (%s)  scatter %s %%  drift %s %%\n", Fixed(e.flow, 3).c_str(),
-                Fixed(e.offset, 2).c_str(), OffsetText(e).c_str(), Fixed(e.scatter * 100, 1).c_str(),
+    std::printf("  learned      %s g/s  offset %s s (%s)  scatter %s %%  drift %s %%\n",
+                Fixed(e.flow, 3).c_str(), Fixed(e.offset, 2).c_str(), OffsetText(e).c_str(),
+                Fixed(e.scatter * 100, 1).c_str(),
                 c.flow > 0 ? Signed(e.driftPercent, 1).c_str() : "-");
   }
-  std::printf("  shots        %d counted, %d outliers, %d too short, %d stored\n", e.shots, e.outliers,
-              e.shortShots, e.stored);
+  std::printf("  shots        %d counted, %d outliers, %d too short, %d stored\n", e.shots,
+              e.outliers, e.shortShots, e.stored);
   if (e.stopLearned)
-    std::printf("  stop error   %s g after the watch's stop (spread %s g, %d stops)\n", Fixed(e.stopError, 2).c_str(),
-                Fixed(e.stopScatter, 2).c_str(), e.stops);
-  if (!e.trusted()) std::printf("  not learned: %s; the calibration is used\n", WhyText(e).c_str());
-  else if (!learnOn) std::printf("  learned, but [dosing] learn is off: the calibration is used\n");
-  else std::printf("  the learned flow is used\n");
+    std::printf("  stop error   %s g after the watch's stop (spread %s g, %d stops)\n",
+                Fixed(e.stopError, 2).c_str(), Fixed(e.stopScatter, 2).c_str(), e.stops);
+  if (!e.trusted())
+    std::printf("  not learned: %s; the calibration is used\n", WhyText(e).c_str());
+  else if (!learnOn)
+    std::printf("  learned, but [dosing] learn is off: the calibration is used\n");
+  else
+    std::printf("  the learned flow is used\n");
   if (plc::DriftedFromCalibration(e))
-    std::printf("  drifted %s %% from its calibration: recalibrate the valve\n", Signed(e.driftPercent, 1).c_str());
+    std::printf("  drifted %s %% from its calibration: recalibrate the valve\n",
+                Signed(e.driftPercent, 1).c_str());
 }
 
 }  // namespace
 
 void AddValvesCommand(CLI::App& app, Context& ctx) {
   auto asJson = std::make_shared<bool>(false);
-  auto* cmd = app.add_subcommand("valves", "what the station learned of its water valves, beside their calibration");
+  auto* cmd = app.add_subcommand(
+      "valves", "what the station learned of its water valves, beside their calibration");
   cmd->add_flag("--json", *asJson, "print JSON");
   cmd->callback([&ctx, asJson] {
     Reading reading;
@@ -165,7 +177,8 @@ void AddValvesCommand(CLI::App& app, Context& ctx) {
       json j{{"learn", learnOn}, {"valves", all}};
       std::cout << j.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
     } else if (!learnOn) {
-      std::printf("\n[dosing] learn = false in dyeprep.toml: every valve is used by its calibration\n");
+      std::printf(
+          "\n[dosing] learn = false in dyeprep.toml: every valve is used by its calibration\n");
     }
   });
 }

@@ -1,10 +1,9 @@
 // The copy window: selection of a source and a target, the copy with its two
 // result lamps, and the stored paths.
-#include "copy/copyz.h"
-
 #include <array>
 #include <map>
 
+#include "copy/copyz.h"
 #include "copy/file_copy.h"
 #include "copy/receipts.h"
 #include "copy/station_copies.h"
@@ -60,13 +59,12 @@ copyz::copyz() : ui::Form("copyz", Description()) {
   });
 }
 
-copyz::~copyz() {
-  DP_UNREGISTER_MEMBERS("copyz", COPYZ_MEMBERS);
-}
+copyz::~copyz() { DP_UNREGISTER_MEMBERS("copyz", COPYZ_MEMBERS); }
 
 std::string copyz::BuiltInPath(int k) {
-  static const char* const kSources[] = {"C:\\KORTEXE\\data\\ADD20.DAT", "C:\\KORTEXE\\data\\ADD20BB.DAT",
-                                         "C:\\KORTEXE\\data\\ADD20CC.DAT", "C:\\KORTEXE\\data\\ADD20DD.DAT"};
+  static const char* const kSources[] = {
+      "C:\\KORTEXE\\data\\ADD20.DAT", "C:\\KORTEXE\\data\\ADD20BB.DAT",
+      "C:\\KORTEXE\\data\\ADD20CC.DAT", "C:\\KORTEXE\\data\\ADD20DD.DAT"};
   if (k >= 0 && k <= 3) return kSources[k];
   if (k >= 4 && k <= 7) return " " + SharePath(StationHost(k - 3), "\\KORTEXE\\DATA\\ADD20.DAT");
   return {};
@@ -108,8 +106,10 @@ void copyz::Label1_Click(int index) {
   const int first = index <= 3 ? 0 : 4;
   for (int i = first; i <= first + 3; ++i) (*this)("Label1", i).SetBackColor(kUnselected);
   (*this)("Label1", index).SetBackColor(kSelected);
-  if (index <= 3) SourceIndex = static_cast<int16_t>(index);
-  else TargetIndex = static_cast<int16_t>(index);
+  if (index <= 3)
+    SourceIndex = static_cast<int16_t>(index);
+  else
+    TargetIndex = static_cast<int16_t>(index);
 }
 
 void copyz::Command1_Click(int index) {
@@ -139,7 +139,8 @@ void copyz::PUTGET(int mode) {
       const std::string record = Trimmed(ReadParamText(kCopyPathFile, static_cast<int16_t>(k)));
       // The whole path, where the record is what SAVE kept of it.
       const std::string& full = whole[static_cast<size_t>(k - 1)];
-      const bool kept = !full.empty() && (AsRecord(full) == record || AsEarlierRecord(full) == record);
+      const bool kept =
+          !full.empty() && (AsRecord(full) == record || AsEarlierRecord(full) == record);
       (*this)("Text1", k - 1).SetText(kept ? Trimmed(full) : ShownRecordText(record));
     }
     return;
@@ -155,17 +156,20 @@ void copyz::PUTGET(int mode) {
     }
     std::string error;
     if (!store::StoreCopyPaths(paths, error)) {
-      Log().warn("the copy window's whole paths were not stored: {} (file 13 keeps 20 characters of each)", error);
+      Log().warn(
+          "the copy window's whole paths were not stored: {} (file 13 keeps 20 characters of each)",
+          error);
       // Only what file 13 holds comes back: the paths it could not hold
       // whole are named.
       std::string note;
       for (int k = 1; k <= 8; ++k) {
         const RecordText& t = records[static_cast<size_t>(k - 1)];
         if (t.Whole()) continue;
-        note += "\nPath " + std::to_string(k) + ": \"" + t.typed + "\" is kept as \"" + ShownRecordText(t.bytes) +
-                "\".";
+        note += "\nPath " + std::to_string(k) + ": \"" + t.typed + "\" is kept as \"" +
+                ShownRecordText(t.bytes) + "\".";
       }
-      if (!note.empty()) ui::MsgBox("The whole paths could not be kept: " + error + note, ui::MsgButtons::Ok);
+      if (!note.empty())
+        ui::MsgBox("The whole paths could not be kept: " + error + note, ui::MsgButtons::Ok);
     }
     (*this)("Command1", 2).SetEnabled(false);
   }

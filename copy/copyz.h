@@ -20,7 +20,7 @@ struct copyzMembers {
 };
 
 #define COPYZ_MEMBERS(X) \
-  X(SourceIndex) \
+  X(SourceIndex)         \
   X(TargetIndex)
 
 class copyz : public ui::Form, public copyzMembers {

@@ -1,8 +1,6 @@
 // The whole-file copy of the station copies: mapping and checking both paths,
 // streaming the source into a temporary file beside the target while hashing
 // what is written, syncing and renaming it into place.
-#include "copy/file_copy.h"
-
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -16,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "copy/file_copy.h"
 #include "copy/receipts.h"
 #include "core/clock.h"
 #include "core/format.h"
@@ -157,7 +156,8 @@ void RemoveStaleTemporaries(const fs::path& target) {
       continue;
     std::error_code fe;
     if (!e.is_regular_file(fe) || now - e.last_write_time(fe) < kStale || fe) continue;
-    if (fs::remove(e.path(), fe)) Log().info("removed {}, left by a copy that never ended", e.path().string());
+    if (fs::remove(e.path(), fe))
+      Log().info("removed {}, left by a copy that never ended", e.path().string());
   }
 }
 
@@ -177,7 +177,8 @@ bool Replace(const fs::path& source, const fs::path& target, CopyReceipt& r) {
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0) mode = old.st_mode & 07777;
 
-  std::string tmp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string tmp =
+      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
   Fd out(::mkstemp(tmp.data()));
   if (out.get() < 0) {
     r.error = SystemError("cannot write in the target's folder");

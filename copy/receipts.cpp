@@ -2,12 +2,11 @@
 // database (the batch history's copy_receipts), so a service engineer can
 // list with `dyeprep copies` what each station received and when. A
 // database that cannot be written costs the receipt's row, never the copy.
-#include "copy/receipts.h"
-
 #include <algorithm>
 #include <cctype>
 #include <map>
 
+#include "copy/receipts.h"
 #include "core/log.h"
 #include "core/text.h"
 #include "store/station_history.h"
@@ -71,7 +70,8 @@ void RecordCopyReceipt(const CopyReceipt& r) {
     Log().info("copy receipt: {} {} -> {}: {}, {} bytes, sha256 {}", r.time, r.source, r.target,
                ResultText(r), r.bytes, r.sha256);
   } else {
-    Log().warn("copy receipt: {} {} -> {}: {}: {}", r.time, r.source, r.target, ResultText(r), r.error);
+    Log().warn("copy receipt: {} {} -> {}: {}: {}", r.time, r.source, r.target, ResultText(r),
+               r.error);
   }
   LatestReceipts()[TargetKey(r.target)] = r;
   StoreReceipt(r);

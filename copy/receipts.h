@@ -17,7 +17,7 @@ struct CopyReceipt {
   uint64_t bytes = 0;  // bytes written to the target (0 when it failed)
   std::string sha256;  // hex of what was written; empty when it failed
   bool ok = false;
-  std::string error;   // what failed, empty on success
+  std::string error;  // what failed, empty on success
 };
 
 // "ok" or "failed".

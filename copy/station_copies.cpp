@@ -1,9 +1,8 @@
 // COPYSSS and COPY1234 of the main window, and the copy time stamp (parameter
 // file 96, record 1).
-#include "copy/station_copies.h"
-
 #include "app/qxadwb.h"
 #include "copy/file_copy.h"
+#include "copy/station_copies.h"
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/log.h"
@@ -29,8 +28,9 @@ void Yield() { ui::EventLoop::Get().DoEvents(); }
 // "yyyy/mm/dd hh:mm" and "9999" in characters 17..20.
 void StoreCopyStamp() {
   DateTime t = CurrentDateTime();
-  std::string stamp = Format(t.year, "0000") + "/" + Format(t.month, "00") + "/" + Format(t.day, "00") + " " +
-                      Format(t.hour, "00") + ":" + Format(t.minute, "00");
+  std::string stamp = Format(t.year, "0000") + "/" + Format(t.month, "00") + "/" +
+                      Format(t.day, "00") + " " + Format(t.hour, "00") + ":" +
+                      Format(t.minute, "00");
   stamp.resize(16, ' ');
   WriteParamText(kCopyStampFile, 1, stamp + "9999");
 }

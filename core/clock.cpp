@@ -1,10 +1,10 @@
 // Real and virtual clocks, and the calendar arithmetic they share.
-#include "core/clock.h"
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+
+#include "core/clock.h"
 
 namespace dp {
 
@@ -84,8 +84,8 @@ VirtualClock::VirtualClock(DateTime start) { SetStart(start); }
 
 void VirtualClock::SetStart(DateTime start) {
   startDays_ = DaysFromCivil(start.year, start.month, start.day);
-  startSecond_ = start.hour * 3600.0 + start.minute * 60.0 + start.second +
-                 start.millisecond / 1000.0 - t_;
+  startSecond_ =
+      start.hour * 3600.0 + start.minute * 60.0 + start.second + start.millisecond / 1000.0 - t_;
 }
 
 DateTime VirtualClock::Now() const {

@@ -52,8 +52,8 @@ class VirtualClock final : public Clock {
   void SetStart(DateTime start);
 
  private:
-  int64_t startDays_ = 0;    // days since 1970-01-01 of the start date
-  double startSecond_ = 0;   // seconds since midnight at Monotonic() == 0
+  int64_t startDays_ = 0;   // days since 1970-01-01 of the start date
+  double startSecond_ = 0;  // seconds since midnight at Monotonic() == 0
   double t_ = 0;
 };
 

@@ -1,14 +1,14 @@
 // Number patterns of the station's displays. Rounding works on the decimal
 // digits of the value's shortest text, so a stored 2.675 shows as 2.68 and not
 // as the binary 2.67499...
-#include "core/format.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <system_error>
+
+#include "core/format.h"
 
 namespace dp {
 
@@ -71,9 +71,9 @@ struct Pattern {
   std::string prefix, suffix;  // literal text around the digits
   int minInt = 0;              // integer digits always shown ("00000": 5, "##0": 1)
   bool hasPoint = false;
-  int mandatoryDecimals = 0;   // decimals up to the last '0' after the point
-  int decimals = 0;            // all decimal places ('0' and '#')
-  int percent = 0;             // number of '%' signs (each multiplies by 100)
+  int mandatoryDecimals = 0;  // decimals up to the last '0' after the point
+  int decimals = 0;           // all decimal places ('0' and '#')
+  int percent = 0;            // number of '%' signs (each multiplies by 100)
   bool hasDigits = false;
 };
 
@@ -139,7 +139,8 @@ std::string FormatDecimal(Decimal d, const Pattern& pat) {
 
   std::string frac;
   for (int j = 0; j < pat.decimals; ++j) frac.push_back(digitAt(static_cast<long>(d.pointPos) + j));
-  while (static_cast<int>(frac.size()) > pat.mandatoryDecimals && frac.back() == '0') frac.pop_back();
+  while (static_cast<int>(frac.size()) > pat.mandatoryDecimals && frac.back() == '0')
+    frac.pop_back();
 
   std::string out;
   if (d.negative && !zero) out.push_back('-');

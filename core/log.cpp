@@ -1,7 +1,5 @@
 // The installation's log behind spdlog: a ring of recent lines, standard
 // error, and once opened the rotating file.
-#include "core/log.h"
-
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
@@ -10,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+
+#include "core/log.h"
 
 namespace dp {
 

@@ -1,10 +1,9 @@
 // The windows' 16-colour palette and the text form of a colour used in form
 // descriptions and screenshots ("12" or "#RRGGBB").
-#include "core/palette.h"
-
 #include <charconv>
 #include <cstdio>
 
+#include "core/palette.h"
 #include "core/text.h"
 
 namespace dp {
@@ -38,13 +37,18 @@ std::optional<Color> Color::Parse(std::string_view text) {
     uint32_t v = 0;
     for (char c : hex) {
       int d;
-      if (c >= '0' && c <= '9') d = c - '0';
-      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-      else return std::nullopt;
+      if (c >= '0' && c <= '9')
+        d = c - '0';
+      else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+      else
+        return std::nullopt;
       v = v * 16 + static_cast<uint32_t>(d);
     }
-    return Rgb(static_cast<int>(v >> 16), static_cast<int>((v >> 8) & 255), static_cast<int>(v & 255));
+    return Rgb(static_cast<int>(v >> 16), static_cast<int>((v >> 8) & 255),
+               static_cast<int>(v & 255));
   }
   int index = -1;
   auto r = std::from_chars(text.data(), text.data() + text.size(), index);

@@ -13,7 +13,9 @@ class Color {
  public:
   constexpr Color() = default;
   // A palette colour 0..15 (other numbers are reduced modulo 16).
-  static constexpr Color Palette(int index) { return Color(static_cast<uint32_t>(index & 15), true); }
+  static constexpr Color Palette(int index) {
+    return Color(static_cast<uint32_t>(index & 15), true);
+  }
   static constexpr Color Rgb(int r, int g, int b) {
     return Color((static_cast<uint32_t>(r & 255) << 16) | (static_cast<uint32_t>(g & 255) << 8) |
                      static_cast<uint32_t>(b & 255),
@@ -21,7 +23,7 @@ class Color {
   }
   constexpr bool IsPalette() const { return palette_; }
   constexpr int Index() const { return palette_ ? static_cast<int>(v_) : -1; }
-  uint32_t ToRgb() const;  // 0xRRGGBB
+  uint32_t ToRgb() const;      // 0xRRGGBB
   std::string ToText() const;  // palette number "12" or "#RRGGBB"
   // "12" or "#RRGGBB"; nullopt otherwise.
   static std::optional<Color> Parse(std::string_view text);

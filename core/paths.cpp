@@ -1,8 +1,6 @@
 // Windows paths of the station (drive C: and network shares) mapped onto
 // folders of the host, with Windows' case-insensitive name matching. A path
 // that names something outside its root is refused rather than followed.
-#include "core/paths.h"
-
 #include <pwd.h>
 #include <unistd.h>
 
@@ -10,6 +8,8 @@
 #include <cstdlib>
 #include <system_error>
 #include <vector>
+
+#include "core/paths.h"
 
 namespace dp {
 

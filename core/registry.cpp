@@ -1,11 +1,10 @@
 // The variable registry: typed access to registered tables by name.
-#include "core/registry.h"
-
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "core/format.h"
+#include "core/registry.h"
 #include "core/val.h"
 
 namespace dp {
@@ -24,8 +23,10 @@ bool StrictNumber(std::string_view s, double& out) {
 // The program's own whole-number rounding (halves to even, clamped).
 template <class I>
 I ClampRound(double x) {
-  if constexpr (std::is_same_v<I, int16_t>) return CInt(x);
-  else return CLng(x);
+  if constexpr (std::is_same_v<I, int16_t>)
+    return CInt(x);
+  else
+    return CLng(x);
 }
 
 }  // namespace
@@ -46,8 +47,10 @@ double VarRef::Number(int i) const {
   return std::visit(
       [k](auto* p) -> double {
         using T = std::remove_pointer_t<decltype(p)>;
-        if constexpr (std::is_same_v<T, std::string>) return Val(p[k]);
-        else return static_cast<double>(p[k]);
+        if constexpr (std::is_same_v<T, std::string>)
+          return Val(p[k]);
+        else
+          return static_cast<double>(p[k]);
       },
       base_);
 }
@@ -57,11 +60,16 @@ std::string VarRef::Text(int i) const {
   return std::visit(
       [k](auto* p) -> std::string {
         using T = std::remove_pointer_t<decltype(p)>;
-        if constexpr (std::is_same_v<T, std::string>) return p[k];
-        else if constexpr (std::is_same_v<T, float>) return ShortestText(p[k]);
-        else if constexpr (std::is_same_v<T, double>) return ShortestText(p[k]);
-        else if constexpr (std::is_same_v<T, bool>) return p[k] ? "1" : "0";
-        else return std::to_string(p[k]);
+        if constexpr (std::is_same_v<T, std::string>)
+          return p[k];
+        else if constexpr (std::is_same_v<T, float>)
+          return ShortestText(p[k]);
+        else if constexpr (std::is_same_v<T, double>)
+          return ShortestText(p[k]);
+        else if constexpr (std::is_same_v<T, bool>)
+          return p[k] ? "1" : "0";
+        else
+          return std::to_string(p[k]);
       },
       base_);
 }
@@ -78,10 +86,14 @@ bool VarRef::Set(int i, std::string_view value) const {
         } else {
           double x;
           if (!StrictNumber(value, x)) return false;
-          if constexpr (std::is_same_v<T, float>) p[k] = static_cast<float>(x);
-          else if constexpr (std::is_same_v<T, double>) p[k] = x;
-          else if constexpr (std::is_same_v<T, bool>) p[k] = x != 0;
-          else p[k] = ClampRound<T>(x);
+          if constexpr (std::is_same_v<T, float>)
+            p[k] = static_cast<float>(x);
+          else if constexpr (std::is_same_v<T, double>)
+            p[k] = x;
+          else if constexpr (std::is_same_v<T, bool>)
+            p[k] = x != 0;
+          else
+            p[k] = ClampRound<T>(x);
           return true;
         }
       },

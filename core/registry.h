@@ -65,8 +65,10 @@ class Registry {
   // A scalar or a fixed array, whichever the variable is (member lists).
   template <class T>
   void Add(const std::string& name, T& v) {
-    if constexpr (std::is_array_v<T>) Array(name, v);
-    else Scalar(name, v);
+    if constexpr (std::is_array_v<T>)
+      Array(name, v);
+    else
+      Scalar(name, v);
   }
 
   void Remove(const std::string& name) { vars_.erase(name); }
@@ -82,17 +84,17 @@ class Registry {
 //   DP_REGISTER_MEMBERS("QXADWb", QXADWB_MEMBERS);
 #define DP_REGISTRY_ADD_(m) dp_registry_.Add(dp_prefix_ + #m, m);
 #define DP_REGISTRY_REMOVE_(m) dp_registry_.Remove(dp_prefix_ + #m);
-#define DP_REGISTER_MEMBERS(prefix, LIST)                              \
-  do {                                                                 \
-    ::dp::Registry& dp_registry_ = ::dp::Registry::Global();           \
-    const std::string dp_prefix_ = std::string(prefix) + ".";          \
-    LIST(DP_REGISTRY_ADD_)                                             \
+#define DP_REGISTER_MEMBERS(prefix, LIST)                     \
+  do {                                                        \
+    ::dp::Registry& dp_registry_ = ::dp::Registry::Global();  \
+    const std::string dp_prefix_ = std::string(prefix) + "."; \
+    LIST(DP_REGISTRY_ADD_)                                    \
   } while (0)
-#define DP_UNREGISTER_MEMBERS(prefix, LIST)                            \
-  do {                                                                 \
-    ::dp::Registry& dp_registry_ = ::dp::Registry::Global();           \
-    const std::string dp_prefix_ = std::string(prefix) + ".";          \
-    LIST(DP_REGISTRY_REMOVE_)                                          \
+#define DP_UNREGISTER_MEMBERS(prefix, LIST)                   \
+  do {                                                        \
+    ::dp::Registry& dp_registry_ = ::dp::Registry::Global();  \
+    const std::string dp_prefix_ = std::string(prefix) + "."; \
+    LIST(DP_REGISTRY_REMOVE_)                                 \
   } while (0)
 
 // Splits "BalanceTable(50)" into name and index; "AxisCount" gives index 0

@@ -1,18 +1,18 @@
 // The program-wide stop request: a lock-free flag a signal handler may set,
 // and the time limit of the run.
-#include "core/stop_request.h"
-
 #include <atomic>
 #include <limits>
 
 #include "core/clock.h"
+#include "core/stop_request.h"
 
 namespace dp {
 
 namespace {
 
 std::atomic<bool> gRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag must be safe to set from a signal handler");
+static_assert(std::atomic<bool>::is_always_lock_free,
+              "the stop flag must be safe to set from a signal handler");
 std::atomic<double> gStopTime{std::numeric_limits<double>::infinity()};
 
 }  // namespace

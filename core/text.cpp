@@ -1,9 +1,8 @@
 // Trimming, lenient numbers and guarded display of stored singles.
-#include "core/text.h"
-
 #include <cmath>
 
 #include "core/format.h"
+#include "core/text.h"
 #include "core/val.h"
 
 namespace dp {

@@ -1,12 +1,12 @@
 // The lenient number reading every record, caption and entry box goes
 // through, and the rounding to whole numbers that follows it.
-#include "core/val.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "core/val.h"
 
 namespace dp {
 
@@ -80,8 +80,10 @@ double Val(std::string_view text) {
       if (exponent < kExpLimit) exponent = exponent * 10 + (text[j] - '0');
       ++j;
     }
-    if (expDigit) exponent = expNeg ? -exponent : exponent;
-    else exponent = 0;
+    if (expDigit)
+      exponent = expNeg ? -exponent : exponent;
+    else
+      exponent = 0;
   }
 
   // Decimal exponent of the first significant digit, as in 0.d1d2... x 10^mag.

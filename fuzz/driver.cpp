@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -69,29 +68,35 @@ void Run(const std::vector<uint8_t>& input) {
   LLVMFuzzerTestOneInput(copy.empty() ? nullptr : copy.data(), copy.size());
 }
 
-std::vector<uint8_t> Generate(Rng& rng, size_t maxLen, const std::vector<std::vector<uint8_t>>& seeds) {
+std::vector<uint8_t> Generate(Rng& rng, size_t maxLen,
+                              const std::vector<std::vector<uint8_t>>& seeds) {
   std::vector<uint8_t> v;
   size_t style = rng.Below(seeds.empty() ? 4 : 6);
   // Mostly short inputs, now and then one near the limit.
-  size_t len = rng.Below(8) == 0 ? rng.Below(maxLen + 1) : rng.Below(std::min<size_t>(maxLen, 64) + 1);
+  size_t len =
+      rng.Below(8) == 0 ? rng.Below(maxLen + 1) : rng.Below(std::min<size_t>(maxLen, 64) + 1);
   if (style >= 4) {  // a seed, mutated
     v = seeds[rng.Below(seeds.size())];
     size_t edits = 1 + rng.Below(8);
     for (size_t k = 0; k < edits; ++k) {
       size_t op = rng.Below(3);
-      uint8_t b = rng.Below(2) ? static_cast<uint8_t>(kInteresting[rng.Below(sizeof kInteresting - 1)])
-                               : static_cast<uint8_t>(rng.Next());
-      if (op == 0 && !v.empty()) v[rng.Below(v.size())] = b;
-      else if (op == 1 && v.size() < maxLen) v.insert(v.begin() + static_cast<long>(rng.Below(v.size() + 1)), b);
-      else if (!v.empty()) v.erase(v.begin() + static_cast<long>(rng.Below(v.size())));
+      uint8_t b = rng.Below(2)
+                      ? static_cast<uint8_t>(kInteresting[rng.Below(sizeof kInteresting - 1)])
+                      : static_cast<uint8_t>(rng.Next());
+      if (op == 0 && !v.empty())
+        v[rng.Below(v.size())] = b;
+      else if (op == 1 && v.size() < maxLen)
+        v.insert(v.begin() + static_cast<long>(rng.Below(v.size() + 1)), b);
+      else if (!v.empty())
+        v.erase(v.begin() + static_cast<long>(rng.Below(v.size())));
     }
     return v;
   }
   v.resize(len);
   for (auto& b : v) {
     switch (style) {
-      case 0: b = static_cast<uint8_t>(rng.Next()); break;                        // any bytes
-      case 1: b = static_cast<uint8_t>(32 + rng.Below(95)); break;                // printable
+      case 0: b = static_cast<uint8_t>(rng.Next()); break;          // any bytes
+      case 1: b = static_cast<uint8_t>(32 + rng.Below(95)); break;  // printable
       default: b = static_cast<uint8_t>(kInteresting[rng.Below(sizeof kInteresting - 1)]); break;
     }
   }
@@ -120,8 +125,10 @@ int main(int argc, char** argv) {
       size_t n = std::strlen(flag);
       if (a.compare(0, n, flag) != 0) return false;
       using T = std::remove_reference_t<decltype(out)>;
-      if constexpr (std::is_floating_point_v<T>) out = std::strtod(a.c_str() + n, nullptr);
-      else out = static_cast<T>(std::strtoll(a.c_str() + n, nullptr, 10));
+      if constexpr (std::is_floating_point_v<T>)
+        out = std::strtod(a.c_str() + n, nullptr);
+      else
+        out = static_cast<T>(std::strtoll(a.c_str() + n, nullptr, 10));
       return true;
     };
     if (num("-runs=", runs) || num("-max_total_time=", maxTime) || num("-seed=", seed) ||
@@ -137,7 +144,9 @@ int main(int argc, char** argv) {
   for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) ::signal(sig, OnCrash);
 
   auto t0 = std::chrono::steady_clock::now();
-  auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
+  auto elapsed = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
 
   // Given files (and every file below given folders) run first and also seed
   // the mutations.

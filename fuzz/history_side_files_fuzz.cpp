@@ -91,7 +91,8 @@ Found WalHistory(const fs::path& dir) {
   Check(h->FlushSamples().ok());
   sqlite3* db = nullptr;  // the log kept from being folded back
   Check(sqlite3_open(p.c_str(), &db) == SQLITE_OK);
-  Check(sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK);
+  Check(sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) ==
+        SQLITE_OK);
   WriteBatches(*h, 2, 2);
   Found f{ReadAll(p), ReadAll(Side(p, "-wal")), ReadAll(Side(p, "-shm")), {}};
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -177,8 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     BatchHistory::ReadOpen r = BatchHistory::OpenForReading(file);
     Check(!r.absent);
-    if (r.history) ReadWithDate(*r.history, date);
-    else Check(!r.error.empty());
+    if (r.history)
+      ReadWithDate(*r.history, date);
+    else
+      Check(!r.error.empty());
   }
 
   // A damaged journal may name any size for the file SQLite rolls back: one
@@ -191,8 +194,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto h = BatchHistory::OpenForWriting(file, report);
   if (!report.setAsideAs.empty()) {
     Check(!report.damage.empty());
-    if (readable) Check(ReadAll(report.setAsideAs) == main);
-    else Check(fs::file_size(report.setAsideAs, ec) == mainSize);
+    if (readable)
+      Check(ReadAll(report.setAsideAs) == main);
+    else
+      Check(fs::file_size(report.setAsideAs, ec) == mainSize);
   }
   if (!h) {
     Check(!report.error.empty());
@@ -204,7 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     b.station = 1;
     b.bottle = 1;
     const HistoryStatus begun = h->BeginBatch(b);
-    if (!begun.ok() && !h->Damaged()) std::fprintf(stderr, "history_side_files_fuzz: %s\n", begun.error.c_str());
+    if (!begun.ok() && !h->Damaged())
+      std::fprintf(stderr, "history_side_files_fuzz: %s\n", begun.error.c_str());
     Check(begun.ok() || h->Damaged());
   }
   return 0;

@@ -5,8 +5,8 @@
 // After every tick the tables must hold only values their jobs allow.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -124,10 +124,13 @@ void CheckTables(bool special, bool dosing) {
   Check(MachineHalt == 0 || MachineHalt == 1, "MachineHalt outside 0, 1");
   if (special) Check(PlcSpecialCode == -9999 || PlcSpecialCode == -8888, "special code lost");
   const float status = DoseJobTable[90];
-  if (dosing) Check(status == -77 || status == 10 || (status >= 995 && status <= 999), "dose status unknown");
-  else Check(status == 0 && DoseJobTable[94] == 0, "an idle dose slot ran");
+  if (dosing)
+    Check(status == -77 || status == 10 || (status >= 995 && status <= 999), "dose status unknown");
+  else
+    Check(status == 0 && DoseJobTable[94] == 0, "an idle dose slot ran");
   Check(DoseJobTable[81] == 0 || DoseJobTable[81] == 1, "dose request changed");
-  for (int c = 1; c <= 32; ++c) Check(std::isfinite(TimedOutputTable[c]), "output table not finite");
+  for (int c = 1; c <= 32; ++c)
+    Check(std::isfinite(TimedOutputTable[c]), "output table not finite");
   Check(TimedOutputTable[13] <= 30, "dose pulse over 30 s");
   for (int i = 1; i <= 18; ++i) Check(InDecodeRange(PlcData[i]), "item outside the decode range");
 }

@@ -49,8 +49,10 @@ void ParseLine(std::string_view line) {
   if (tokens.empty()) return;
   Command command;
   error.clear();
-  if (ParseCommand(tokens, command, error)) CheckCommand(command);
-  else Check(!error.empty());
+  if (ParseCommand(tokens, command, error))
+    CheckCommand(command);
+  else
+    Check(!error.empty());
 }
 
 }  // namespace

@@ -42,16 +42,14 @@ void ParseLine(std::string_view line) {
   if (ParseCommand(tokens, c, error)) return;
   std::string viewError;
   switch (ParseViewCommand(tokens, c, viewError)) {
-    case ViewParse::NotMine:
-      break;
-    case ViewParse::Malformed:
-      Check(!viewError.empty());
-      break;
+    case ViewParse::NotMine: break;
+    case ViewParse::Malformed: Check(!viewError.empty()); break;
     case ViewParse::Parsed:
       Check(c.kind == Command::Kind::Expect || c.kind == Command::Kind::WaitUntil);
       Check(c.expect.kind == Expectation::Kind::View);
       Check(!c.expect.view.prop.empty());
-      if (c.expect.view.prop == "box") Check(c.expect.view.boxColour >= 0 && c.expect.view.boxColour <= 15);
+      if (c.expect.view.prop == "box")
+        Check(c.expect.view.boxColour >= 0 && c.expect.view.boxColour <= 15);
       if (c.kind == Command::Kind::WaitUntil) Check(std::isfinite(c.seconds) && c.seconds >= 0);
       CheckTargetRoundTrip(c.expect.view);
       break;

@@ -79,7 +79,8 @@ void SerialDevices(std::string_view text) {
 void CaptionCodePage(std::string_view text) {
   const size_t nl = text.find('\n');
   const std::string name(text.substr(0, std::min<size_t>(nl, 64)));
-  const std::string_view rest = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+  const std::string_view rest =
+      nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
   const std::string before = dp::CaptionCodePage();
   dp::SetCaptionCodePage(name);
   Check(ValidUtf8(dp::DecodeCaptionText(rest)));
@@ -101,7 +102,10 @@ std::optional<int32_t> ItemOf(const std::string& s) {
     uint64_t v = 0;
     for (size_t i = 2; i < s.size(); ++i) {
       const char c = s[i];
-      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      int d = c >= '0' && c <= '9'   ? c - '0'
+              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                     : -1;
       if (d < 0) return std::nullopt;
       v = v * 16 + static_cast<uint64_t>(d);
       if (v > 0xFFFFFFFFull) return std::nullopt;
@@ -169,11 +173,13 @@ void PlcFrameWrite(std::string_view text) {
   }
   Check(!out.empty() && out.back() == '\n');
   std::string body;
-  Check(dp::sim::SplitFrame(std::string_view(out).substr(0, out.size() - 1), body) == dp::sim::FrameCheck::Ok);
+  Check(dp::sim::SplitFrame(std::string_view(out).substr(0, out.size() - 1), body) ==
+        dp::sim::FrameCheck::Ok);
   const dp::sim::Request r = dp::sim::ParseRequest(body);
   // The program's own check bounds the first register only; the PLC refuses
   // a write that runs past the last one (status 02).
-  if (r.status == dp::sim::kStatusBadAddress && r.reg + 2 * r.count > dp::sim::kWordRegisters) return;
+  if (r.status == dp::sim::kStatusBadAddress && r.reg + 2 * r.count > dp::sim::kWordRegisters)
+    return;
   Check(r.status == dp::sim::kStatusOk && r.command == "61");
   // A list the parser read otherwise than one value a word is its business.
   if (r.items.size() != values.size()) return;
@@ -206,9 +212,12 @@ void SinceDate(std::string_view text) {
   Check(d->size() == 10 || (d->size() == 19 && (*d)[10] == 'T'));
   for (size_t i = 0; i < d->size(); ++i) {
     const char c = (*d)[i];
-    if (i == 4 || i == 7) Check(c == '-');
-    else if (i == 13 || i == 16) Check(c == ':');
-    else if (i != 10) Check(c >= '0' && c <= '9');
+    if (i == 4 || i == 7)
+      Check(c == '-');
+    else if (i == 13 || i == 16)
+      Check(c == ':');
+    else if (i != 10)
+      Check(c >= '0' && c <= '9');
   }
   auto num = [&](size_t at, size_t n) { return std::stoi(d->substr(at, n)); };
   const int y = num(0, 4), m = num(5, 2), day = num(8, 2);

@@ -9,13 +9,13 @@
 // An edit either leaves the file byte for byte as it was (with a message) or
 // writes a file that reads back with the edit made and every other key as it
 // was; the paths the settings hold map below their roots or not at all.
+#include <toml++/toml.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <toml++/toml.h>
 
 #include "core/paths.h"
 #include "fuzz/store_fuzz_root.h"
@@ -41,12 +41,15 @@ const std::string& CodeHash() {
 
 // The file parsed, without table.key (the part an edit may change); nullopt
 // when it does not parse.
-std::optional<toml::table> Without(const std::string& text, const char* table, std::string_view key) {
+std::optional<toml::table> Without(const std::string& text, const char* table,
+                                   std::string_view key) {
   try {
     toml::table t = toml::parse(text);
     if (auto* sub = t[table].as_table()) {
-      if (key.empty()) t.erase(table);
-      else sub->erase(key);
+      if (key.empty())
+        t.erase(table);
+      else
+        sub->erase(key);
     }
     return t;
   } catch (const toml::parse_error&) {
@@ -76,7 +79,8 @@ void CheckEdit(bool done, const std::string& error, const std::string& before, c
 }
 
 bool Below(const std::filesystem::path& p, std::filesystem::path root) {
-  if (!root.has_filename() && root.has_parent_path() && root != root.root_path()) root = root.parent_path();
+  if (!root.has_filename() && root.has_parent_path() && root != root.root_path())
+    root = root.parent_path();
   auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
   if (r != root.end()) return false;
   for (; q != p.end(); ++q)
@@ -87,7 +91,8 @@ bool Below(const std::filesystem::path& p, std::filesystem::path root) {
 void CheckLoadedPaths() {
   for (const std::string& p : store::TheAppSettings().copyPaths) {
     if (p.empty()) continue;
-    if (auto m = dp::MapPath(p)) Check(Below(*m, dp::Roots().drive) || Below(*m, dp::NetworkRoot()));
+    if (auto m = dp::MapPath(p))
+      Check(Below(*m, dp::Roots().drive) || Below(*m, dp::NetworkRoot()));
   }
 }
 
@@ -101,17 +106,23 @@ void SaveWindow(const std::string& before, uint8_t pick) {
   CheckEdit(done, error, before, "windows", window);
   if (!done) return;
   const auto back = store::ReadWindowPlace(window);
-  Check(back && back->screen == place.screen && back->left == place.left && back->top == place.top &&
-        back->width == place.width && back->height == place.height && back->maximized == place.maximized);
+  Check(back && back->screen == place.screen && back->left == place.left &&
+        back->top == place.top && back->width == place.width && back->height == place.height &&
+        back->maximized == place.maximized);
 }
 
 void StorePaths(const std::string& before, uint8_t pick) {
-  std::array<std::string, 8> paths = {
-      "C:\\KORTEXE\\data\\ADD20.DAT", "C:\\KORTEXE\\QXDAT\\QX44.DAT", "", "C:\\a \"quoted\" name.dat",
-      "\\\\STATION1\\C\\KORTEXE\\DATA\\ADD20.DAT", "\\\\STATION2\\C\\資料\\檔案.DAT", "\\\\ST/4\\C\\x.dat",
-      "C:\\..\\..\\etc\\passwd"};
+  std::array<std::string, 8> paths = {"C:\\KORTEXE\\data\\ADD20.DAT",
+                                      "C:\\KORTEXE\\QXDAT\\QX44.DAT",
+                                      "",
+                                      "C:\\a \"quoted\" name.dat",
+                                      "\\\\STATION1\\C\\KORTEXE\\DATA\\ADD20.DAT",
+                                      "\\\\STATION2\\C\\資料\\檔案.DAT",
+                                      "\\\\ST/4\\C\\x.dat",
+                                      "C:\\..\\..\\etc\\passwd"};
   std::rotate(paths.begin(), paths.begin() + pick % 8, paths.end());
-  if (pick & 8) paths[pick % 8] += std::string(1, static_cast<char>(pick & 0x1F));  // a control character
+  if (pick & 8)
+    paths[pick % 8] += std::string(1, static_cast<char>(pick & 0x1F));  // a control character
   std::string error;
   const bool done = store::StoreCopyPaths(paths, error);
   CheckEdit(done, error, before, "copy", "");
@@ -129,16 +140,18 @@ void StoreAccess(const std::string& before, bool shortcuts, uint8_t pick) {
   if (!done) return;
   store::LoadAppSettings();
   const store::AppSettings& s = store::TheAppSettings();
-  if (shortcuts) Check(s.shortcuts == ((pick & 1) != 0));
+  if (shortcuts)
+    Check(s.shortcuts == ((pick & 1) != 0));
   else
-    Check((pick % 3 == 0 ? s.settingsCodeHash : pick % 3 == 1 ? s.balanceCalibrationCodeHash
-                                                               : s.balanceCoefficientsCodeHash) == CodeHash());
+    Check((pick % 3 == 0   ? s.settingsCodeHash
+           : pick % 3 == 1 ? s.balanceCalibrationCodeHash
+                           : s.balanceCoefficientsCodeHash) == CodeHash());
 }
 
 void LineInTable(const std::string& before, uint8_t pick) {
   static const std::pair<const char*, const char*> kKeys[] = {
-      {"access", "settings"}, {"access", "shortcuts"}, {"windows", "QXADWb"}, {"copy", "sources"},
-      {"programs", "recipe_entry"}, {"stations", "hosts"}};
+      {"access", "settings"}, {"access", "shortcuts"},      {"windows", "QXADWb"},
+      {"copy", "sources"},    {"programs", "recipe_entry"}, {"stations", "hosts"}};
   const auto& [table, key] = kKeys[pick % 6];
   const std::string line = std::string(key) + " = 1";
   const std::string out = store::WithLineInTable(before, table, key, line);
@@ -158,8 +171,9 @@ void CheckCode(uint8_t pick) {
   const auto which = static_cast<store::AccessCode>(pick % 3);
   const bool ok = store::IsAccessCode(which, kCode);
   const store::AppSettings& s = store::TheAppSettings();
-  const std::string& hash = pick % 3 == 0 ? s.settingsCodeHash : pick % 3 == 1 ? s.balanceCalibrationCodeHash
-                                                                                 : s.balanceCoefficientsCodeHash;
+  const std::string& hash = pick % 3 == 0   ? s.settingsCodeHash
+                            : pick % 3 == 1 ? s.balanceCalibrationCodeHash
+                                            : s.balanceCoefficientsCodeHash;
   if (hash == CodeHash()) Check(ok);
   Check(!store::IsAccessCode(which, ""));
   store::ForgetAccessChecks();

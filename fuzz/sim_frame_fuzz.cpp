@@ -43,14 +43,16 @@ void CheckRequest(const std::string& frame) {
   // The same request from the PC's own codec: the PLC reads the same fields.
   if (r.count > plc::kMaxItems) return;
   int32_t items[101] = {};
-  for (int i = 0; i < static_cast<int>(r.items.size()); ++i) items[i + 1] = r.items[static_cast<size_t>(i)];
+  for (int i = 0; i < static_cast<int>(r.items.size()); ++i)
+    items[i + 1] = r.items[static_cast<size_t>(i)];
   std::string data;
   if (r.command == "61") plc::KPLCss(0, r.count, items, data);
   const std::string pc = plc::RequestFrame(r.command, r.reg, r.count, data);
   std::string body3;
   Check(sim::SplitFrame(pc, body3) == sim::FrameCheck::Ok);
   const sim::Request r3 = sim::ParseRequest(body3);
-  Check(r3.status == sim::kStatusOk && r3.reg == r.reg && r3.count == r.count && r3.items == r.items);
+  Check(r3.status == sim::kStatusOk && r3.reg == r.reg && r3.count == r.count &&
+        r3.items == r.items);
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ void RunCommand(Machine& m, const std::vector<std::string>& words, double t) {
   if (words[0] == "fault") {
     Fault parsed;
     std::string parseError;
-    const bool parses = ParseFault(std::vector<std::string>(words.begin() + 1, words.end()), parsed, parseError);
+    const bool parses =
+        ParseFault(std::vector<std::string>(words.begin() + 1, words.end()), parsed, parseError);
     Check(parses == taken);
     if (taken) {
       Check(m.CurrentFault().Text() == parsed.Text());
@@ -63,11 +64,16 @@ void RunOption(Machine& m, const std::string& line, double t) {
   const std::string name = line.substr(0, blank);
   const std::string value = blank == std::string::npos ? "" : line.substr(blank + 1);
   SetupOptions o;
-  if (name == "--flow") o.flows.push_back(value);
-  else if (name == "--scatter") o.scatters.push_back(value);
-  else if (name == "--noise") o.noises.push_back(value);
-  else if (name == "--do") o.commands.push_back(value);
-  else return;
+  if (name == "--flow")
+    o.flows.push_back(value);
+  else if (name == "--scatter")
+    o.scatters.push_back(value);
+  else if (name == "--noise")
+    o.noises.push_back(value);
+  else if (name == "--do")
+    o.commands.push_back(value);
+  else
+    return;
   std::vector<std::vector<std::string>> commands;
   std::string error;
   if (!SetupCommands(o, commands, error)) {
@@ -92,7 +98,8 @@ void RunFrame(Machine& m, const std::string& frame, double t) {
     Check(r.status == kStatusOk);
     const size_t items = r.command == "51" ? static_cast<size_t>(r.count) : 0;
     Check(replyBody.size() == 6 + 8 * items);
-    for (size_t i = 0; i < items; ++i) Check(ItemValue(std::string_view(replyBody).substr(6 + 8 * i, 8)).has_value());
+    for (size_t i = 0; i < items; ++i)
+      Check(ItemValue(std::string_view(replyBody).substr(6 + 8 * i, 8)).has_value());
     if (r.command == "61" && !r.items.empty()) Check(m.LastWrite(r.reg) == r.items.front());
   }
   const Transmission out = PlanReply(fault, *reply);
@@ -110,11 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t end = text.find('\n');
     const std::string line(text.substr(0, end));
     t += 0.1;
-    if (line.rfind("--", 0) == 0) RunOption(m, line, t);
+    if (line.rfind("--", 0) == 0)
+      RunOption(m, line, t);
     else if (!line.empty() && line[0] == '>')
       RunFrame(m, std::string(1, kStx) + line.substr(1) + kEtx + SumText(line.substr(1)), t);
-    else if (!line.empty() && line[0] == kStx) RunFrame(m, line, t);
-    else RunCommand(m, CommandWords(line), t);
+    else if (!line.empty() && line[0] == kStx)
+      RunFrame(m, line, t);
+    else
+      RunCommand(m, CommandWords(line), t);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }

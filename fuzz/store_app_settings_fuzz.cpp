@@ -27,10 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(dp::store::LooksLikeCodeHash(*hash));
   Check(!s.recipeEntryCommand.empty());
   // No hash is taken that the file does not hold (written out or escaped).
-  if (bytes.find("argon2id") == std::string_view::npos && bytes.find("\\u") == std::string_view::npos &&
-      bytes.find("\\U") == std::string_view::npos) {
+  if (bytes.find("argon2id") == std::string_view::npos &&
+      bytes.find("\\u") == std::string_view::npos && bytes.find("\\U") == std::string_view::npos) {
     const dp::store::AppSettings d = dp::store::DefaultAppSettings();
-    Check(s.settingsCodeHash == d.settingsCodeHash && s.balanceCoefficientsCodeHash == d.balanceCoefficientsCodeHash &&
+    Check(s.settingsCodeHash == d.settingsCodeHash &&
+          s.balanceCoefficientsCodeHash == d.balanceCoefficientsCodeHash &&
           s.balanceCalibrationCodeHash == d.balanceCalibrationCodeHash);
   }
   return 0;

@@ -51,10 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // A caption file of language 1 holding the input, repeated past record 1000.
   std::string file(in);
-  while (!file.empty() && file.size() < 1000u * 82) file.append(file);  // doubled: as many copies, fewer appends
-  WriteStationFile(dp::CaptionFileName(1), file.substr(0, size % 2 ? file.size() : std::min<size_t>(file.size(), 5000)));
+  while (!file.empty() && file.size() < 1000u * 82)
+    file.append(file);  // doubled: as many copies, fewer appends
+  WriteStationFile(dp::CaptionFileName(1),
+                   file.substr(0, size % 2 ? file.size() : std::min<size_t>(file.size(), 5000)));
   dp::LanguageNumber = 0;
-  for (int16_t r : {int16_t{1}, int16_t{2}, int16_t{999}, int16_t{1000}, int16_t{1200}, int16_t{1201}}) {
+  for (int16_t r :
+       {int16_t{1}, int16_t{2}, int16_t{999}, int16_t{1000}, int16_t{1200}, int16_t{1201}}) {
     dp::AccessCaptionRecord(dp::kCaptionGet, r, 1);
     Check(ValidUtf8(dp::CaptionText));
     Check(dp::CaptionRecord.Text.size() == 80);

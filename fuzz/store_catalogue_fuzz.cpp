@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // By bottle: a match is a slot of the file with that bottle and a positive
   // concentration.
-  for (int16_t bottle : {int16_t{1}, int16_t{12}, static_cast<int16_t>(size > 29 ? dp::store::GetInt16(in, 28) : 5)}) {
+  for (int16_t bottle : {int16_t{1}, int16_t{12},
+                         static_cast<int16_t>(size > 29 ? dp::store::GetInt16(in, 28) : 5)}) {
     value = bottle;
     dp::AccessDyeCatalogue(dp::kCatalogueFindBottle, value, text, concentration, status);
     if (text.empty()) {
@@ -60,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(concentration > 0 && text.size() == 12);
       bool listed = false;
       for (int k = 1; k <= 6; ++k)
-        listed = listed || (dp::CatalogueRecord.Bottle(k) == bottle && dp::CatalogueRecord.Concentration(k) > 0);
+        listed = listed || (dp::CatalogueRecord.Bottle(k) == bottle &&
+                            dp::CatalogueRecord.Concentration(k) > 0);
       Check(listed);
     }
   }

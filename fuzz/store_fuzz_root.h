@@ -28,7 +28,7 @@ inline void Check(bool ok) {
 inline const std::filesystem::path& StoreRoot(const char* target) {
   static const std::filesystem::path root = [target] {
     auto base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                     : std::filesystem::temp_directory_path();
+                                                    : std::filesystem::temp_directory_path();
     auto r = base / ("dp_" + std::string(target) + "_fuzz_" + std::to_string(::getpid()));
     std::filesystem::create_directories(r);
     // Kept outside any static object, which may be gone when this runs.
@@ -51,7 +51,8 @@ inline const std::filesystem::path& StoreRoot(const char* target) {
 // to `last`: both ends, around the count and two taken from the input. Each
 // read opens the file, so reading every record would cost most of the time
 // of an input and find nothing these do not.
-inline std::vector<int> SampleRecords(int first, int last, int count, const uint8_t* data, size_t size) {
+inline std::vector<int> SampleRecords(int first, int last, int count, const uint8_t* data,
+                                      size_t size) {
   std::vector<int> out;
   auto add = [&](int r) {
     if (r < first || r > last) return;

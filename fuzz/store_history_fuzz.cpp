@@ -144,8 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     BatchHistory::ReadOpen r = BatchHistory::OpenForReading(file);
     Check(!r.absent);
-    if (r.history) ReadEverything(*r.history);
-    else Check(!r.error.empty());
+    if (r.history)
+      ReadEverything(*r.history);
+    else
+      Check(!r.error.empty());
   }
   Check(ReadAll(file) == bytes);
 
@@ -163,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     b.bottle = 1;
     if (!h->Damaged()) {
       const HistoryStatus begun = h->BeginBatch(b);
-      if (!begun.ok() && !h->Damaged()) std::fprintf(stderr, "store_history_fuzz: %s\n", begun.error.c_str());
+      if (!begun.ok() && !h->Damaged())
+        std::fprintf(stderr, "store_history_fuzz: %s\n", begun.error.c_str());
       Check(begun.ok() || h->Damaged());
     }
   } else {

@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(after.size() >= at + 20);
   Check(after.compare(at, 20, record) == 0);
   Check(after.compare(0, std::min(at, before.size()), before, 0, std::min(at, before.size())) == 0);
-  if (before.size() > at + 20) Check(after.compare(at + 20, std::string::npos, before, at + 20) == 0);
+  if (before.size() > at + 20)
+    Check(after.compare(at + 20, std::string::npos, before, at + 20) == 0);
   dp::AccessParamRecord(dp::kParamGet, r, file);
   Check(dp::ParamRecord == record);
 

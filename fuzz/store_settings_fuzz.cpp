@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view in(reinterpret_cast<const char*>(data), size);
   // Six slices of the input, one for each file the loader reads.
   const size_t part = size / 6;
-  auto slice = [&](int k) { return in.substr(static_cast<size_t>(k) * part, k == 5 ? std::string_view::npos : part); };
+  auto slice = [&](int k) {
+    return in.substr(static_cast<size_t>(k) * part, k == 5 ? std::string_view::npos : part);
+  };
   WriteStationFile(dp::ParamFileName(22), slice(0));
   WriteStationFile(dp::ParamFileName(33), slice(1));
   std::string f44(slice(2));

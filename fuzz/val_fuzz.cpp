@@ -21,8 +21,8 @@ bool AllBlank(std::string_view s) {
   return true;
 }
 
-constexpr const char* kPatterns[] = {"##0.00", "###0.000", "#0.0###", "00000", "##0.00%",
-                                     "##0.0%", "##0.00#", "#0",       "##0",   "##", "###"};
+constexpr const char* kPatterns[] = {"##0.00",  "###0.000", "#0.0###", "00000", "##0.00%", "##0.0%",
+                                     "##0.00#", "#0",       "##0",     "##",    "###"};
 
 }  // namespace
 

@@ -5,8 +5,6 @@
 // states of the run as shaded bands across all of them, and the weighed
 // shots of the water valves on balance 5's curve. The words and the target
 // lines come from batch_plot_labels.
-#include "gui/batch_plot.h"
-
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -17,6 +15,7 @@
 #include <cmath>
 #include <limits>
 
+#include "gui/batch_plot.h"
 #include "gui/batch_plot_labels.h"
 #include "gui/qt_app.h"
 
@@ -95,8 +94,10 @@ struct StateRun {
 std::vector<StateRun> StateRuns(const std::vector<BatchSample>& c) {
   std::vector<StateRun> runs;
   for (size_t i = 0; i < c.size(); ++i) {
-    if (runs.empty() || runs.back().state != c[i].state) runs.push_back({c[i].state, i, i + 1});
-    else runs.back().to = i + 1;
+    if (runs.empty() || runs.back().state != c[i].state)
+      runs.push_back({c[i].state, i, i + 1});
+    else
+      runs.back().to = i + 1;
   }
   return runs;
 }
@@ -139,15 +140,17 @@ void DrawTitle(QPainter& p, const Panel& panel, const QString& title) {
   bold.setPointSizeF(9);
   bold.setBold(true);
   p.setFont(bold);
-  const QRectF box = p.boundingRect(QRectF(panel.rect.left() + 6, panel.rect.top() + 2, panel.rect.width() - 12, 16),
-                                     Qt::AlignLeft | Qt::AlignTop, title);
+  const QRectF box = p.boundingRect(
+      QRectF(panel.rect.left() + 6, panel.rect.top() + 2, panel.rect.width() - 12, 16),
+      Qt::AlignLeft | Qt::AlignTop, title);
   p.fillRect(box.adjusted(-3, 0, 3, 0), Qt::white);
   p.setPen(QColor(0x20, 0x20, 0x20));
   p.drawText(box, Qt::AlignLeft | Qt::AlignTop, title);
 }
 
-void DrawStateBands(QPainter& p, const std::vector<BatchSample>& c, const std::vector<StateRun>& runs,
-                    const Panel& top, double bottom, bool labels) {
+void DrawStateBands(QPainter& p, const std::vector<BatchSample>& c,
+                    const std::vector<StateRun>& runs, const Panel& top, double bottom,
+                    bool labels) {
   for (size_t k = 0; k < runs.size(); ++k) {
     const double x0 = top.X(c[runs[k].from].seconds);
     const double x1 = top.X(SampleEnd(c, runs[k].to - 1));
@@ -163,12 +166,14 @@ void DrawStateBands(QPainter& p, const std::vector<BatchSample>& c, const std::v
       f.setBold(false);
       p.setFont(f);
       p.setPen(QColor(0x40, 0x50, 0x80));
-      p.drawText(QRectF(x0, top.rect.top() - 16, x1 - x0, 14), Qt::AlignCenter, QString::number(runs[k].state));
+      p.drawText(QRectF(x0, top.rect.top() - 16, x1 - x0, 14), Qt::AlignCenter,
+                 QString::number(runs[k].state));
     }
   }
 }
 
-void DrawTarget(QPainter& p, const Panel& panel, double value, const QColor& colour, const QString& label) {
+void DrawTarget(QPainter& p, const Panel& panel, double value, const QColor& colour,
+                const QString& label) {
   if (!std::isfinite(value) || value <= 0 || value > panel.y.hi) return;
   const QPointF a = panel.At(panel.x.lo, value);
   p.setPen(QPen(colour, 1.5, Qt::DashLine));
@@ -178,11 +183,12 @@ void DrawTarget(QPainter& p, const Panel& panel, double value, const QColor& col
   f.setBold(false);
   p.setFont(f);
   p.setPen(colour);
-  p.drawText(QRectF(panel.rect.right() - 360, a.y() - 16, 354, 14), Qt::AlignRight | Qt::AlignBottom, label);
+  p.drawText(QRectF(panel.rect.right() - 360, a.y() - 16, 354, 14),
+             Qt::AlignRight | Qt::AlignBottom, label);
 }
 
-void DrawCurve(QPainter& p, const Panel& panel, const std::vector<BatchSample>& c, double (*value)(const BatchSample&),
-               const QColor& colour) {
+void DrawCurve(QPainter& p, const Panel& panel, const std::vector<BatchSample>& c,
+               double (*value)(const BatchSample&), const QColor& colour) {
   QPainterPath path;
   bool pen = false;
   for (const BatchSample& s : c) {
@@ -192,8 +198,10 @@ void DrawCurve(QPainter& p, const Panel& panel, const std::vector<BatchSample>& 
       continue;
     }
     const QPointF pt = panel.At(s.seconds, std::clamp(v, panel.y.lo, panel.y.hi));
-    if (pen) path.lineTo(pt);
-    else path.moveTo(pt);
+    if (pen)
+      path.lineTo(pt);
+    else
+      path.moveTo(pt);
     pen = true;
   }
   p.save();
@@ -285,17 +293,19 @@ void DrawShots(QPainter& p, const Panel& top, const Panel& strip, const std::vec
     p.setPen(QPen(colour, 1, Qt::DotLine));
     p.drawLine(QPointF(at.x(), at.y() + 6), QPointF(at.x(), strip.rect.top()));
     QPolygonF diamond;
-    diamond << QPointF(at.x(), at.y() - 6) << QPointF(at.x() + 6, at.y()) << QPointF(at.x(), at.y() + 6)
-            << QPointF(at.x() - 6, at.y());
+    diamond << QPointF(at.x(), at.y() - 6) << QPointF(at.x() + 6, at.y())
+            << QPointF(at.x(), at.y() + 6) << QPointF(at.x() - 6, at.y());
     p.setPen(QPen(colour.darker(150), 1.5));
     p.setBrush(m.evidence ? QBrush(colour) : QBrush(Qt::white));
     p.drawPolygon(diamond);
     if (stacked > 0 || at.x() - lastLabel >= 70) {
       p.setPen(colour.darker(130));
-      const QString text = QString("%1: %2 g/%3 s").arg(m.valve).arg(Num(m.grams, 1)).arg(Num(m.openSeconds, 1));
+      const QString text =
+          QString("%1: %2 g/%3 s").arg(m.valve).arg(Num(m.grams, 1)).arg(Num(m.openSeconds, 1));
       // Right of the mark, or left of it near the panel's right edge.
       const bool left = at.x() + 130 > top.rect.right();
-      p.drawText(left ? QRectF(at.x() - 128, at.y() - 6, 120, 12) : QRectF(at.x() + 8, at.y() - 6, 120, 12),
+      p.drawText(left ? QRectF(at.x() - 128, at.y() - 6, 120, 12)
+                      : QRectF(at.x() + 8, at.y() - 6, 120, 12),
                  (left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
       lastLabel = at.x();
     }
@@ -306,11 +316,20 @@ void DrawShots(QPainter& p, const Panel& top, const Panel& strip, const std::vec
 // The states after the pour: water, the end of stage 1 and the result.
 bool AfterPour(int state) {
   switch (state) {
-    case 8: case 9: case 10: case 11: case 111: case 12: case 119: case 19: case 20: case 21: case 23: case 30:
-    case 31:
-      return true;
-    default:
-      return false;
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 111:
+    case 12:
+    case 119:
+    case 19:
+    case 20:
+    case 21:
+    case 23:
+    case 30:
+    case 31: return true;
+    default: return false;
   }
 }
 
@@ -326,8 +345,8 @@ std::vector<BatchSample> VesselCurve(std::vector<BatchSample> c) {
   for (size_t i = 0; i < c.size(); ++i) {
     const BatchSample& s = in[i];
     if (!std::isfinite(s.net5) || !std::isfinite(s.gross5)) continue;
-    if (last && AfterPour(s.state) && std::fabs(s.net5) < 0.5f && std::fabs(last->net5 - s.net5) > 1 &&
-        std::fabs(s.gross5 - last->gross5) < 0.5f)
+    if (last && AfterPour(s.state) && std::fabs(s.net5) < 0.5f &&
+        std::fabs(last->net5 - s.net5) > 1 && std::fabs(s.gross5 - last->gross5) < 0.5f)
       offset += static_cast<double>(last->net5) - s.net5;
     c[i].net5 = static_cast<float>(s.net5 + offset);
     last = &s;
@@ -337,8 +356,10 @@ std::vector<BatchSample> VesselCurve(std::vector<BatchSample> c) {
 double Taken6(const BatchSample& s) { return -s.net6; }  // balance 6 weighs by loss
 
 QString Summary(const BatchRecord& b) {
-  return QString("%1 g at %2 % from %3 % stock (cold %4 %, hot %5 %)    stock poured %6 g    made %7 g    "
-                 "concentration %8 %    error %9 %")
+  return QString(
+             "%1 g at %2 % from %3 % stock (cold %4 %, hot %5 %)    stock poured %6 g    made %7 g "
+             "   "
+             "concentration %8 %    error %9 %")
       .arg(Num(b.capacity, 0), Num(b.prepPercent, 3), Num(b.stockPercent, 2), Num(b.coldPercent, 0),
            Num(b.hotPercent, 0), Num(b.stockPoured, 2), Num(b.made, 2), Num(b.concentration, 4),
            Num(b.errorPercent, 3));
@@ -346,8 +367,8 @@ QString Summary(const BatchRecord& b) {
 
 }  // namespace
 
-bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balanceCurve, const std::string& pngPath,
-               std::string& error) {
+bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balanceCurve,
+               const std::string& pngPath, std::string& error) {
   return PlotBatch(batch, balanceCurve, {}, pngPath, error);
 }
 
@@ -370,7 +391,8 @@ bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balance
   font.setBold(false);
   font.setPointSizeF(9);
   p.setFont(font);
-  p.drawText(QRectF(kLeft, 30, kWidth - kLeft - kRight, 18), Qt::AlignLeft | Qt::AlignVCenter, Summary(batch));
+  p.drawText(QRectF(kLeft, 30, kWidth - kLeft - kRight, 18), Qt::AlignLeft | Qt::AlignVCenter,
+             Summary(batch));
 
   Axis time{0, 1};
   for (const BatchSample& s : curve)
@@ -381,7 +403,8 @@ bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balance
     v6.push_back(Taken6(s));
   }
   const double plotW = kWidth - kLeft - kRight;
-  const std::vector<TargetLine> vesselTargets = VesselTargets(batch), dyeTargets = DyeBoxTargets(batch);
+  const std::vector<TargetLine> vesselTargets = VesselTargets(batch),
+                                dyeTargets = DyeBoxTargets(batch);
   Panel top{QRectF(kLeft, 78, plotW, 420), time, ValueAxis(v5, Levels(vesselTargets))};
   Panel dye{QRectF(kLeft, 520, plotW, 150), time, ValueAxis(v6, Levels(dyeTargets))};
   Panel outputs{QRectF(kLeft, 690, plotW, 66), time, {0, 1}};
@@ -396,7 +419,8 @@ bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balance
     DrawStateBands(p, curve, runs, top, outputs.rect.bottom(), true);
     DrawFrame(p, top);
     DrawFrame(p, dye);
-    for (const TargetLine& l : vesselTargets) DrawTarget(p, top, l.grams, QColor(l.rgb), Q(l.label));
+    for (const TargetLine& l : vesselTargets)
+      DrawTarget(p, top, l.grams, QColor(l.rgb), Q(l.label));
     for (const TargetLine& l : dyeTargets) DrawTarget(p, dye, l.grams, QColor(l.rgb), Q(l.label));
     DrawCurve(p, top, curve, &Net5, QColor(0x10, 0x40, 0xb0));
     DrawCurve(p, dye, curve, &Taken6, QColor(0x80, 0x30, 0x90));
@@ -416,9 +440,10 @@ bool PlotBatch(const BatchRecord& batch, const std::vector<BatchSample>& balance
       p.drawText(QRectF(axis.X(t) - 30, outputs.rect.bottom() + 3, 60, 14), Qt::AlignCenter,
                  Num(t, xstep < 1 ? 1 : 0));
     p.drawText(QRectF(kLeft, kHeight - 26, plotW, 16), Qt::AlignCenter,
-               shots.empty() ? "seconds since the start of the batch;  numbers above the curve: run state"
-                             : "seconds since the start of the batch;  numbers above the curve: run state;  "
-                               "diamonds: the valves' weighed shots (hollow: not learned from)");
+               shots.empty()
+                   ? "seconds since the start of the batch;  numbers above the curve: run state"
+                   : "seconds since the start of the batch;  numbers above the curve: run state;  "
+                     "diamonds: the valves' weighed shots (hollow: not learned from)");
   }
   p.end();
   if (!image.save(QString::fromStdString(pngPath), "PNG")) {

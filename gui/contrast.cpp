@@ -1,8 +1,8 @@
 // Luminance, contrast ratio and the readable text colour of a background.
-#include "gui/contrast.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "gui/contrast.h"
 
 namespace dp::gui {
 

@@ -1,9 +1,8 @@
 // Colours of a control against the window's present background.
-#include "gui/control_colors.h"
-
 #include <cmath>
 
 #include "gui/contrast.h"
+#include "gui/control_colors.h"
 #include "gui/units.h"
 
 namespace dp::gui {
@@ -30,7 +29,8 @@ bool LookAlike(const QColor& a, const QColor& b) {
   // far apart colours look.
   const double rmean = (a.red() + b.red()) / 2.0;
   const double dr = a.red() - b.red(), dg = a.green() - b.green(), db = a.blue() - b.blue();
-  const double d = std::sqrt((2 + rmean / 256) * dr * dr + 4 * dg * dg + (2 + (255 - rmean) / 256) * db * db);
+  const double d =
+      std::sqrt((2 + rmean / 256) * dr * dr + 4 * dg * dg + (2 + (255 - rmean) / 256) * db * db);
   return d < kAlike;
 }
 

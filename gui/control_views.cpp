@@ -1,6 +1,4 @@
 // Widgets of the controls: what they show and what they report.
-#include "gui/control_views.h"
-
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -10,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+
+#include "gui/control_views.h"
 
 namespace dp::gui {
 
@@ -255,9 +255,7 @@ void ButtonView::keyPressEvent(QKeyEvent* e) {
       // Enter on the focused button presses it, as on the platform.
       if (!e->isAutoRepeat()) click();
       return;
-    default:
-      sink_.KeyPressed(this, e);
-      e->accept();
+    default: sink_.KeyPressed(this, e); e->accept();
   }
 }
 
@@ -364,7 +362,8 @@ void FrameView::paintEvent(QPaintEvent* e) {
   const QFontMetrics fm = fontMetrics();
   const QRect text(6, 0, fm.horizontalAdvance(caption_) + 4, fm.height());
   p.fillRect(text, palette().color(QPalette::Window));
-  p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  p.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
   p.drawText(text, Qt::AlignCenter, caption_);
 }
 

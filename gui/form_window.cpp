@@ -1,7 +1,5 @@
 // A form's window: building the views, mirroring the form's changes, and
 // passing the user's input on to the event loop.
-#include "gui/form_window.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -19,6 +17,7 @@
 
 #include "core/log.h"
 #include "gui/control_colors.h"
+#include "gui/form_window.h"
 #include "gui/input.h"
 #include "gui/keys.h"
 #include "gui/pixel_gaps.h"
@@ -72,7 +71,9 @@ Qt::Alignment BoxAlignment(ui::Align a) {
 // The length in bytes of the UTF-8 character that starts at byte i.
 int CharBytesAt(const std::string& s, int i) {
   int n = 1;
-  while (i + n < static_cast<int>(s.size()) && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
+  while (i + n < static_cast<int>(s.size()) &&
+         (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80)
+    ++n;
   return n;
 }
 
@@ -111,13 +112,19 @@ bool IsNavigationKey(int key) {
 }  // namespace
 
 FormWindow::FormWindow(ui::Form& form, bool interactive, Scale scale, Sizing sizing)
-    : QWidget(nullptr), form_(form), interactive_(interactive), base_(scale), scale_(scale), sizing_(sizing) {
+    : QWidget(nullptr),
+      form_(form),
+      interactive_(interactive),
+      base_(scale),
+      scale_(scale),
+      sizing_(sizing) {
   Guard g(*this);
   if (!interactive_) setAttribute(Qt::WA_DontShowOnScreen);
   // A title bar, a system menu, minimise and close; a fitted window can
   // also be maximised (it grows with its contents).
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint;
   if (sizing_.fit) flags |= Qt::WindowMaximizeButtonHint;
   setWindowFlags(flags);
   if (sizing_.fit && sizing_.screen) setScreen(sizing_.screen);
@@ -129,8 +136,10 @@ FormWindow::FormWindow(ui::Form& form, bool interactive, Scale scale, Sizing siz
   seenWidth_ = form_.Width();
   seenHeight_ = form_.Height();
   ApplyWindowColor();
-  if (sizing_.fit) FitWindow(/*opening=*/false);
-  else ApplyWindowGeometry();
+  if (sizing_.fit)
+    FitWindow(/*opening=*/false);
+  else
+    ApplyWindowGeometry();
   Build();
 }
 
@@ -167,8 +176,9 @@ void FormWindow::Build() {
   for (auto it = labels.rbegin(); it != labels.rend(); ++it) (*it)->lower();
   for (auto it = frames.rbegin(); it != frames.rend(); ++it) (*it)->lower();
   // Tab order by TabIndex (equal ones in the order of the description).
-  std::stable_sort(focusable.begin(), focusable.end(),
-                   [](const auto& a, const auto& b) { return a.first->TabIndex() < b.first->TabIndex(); });
+  std::stable_sort(focusable.begin(), focusable.end(), [](const auto& a, const auto& b) {
+    return a.first->TabIndex() < b.first->TabIndex();
+  });
   for (size_t i = 1; i < focusable.size(); ++i)
     QWidget::setTabOrder(focusable[i - 1].second, focusable[i].second);
   if (Control* f = form_.FocusedControl())
@@ -207,7 +217,8 @@ std::vector<TwipBox> FormWindow::Places() const {
   std::vector<TwipBox> places;
   places.reserve(form_.Controls().size());
   for (const auto& c : form_.Controls())
-    if (c->Kind() != ControlKind::Timer) places.push_back({c->Left(), c->Top(), c->Width(), c->Height()});
+    if (c->Kind() != ControlKind::Timer)
+      places.push_back({c->Left(), c->Top(), c->Width(), c->Height()});
   return places;
 }
 
@@ -222,8 +233,12 @@ void FormWindow::ApplyAll(const Control& c, QWidget* v, const std::vector<TwipBo
   ApplyFont(c, v);
   ApplyAlignment(c, v);
   switch (c.Kind()) {
-    case ControlKind::Label: static_cast<LabelView*>(v)->SetCaption(ToQString(c.Caption()), c.WordWrap()); break;
-    case ControlKind::CommandButton: static_cast<ButtonView*>(v)->setText(ToQString(c.Caption())); break;
+    case ControlKind::Label:
+      static_cast<LabelView*>(v)->SetCaption(ToQString(c.Caption()), c.WordWrap());
+      break;
+    case ControlKind::CommandButton:
+      static_cast<ButtonView*>(v)->setText(ToQString(c.Caption()));
+      break;
     case ControlKind::Frame: static_cast<FrameView*>(v)->SetCaption(ToQString(c.Caption())); break;
     case ControlKind::PictureBox: {
       auto* p = static_cast<PictureView*>(v);
@@ -251,9 +266,12 @@ void FormWindow::ApplyControl(const Control& c, Prop p) {
   Guard g(*this);
   switch (p) {
     case Prop::Caption:
-      if (c.Kind() == ControlKind::Label) static_cast<LabelView*>(v)->SetCaption(ToQString(c.Caption()), c.WordWrap());
-      else if (c.Kind() == ControlKind::CommandButton) static_cast<ButtonView*>(v)->setText(ToQString(c.Caption()));
-      else if (c.Kind() == ControlKind::Frame) static_cast<FrameView*>(v)->SetCaption(ToQString(c.Caption()));
+      if (c.Kind() == ControlKind::Label)
+        static_cast<LabelView*>(v)->SetCaption(ToQString(c.Caption()), c.WordWrap());
+      else if (c.Kind() == ControlKind::CommandButton)
+        static_cast<ButtonView*>(v)->setText(ToQString(c.Caption()));
+      else if (c.Kind() == ControlKind::Frame)
+        static_cast<FrameView*>(v)->SetCaption(ToQString(c.Caption()));
       break;
     case Prop::Text:
       if (c.Kind() == ControlKind::TextBox) ApplyText(c, static_cast<TextBoxView*>(v));
@@ -285,7 +303,8 @@ void FormWindow::ApplyControl(const Control& c, Prop p) {
       if (c.Kind() == ControlKind::TextBox) ApplySelection(c, static_cast<TextBoxView*>(v));
       break;
     case Prop::PasswordChar:
-      if (c.Kind() == ControlKind::TextBox) static_cast<TextBoxView*>(v)->SetMaskChar(c.PasswordChar());
+      if (c.Kind() == ControlKind::TextBox)
+        static_cast<TextBoxView*>(v)->SetMaskChar(c.PasswordChar());
       break;
     case Prop::MaxLength:
       if (c.Kind() == ControlKind::TextBox)
@@ -303,7 +322,8 @@ void FormWindow::ApplyColors(const Control& c, QWidget* v) {
   const QColor back = shown.back;
   const QColor fore = shown.fore;
   ApplyEdge(c, v, shown.edge);
-  const uint64_t key = (static_cast<uint64_t>(c.Kind()) << 48) | (static_cast<uint64_t>(back.rgb() & 0xffffff) << 24) |
+  const uint64_t key = (static_cast<uint64_t>(c.Kind()) << 48) |
+                       (static_cast<uint64_t>(back.rgb() & 0xffffff) << 24) |
                        (fore.rgb() & 0xffffff);
   auto it = palettes_.find(key);
   if (it == palettes_.end()) {
@@ -345,8 +365,10 @@ void FormWindow::ApplyEdge(const Control& c, QWidget* v, const QColor& color) {
 void FormWindow::ApplyFont(const Control& c, QWidget* v) {
   QFont f(UiFontFamily());
   const double points = std::max(1, c.FontSize()) * zoom_;
-  if (zoom_ == 1.0) f.setPointSize(std::max(1, c.FontSize()));
-  else f.setPointSizeF(std::max(1.0, points));
+  if (zoom_ == 1.0)
+    f.setPointSize(std::max(1, c.FontSize()));
+  else
+    f.setPointSizeF(std::max(1.0, points));
   f.setBold(c.FontBold());
   v->setFont(f);
   // Borders grow with the window.
@@ -355,7 +377,8 @@ void FormWindow::ApplyFont(const Control& c, QWidget* v) {
 }
 
 void FormWindow::ApplyAlignment(const Control& c, QWidget* v) {
-  if (c.Kind() == ControlKind::Label) static_cast<LabelView*>(v)->setAlignment(LabelAlignment(c.Alignment()));
+  if (c.Kind() == ControlKind::Label)
+    static_cast<LabelView*>(v)->setAlignment(LabelAlignment(c.Alignment()));
   else if (c.Kind() == ControlKind::TextBox)
     static_cast<TextBoxView*>(v)->setAlignment(BoxAlignment(c.Alignment()));
 }
@@ -371,7 +394,8 @@ void FormWindow::ApplySelection(const Control& c, TextBoxView* v) {
   const int start = QtPosOf(text, c.SelStart());
   const int length = QtPosOf(text, c.SelStart() + c.SelLength()) - start;
   if (length > 0) {
-    if (v->selectionStart() != start || v->selectionLength() != length) v->setSelection(start, length);
+    if (v->selectionStart() != start || v->selectionLength() != length)
+      v->setSelection(start, length);
   } else if (v->hasSelectedText() || v->cursorPosition() != start) {
     v->setCursorPosition(start);
   }
@@ -427,8 +451,10 @@ void FormWindow::ApplyWindowGeometry() {
   // Form sizes are in twips; the client area gets the whole of it.
   move(scale_.Px(form_.Left()), scale_.Px(form_.Top()));
   const QSize size(std::max(1, scale_.Px(form_.Width())), std::max(1, scale_.Px(form_.Height())));
-  if (OnOffscreenPlatform()) resize(size);
-  else setFixedSize(size);
+  if (OnOffscreenPlatform())
+    resize(size);
+  else
+    setFixedSize(size);
   ApplyTopMost();
 }
 
@@ -466,8 +492,8 @@ QMargins FormWindow::FrameGuess() const {
   if (isVisible()) {
     const QRect outer = frameGeometry(), inner = geometry();
     if (outer != inner)
-      return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                      outer.bottom() - inner.bottom());
+      return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                      outer.right() - inner.right(), outer.bottom() - inner.bottom());
   }
   return QMargins(2, 32, 2, 2);  // a usual title bar, until the window manager says
 }
@@ -479,12 +505,14 @@ QSize FormWindow::FormPixels() const {
 QPoint FormWindow::PxOfTwips(int left, int top) const {
   const double k = base_.PxPerTwip() * sizing_.stationZoom;
   const QRect area = ScreenArea();
-  return area.topLeft() + QPoint(static_cast<int>(std::lround(left * k)), static_cast<int>(std::lround(top * k)));
+  return area.topLeft() +
+         QPoint(static_cast<int>(std::lround(left * k)), static_cast<int>(std::lround(top * k)));
 }
 
 bool FormWindow::CodeCentred() const {
   const ui::Desktop& d = ui::Desktop::Get();
-  return form_.Left() == (d.ScreenWidth() - form_.Width()) / 2 && form_.Top() == (d.ScreenHeight() - form_.Height()) / 2;
+  return form_.Left() == (d.ScreenWidth() - form_.Width()) / 2 &&
+         form_.Top() == (d.ScreenHeight() - form_.Height()) / 2;
 }
 
 void FormWindow::FitWindow(bool opening, bool keepSize) {
@@ -503,12 +531,14 @@ void FormWindow::FitWindow(bool opening, bool keepSize) {
   if (opening && sizing_.remember && interactive_) {
     QScreen* s = Screen();
     const std::string screenName =
-        s ? std::to_string(s->geometry().width()) + "x" + std::to_string(s->geometry().height()) : std::string();
+        s ? std::to_string(s->geometry().width()) + "x" + std::to_string(s->geometry().height())
+          : std::string();
     if (auto place = store::ReadWindowPlace(form_.Name()); place && place->screen == screenName) {
       size = QSize(std::min(place->width, room.width()), std::min(place->height, room.height()));
       // The operator's place wins over the code's centring (a default); a
       // place of the code's own follows the operator's moves already.
-      if (!placedByCode_ || CodeCentred()) at = s->geometry().topLeft() + QPoint(place->left, place->top);
+      if (!placedByCode_ || CodeCentred())
+        at = s->geometry().topLeft() + QPoint(place->left, place->top);
       maximize = place->maximized;
     }
   }
@@ -569,7 +599,8 @@ void FormWindow::FollowSize(QSize client) {
   const double k = FitZoom(formPx, client);
   const QSize content(static_cast<int>(std::lround(formPx.width() * k)),
                       static_cast<int>(std::lround(formPx.height() * k)));
-  const QPoint origin((client.width() - content.width()) / 2, (client.height() - content.height()) / 2);
+  const QPoint origin((client.width() - content.width()) / 2,
+                      (client.height() - content.height()) / 2);
   if (k == zoom_ && origin == origin_) return;
   zoom_ = k;
   scale_ = base_.Zoomed(k);
@@ -599,7 +630,8 @@ void FormWindow::resizeEvent(QResizeEvent* e) {
   if (!sizing_.fit) return;
   NoteFrame();
   FollowSize(e->size());
-  if (!placing_ && !settling_ && e->spontaneous() && everShown_ && e->size() != lastSet_.size()) PlacedByUser();
+  if (!placing_ && !settling_ && e->spontaneous() && everShown_ && e->size() != lastSet_.size())
+    PlacedByUser();
 }
 
 void FormWindow::PlacedByUser() {
@@ -610,7 +642,8 @@ void FormWindow::PlacedByUser() {
 void FormWindow::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
   if (sizing_.fit) NoteFrame();
-  if (!sizing_.fit || !interactive_ || placing_ || settling_ || !e->spontaneous() || !everShown_) return;
+  if (!sizing_.fit || !interactive_ || placing_ || settling_ || !e->spontaneous() || !everShown_)
+    return;
   if (pos() == lastSet_.topLeft()) return;
   PlacedByUser();
   ReportUserMove();
@@ -642,7 +675,8 @@ void FormWindow::RememberPlace() {
   // area, and around it the frame the window had when it was normal (a
   // window manager may frame a maximised window differently).
   const QRect client = maximized ? normalGeometry() : geometry();
-  const QRect outer = maximized ? client.marginsAdded(normalFrame_ ? *normalFrame_ : FrameGuess()) : frameGeometry();
+  const QRect outer = maximized ? client.marginsAdded(normalFrame_ ? *normalFrame_ : FrameGuess())
+                                : frameGeometry();
   store::WindowPlace place;
   place.screen = std::to_string(g.width()) + "x" + std::to_string(g.height());
   place.left = outer.left() - g.left();

@@ -116,21 +116,21 @@ class FormWindow final : public QWidget, public ViewSink {
   QPoint origin_;  // of the form's client area in the window (fitted, resized)
   bool mirroring_ = false;
   bool topMost_ = false;
-  bool placing_ = false;        // the window is sizing or moving itself
-  bool placedByCode_ = false;   // the form's code set its position
-  bool userPlaced_ = false;     // the operator moved or resized it since shown
+  bool placing_ = false;       // the window is sizing or moving itself
+  bool placedByCode_ = false;  // the form's code set its position
+  bool userPlaced_ = false;    // the operator moved or resized it since shown
   bool everShown_ = false;
-  bool settling_ = false;       // shown, its frame not known yet
-  bool centred_ = false;        // last placed in the middle of its screen
+  bool settling_ = false;                // shown, its frame not known yet
+  bool centred_ = false;                 // last placed in the middle of its screen
   std::optional<QMargins> normalFrame_;  // the frame around it when last seen not maximised
-  int seenWidth_ = 0, seenHeight_ = 0;  // the form's size as last applied
-  QRect lastSet_;  // where the window last put itself (frame position, client size)
+  int seenWidth_ = 0, seenHeight_ = 0;   // the form's size as last applied
+  QRect lastSet_;    // where the window last put itself (frame position, client size)
   QTimer saveSoon_;  // the operator's place is saved when the moving has stopped
   int reportedLeft_ = -1, reportedTop_ = -1;  // a move of the operator's, on its way to the form
   std::unordered_map<const ui::Control*, QWidget*> views_;
   std::unordered_map<const QWidget*, const ui::Control*> controls_;
   std::unordered_map<uint64_t, QPalette> palettes_;  // by kind, back and fore colour
-  QColor shownWindowBack_;  // the window's background as last applied
+  QColor shownWindowBack_;                           // the window's background as last applied
 };
 
 }  // namespace dp::gui

@@ -1,6 +1,5 @@
 // Posting of user input to the event loop.
 #include "gui/input.h"
-
 #include "ui/control.h"
 #include "ui/event_loop.h"
 #include "ui/form.h"

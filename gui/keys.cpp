@@ -1,6 +1,5 @@
 // The key code table of the front-end.
 #include "gui/keys.h"
-
 #include "ui/form.h"
 
 namespace dp::gui {

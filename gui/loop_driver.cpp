@@ -1,12 +1,11 @@
 // The single-shot timer that runs the program's loop under Qt.
-#include "gui/loop_driver.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
 #include <cmath>
 #include <limits>
 
+#include "gui/loop_driver.h"
 #include "ui/event_loop.h"
 
 namespace dp::gui {
@@ -15,7 +14,7 @@ namespace {
 // Longest sleep between two looks at the loop: a safety net only; every
 // change of the schedule re-arms the timer at once.
 constexpr int kMaxSleepMs = 1000;
-}
+}  // namespace
 
 LoopDriver::LoopDriver(std::function<bool()> ended) : ended_(std::move(ended)) {
   timer_.setSingleShot(true);
@@ -40,7 +39,8 @@ LoopDriver::~LoopDriver() {
 void LoopDriver::ScheduleChanged() {
   if (QThread::currentThread() != thread()) {
     // Not ours to touch from another thread: ask the GUI thread.
-    QMetaObject::invokeMethod(this, [this] { Arm(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Arm(0); }, Qt::QueuedConnection);
     return;
   }
   // Also inside a run: a handler that yields (DoEvents, a message box) lets
@@ -72,8 +72,10 @@ void LoopDriver::Fire() {
   }
   // Something ran: it may have posted input for the next run, which the
   // schedule does not show; look again at once.
-  if (ran) Arm(0);
-  else ArmForNextDue();
+  if (ran)
+    Arm(0);
+  else
+    ArmForNextDue();
 }
 
 }  // namespace dp::gui

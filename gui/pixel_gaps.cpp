@@ -1,7 +1,7 @@
 // Gaps between controls kept open at every zoom.
-#include "gui/pixel_gaps.h"
-
 #include <algorithm>
+
+#include "gui/pixel_gaps.h"
 
 namespace dp::gui {
 
@@ -11,7 +11,8 @@ bool Overlap(int a0, int a1, int b0, int b1) { return a0 < b1 && b0 < a1; }
 
 }  // namespace
 
-QRect KeepGaps(QRect px, const TwipBox& own, const std::vector<TwipBox>& others, const Scale& scale, QPoint origin) {
+QRect KeepGaps(QRect px, const TwipBox& own, const std::vector<TwipBox>& others, const Scale& scale,
+               QPoint origin) {
   int right = px.right(), bottom = px.bottom();
   for (const TwipBox& o : others) {
     // Beside it to the right, parted by a gap, side by side in height.

@@ -24,6 +24,7 @@ struct TwipBox {
 // others: the places of the form's other controls. Returns px with its right
 // or bottom edge drawn in where a control that a gap parts from this one in
 // twips would otherwise touch it on the screen.
-QRect KeepGaps(QRect px, const TwipBox& own, const std::vector<TwipBox>& others, const Scale& scale, QPoint origin);
+QRect KeepGaps(QRect px, const TwipBox& own, const std::vector<TwipBox>& others, const Scale& scale,
+               QPoint origin);
 
 }  // namespace dp::gui

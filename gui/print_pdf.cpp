@@ -2,8 +2,6 @@
 // lines under it, the column headings, its rows in a ruled table and its
 // number at the foot. The front-end's font, which holds the Traditional
 // Chinese characters of the captions and the stored texts.
-#include "gui/print_pdf.h"
-
 #include <QFont>
 #include <QFontMetrics>
 #include <QPageLayout>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "gui/gui.h"
+#include "gui/print_pdf.h"
 #include "gui/qt_app.h"
 
 namespace dp::gui {
@@ -22,8 +21,8 @@ namespace {
 
 constexpr int kTitlePoints = 16;
 constexpr int kTextPoints = 10;
-constexpr double kRowSpacing = 1.7;  // row height in text heights
-constexpr double kCellPadding = 0.4; // in text heights, each side
+constexpr double kRowSpacing = 1.7;   // row height in text heights
+constexpr double kCellPadding = 0.4;  // in text heights, each side
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -38,7 +37,9 @@ QFont Font(int points, bool bold, QPaintDevice& device) {
 struct Fonts {
   QFont title, text, heading;
   explicit Fonts(QPaintDevice& d)
-      : title(Font(kTitlePoints, true, d)), text(Font(kTextPoints, false, d)), heading(Font(kTextPoints, true, d)) {}
+      : title(Font(kTitlePoints, true, d)),
+        text(Font(kTextPoints, false, d)),
+        heading(Font(kTextPoints, true, d)) {}
 };
 
 int RowHeight(const Fonts& f, QPaintDevice& d) {
@@ -54,7 +55,8 @@ int TopBlock(const ui::PaperTable& t, const Fonts& f, QPaintDevice& d) {
 int FootBlock(const Fonts& f, QPaintDevice& d) { return QFontMetrics(f.text, &d).height() * 2; }
 
 // Column widths in proportion to their widest text, filling the page.
-std::vector<int> ColumnWidths(const ui::PaperTable& t, const Fonts& f, QPaintDevice& d, int pageWidth) {
+std::vector<int> ColumnWidths(const ui::PaperTable& t, const Fonts& f, QPaintDevice& d,
+                              int pageWidth) {
   const size_t n = t.columns.size();
   std::vector<double> want(n, 0);
   const QFontMetrics text(f.text, &d), heading(f.heading, &d);
@@ -68,7 +70,8 @@ std::vector<int> ColumnWidths(const ui::PaperTable& t, const Fonts& f, QPaintDev
   for (double w : want) total += w;
   std::vector<int> widths(n, 0);
   for (size_t c = 0; c < n; ++c)
-    widths[c] = total > 0 ? static_cast<int>(want[c] / total * pageWidth) : pageWidth / static_cast<int>(n);
+    widths[c] =
+        total > 0 ? static_cast<int>(want[c] / total * pageWidth) : pageWidth / static_cast<int>(n);
   return widths;
 }
 
@@ -76,11 +79,12 @@ bool Numeric(const std::string& s) {
   return !s.empty() && s.find_first_not_of("0123456789.-+% ") == std::string::npos && s != "-";
 }
 
-bool PrintPdf(const ui::PaperTable& table, const std::string& path, int& sheets, std::string& error) {
+bool PrintPdf(const ui::PaperTable& table, const std::string& path, int& sheets,
+              std::string& error) {
   EnsureApplication(/*offscreen=*/true);
   QPdfWriter pdf(Q(path));
-  pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                                QPageLayout::Millimeter));
+  pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
   pdf.setResolution(300);
   pdf.setTitle(Q(table.title));
   pdf.setCreator("dyeprep");
@@ -112,7 +116,8 @@ bool PrintPdf(const ui::PaperTable& table, const std::string& path, int& sheets,
 SheetLayout LayOutSheets(const ui::PaperTable& table, QPaintDevice& device, const QRect& page) {
   const Fonts f(device);
   const int row = std::max(1, RowHeight(f, device));
-  const int room = page.height() - TopBlock(table, f, device) - FootBlock(f, device) - row;  // less the headings
+  const int room =
+      page.height() - TopBlock(table, f, device) - FootBlock(f, device) - row;  // less the headings
   SheetLayout l;
   l.rowsPerSheet = std::max(1, room / row);
   const int rows = static_cast<int>(table.rows.size());
@@ -120,7 +125,8 @@ SheetLayout LayOutSheets(const ui::PaperTable& table, QPaintDevice& device, cons
   return l;
 }
 
-void DrawSheet(QPainter& p, const QRect& page, const ui::PaperTable& table, const SheetLayout& layout, int sheet) {
+void DrawSheet(QPainter& p, const QRect& page, const ui::PaperTable& table,
+               const SheetLayout& layout, int sheet) {
   QPaintDevice& d = *p.device();
   const Fonts f(d);
   const QFontMetrics text(f.text, &d);
@@ -131,7 +137,8 @@ void DrawSheet(QPainter& p, const QRect& page, const ui::PaperTable& table, cons
   // Title and the lines under it.
   p.setFont(f.title);
   const int titleHeight = QFontMetrics(f.title, &d).height();
-  p.drawText(QRect(page.left(), y, page.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter, Q(table.title));
+  p.drawText(QRect(page.left(), y, page.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+             Q(table.title));
   y += titleHeight;
   p.setFont(f.text);
   for (const std::string& s : table.subtitle) {
@@ -153,8 +160,11 @@ void DrawSheet(QPainter& p, const QRect& page, const ui::PaperTable& table, cons
     p.setFont(heading ? f.heading : f.text);
     for (size_t c = 0; c < widths.size(); ++c) {
       const std::string cell = c < cells.size() ? cells[c] : std::string();
-      const int align = heading || cell == "-" ? Qt::AlignHCenter : Numeric(cell) ? Qt::AlignRight : Qt::AlignLeft;
-      p.drawText(QRect(x + pad, y, widths[c] - 2 * pad, rowHeight), align | Qt::AlignVCenter, Q(cell));
+      const int align = heading || cell == "-" ? Qt::AlignHCenter
+                        : Numeric(cell)        ? Qt::AlignRight
+                                               : Qt::AlignLeft;
+      p.drawText(QRect(x + pad, y, widths[c] - 2 * pad, rowHeight), align | Qt::AlignVCenter,
+                 Q(cell));
       x += widths[c];
     }
     y += rowHeight;
@@ -171,7 +181,8 @@ void DrawSheet(QPainter& p, const QRect& page, const ui::PaperTable& table, cons
   }
   // The sheet's number at the foot.
   p.setFont(f.text);
-  p.drawText(QRect(page.left(), page.bottom() - line, page.width(), line), Qt::AlignHCenter | Qt::AlignVCenter,
+  p.drawText(QRect(page.left(), page.bottom() - line, page.width(), line),
+             Qt::AlignHCenter | Qt::AlignVCenter,
              Q(ui::SheetNumberText(table.sheetWord, sheet, layout.sheets)));
 }
 

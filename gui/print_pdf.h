@@ -19,8 +19,8 @@ struct SheetLayout {
 SheetLayout LayOutSheets(const ui::PaperTable& table, QPaintDevice& device, const QRect& page);
 
 // Draws sheet `sheet` (1-based) of the table onto the painter's page.
-void DrawSheet(QPainter& painter, const QRect& page, const ui::PaperTable& table, const SheetLayout& layout,
-               int sheet);
+void DrawSheet(QPainter& painter, const QRect& page, const ui::PaperTable& table,
+               const SheetLayout& layout, int sheet);
 
 // Sheet `sheet` as a picture of an A4 page at `dotsPerInch`, white paper.
 QImage SheetPicture(const ui::PaperTable& table, int sheet, int dotsPerInch = 100);

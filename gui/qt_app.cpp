@@ -1,5 +1,5 @@
 // Creation of the process's QApplication and its look (font, style).
-#include "gui/qt_app.h"
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFont>
@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+
+#include "gui/qt_app.h"
 
 namespace dp::gui {
 
@@ -24,7 +25,8 @@ QString ChooseFamily() {
   // The captions are Traditional Chinese: prefer a font that has them, so
   // they do not depend on the fallback chain of the host.
   const QStringList families = QFontDatabase::families();
-  for (const char* f : {"WenQuanYi Micro Hei", "Noto Sans CJK TC", "Noto Sans TC", "AR PL UMing TW"})
+  for (const char* f :
+       {"WenQuanYi Micro Hei", "Noto Sans CJK TC", "Noto Sans TC", "AR PL UMing TW"})
     if (families.contains(QString::fromUtf8(f))) return QString::fromUtf8(f);
   return QApplication::font().family();
 }
@@ -64,13 +66,15 @@ void EnsureRuntimeDir() {
 // which pictures of forms are drawn) and 1920 x 1080.
 std::string OffscreenPlatform() {
   const char* asked = std::getenv("QT_QPA_PLATFORM");
-  if (asked && std::string(asked).rfind("offscreen:", 0) == 0) return asked;  // with its own options
+  if (asked && std::string(asked).rfind("offscreen:", 0) == 0)
+    return asked;  // with its own options
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::string path = std::string(runtime && *runtime ? runtime : "/tmp") + "/dyeprep-offscreen-" +
-                           std::to_string(::getpid()) + ".json";
-  std::ofstream(path) << R"({"screens": [)"
-                      << R"({"name": "1920x1080", "x": 1280, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96},)"
-                      << R"({"name": "1280x800", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96}]})";
+  const std::string path = std::string(runtime && *runtime ? runtime : "/tmp") +
+                           "/dyeprep-offscreen-" + std::to_string(::getpid()) + ".json";
+  std::ofstream(path)
+      << R"({"screens": [)"
+      << R"({"name": "1920x1080", "x": 1280, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96},)"
+      << R"({"name": "1280x800", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96}]})";
   return "offscreen:configfile=" + path;
 }
 

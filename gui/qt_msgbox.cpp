@@ -1,10 +1,9 @@
 // The QMessageBox behind the program's message boxes.
-#include "gui/qt_msgbox.h"
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 
+#include "gui/qt_msgbox.h"
 #include "gui/renderer.h"
 #include "gui/units.h"
 #include "ui/form.h"
@@ -41,9 +40,9 @@ ui::MsgResult QtMsgBoxProvider::Ask(const ui::MsgBoxRequest& r) {
   const QString title = r.title.empty() ? QApplication::applicationName() : ToQString(r.title);
   // On the heap and watched: a timer running under the box may unload the
   // form that owns it, which takes the box along.
-  QPointer<QMessageBox> box = new QMessageBox(IconOf(r.icon), title, ToQString(r.text),
-                                              yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                                              OwnerWindow());
+  QPointer<QMessageBox> box =
+      new QMessageBox(IconOf(r.icon), title, ToQString(r.text),
+                      yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, OwnerWindow());
   box->setWindowModality(Qt::ApplicationModal);
   // As large as the windows it stands over.
   if (Renderer* rr = Renderer::Active(); rr && rr->StationZoom() != 1.0) {

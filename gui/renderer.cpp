@@ -1,9 +1,8 @@
 // Windows of the loaded forms, following the desktop's notifications.
-#include "gui/renderer.h"
-
 #include <QGuiApplication>
 
 #include "gui/qt_app.h"
+#include "gui/renderer.h"
 #include "gui/window_fit.h"
 
 namespace dp::gui {
@@ -52,7 +51,8 @@ void Renderer::TellScreen(const ui::Form& first) {
   const QSize formPx(std::max(1, scale_.Px(first.Width())), std::max(1, scale_.Px(first.Height())));
   sizing_.stationZoom = FitZoom(formPx, RoomFor(area, frame));
   const double twipsPerPx = 1.0 / (scale_.PxPerTwip() * sizing_.stationZoom);
-  ui::Desktop::Get().SetScreen(static_cast<int>(area.width() * twipsPerPx), static_cast<int>(area.height() * twipsPerPx));
+  ui::Desktop::Get().SetScreen(static_cast<int>(area.width() * twipsPerPx),
+                               static_cast<int>(area.height() * twipsPerPx));
 }
 
 void Renderer::FormLoaded(ui::Form& f) {

@@ -27,7 +27,9 @@ Sizing PictureSizing(const Scale& scale) {
   s.area = QRect(QPoint(0, 0), gPictureScreen);
   for (ui::Form* f : ui::Desktop::Get().Forms()) {
     if (!f->IsLoaded()) continue;
-    s.stationZoom = FitZoom(QSize(std::max(1, scale.Px(f->Width())), std::max(1, scale.Px(f->Height()))), gPictureScreen);
+    s.stationZoom =
+        FitZoom(QSize(std::max(1, scale.Px(f->Width())), std::max(1, scale.Px(f->Height()))),
+                gPictureScreen);
     break;
   }
   return s;

@@ -1,6 +1,4 @@
 // The operator-hands panel of the simulated machine.
-#include "gui/sim_panel.h"
-
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -17,6 +15,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "gui/sim_panel.h"
 #include "sim/machine_control.h"
 
 namespace dp::gui {
@@ -53,9 +52,11 @@ struct ValveInfo {
   int channel;
   const char* name;
 };
-constexpr ValveInfo kValves[] = {{11, "11 hot water"}, {12, "12 cold water"}, {13, "13 cold water, fine"}};
+constexpr ValveInfo kValves[] = {
+    {11, "11 hot water"}, {12, "12 cold water"}, {13, "13 cold water, fine"}};
 
-QDoubleSpinBox* Amount(double value, double max, int decimals, const char* suffix, QWidget* parent) {
+QDoubleSpinBox* Amount(double value, double max, int decimals, const char* suffix,
+                       QWidget* parent) {
   auto* s = new QDoubleSpinBox(parent);
   s->setRange(0, max);
   s->setDecimals(decimals);
@@ -65,7 +66,9 @@ QDoubleSpinBox* Amount(double value, double max, int decimals, const char* suffi
   return s;
 }
 
-std::string Number(const QDoubleSpinBox* s) { return QString::number(s->value(), 'f', s->decimals()).toStdString(); }
+std::string Number(const QDoubleSpinBox* s) {
+  return QString::number(s->value(), 'f', s->decimals()).toStdString();
+}
 
 QString Grams(const QJsonValue& v, int decimals) {
   return v.isDouble() ? QString::number(v.toDouble(), 'f', decimals) + " g" : QStringLiteral("-");
@@ -73,7 +76,8 @@ QString Grams(const QJsonValue& v, int decimals) {
 
 }  // namespace
 
-SimPanel::SimPanel(sim::MachineControl& machine, QWidget* parent) : QWidget(parent), machine_(machine) {
+SimPanel::SimPanel(sim::MachineControl& machine, QWidget* parent)
+    : QWidget(parent), machine_(machine) {
   setWindowTitle(QStringLiteral("Simulated machine - operator's hands"));
   // Shown beside the operator program, it leaves the keyboard with that
   // program's window (and no caret blinks in it until clicked).
@@ -112,7 +116,9 @@ QWidget* SimPanel::BuildBalances() {
   auto* place5 = new QPushButton(QStringLiteral("Place vessel"), box);
   auto* back5 = new QPushButton(QStringLiteral("Put it back"), box);
   auto* remove5 = new QPushButton(QStringLiteral("Remove vessel"), box);
-  connect(place5, &QPushButton::clicked, this, [this] { Send({"place", "vessel", Number(vesselTare_)}); });
+  connect(place5, &QPushButton::clicked, this, [this] {
+    Send({"place", "vessel", Number(vesselTare_)});
+  });
   connect(back5, &QPushButton::clicked, this, [this] { Send({"place", "vessel"}); });
   connect(remove5, &QPushButton::clicked, this, [this] { Send({"remove", "vessel"}); });
   auto* row5 = new QHBoxLayout;
@@ -132,7 +138,9 @@ QWidget* SimPanel::BuildBalances() {
   auto* place6 = new QPushButton(QStringLiteral("Place dye box"), box);
   auto* back6 = new QPushButton(QStringLiteral("Put it back"), box);
   auto* remove6 = new QPushButton(QStringLiteral("Remove dye box"), box);
-  connect(place6, &QPushButton::clicked, this, [this] { Send({"place", "dyebox", Number(dyeboxTare_)}); });
+  connect(place6, &QPushButton::clicked, this, [this] {
+    Send({"place", "dyebox", Number(dyeboxTare_)});
+  });
   connect(back6, &QPushButton::clicked, this, [this] { Send({"place", "dyebox"}); });
   connect(remove6, &QPushButton::clicked, this, [this] { Send({"remove", "dyebox"}); });
   auto* row6 = new QHBoxLayout;
@@ -150,14 +158,19 @@ QWidget* SimPanel::BuildHands() {
   pourGrams_ = Amount(100, 3000, 2, " g", box);
   pourRate_ = Amount(5, 200, 2, " g/s", box);
   auto* pour = new QPushButton(QStringLiteral("Pour stock into the vessel"), box);
-  connect(pour, &QPushButton::clicked, this, [this] { Send({"pour", Number(pourGrams_), Number(pourRate_)}); });
+  connect(pour, &QPushButton::clicked, this, [this] {
+    Send({"pour", Number(pourGrams_), Number(pourRate_)});
+  });
   g->addWidget(pourGrams_, 0, 0);
   g->addWidget(pourRate_, 0, 1);
   g->addWidget(pour, 0, 2, 1, 2);
   // Pouring by hand: at the chosen rate while the button is held.
   auto* holdPour = new QPushButton(QStringLiteral("Hold to pour"), box);
-  holdPour->setToolTip(QStringLiteral("pours stock into the vessel at the rate set beside, while held"));
-  connect(holdPour, &QPushButton::pressed, this, [this] { Send({"pour", "3000", Number(pourRate_)}); });
+  holdPour->setToolTip(
+      QStringLiteral("pours stock into the vessel at the rate set beside, while held"));
+  connect(holdPour, &QPushButton::pressed, this, [this] {
+    Send({"pour", "3000", Number(pourRate_)});
+  });
   connect(holdPour, &QPushButton::released, this, [this] { Send({"pour", "stop"}); });
   g->addWidget(holdPour, 0, 4);
 
@@ -178,7 +191,8 @@ QWidget* SimPanel::BuildHands() {
   g->addWidget(transferLoss_, 1, 2);
   g->addWidget(transfer, 1, 3);
   auto* holdTransfer = new QPushButton(QStringLiteral("Hold to tip the dye box"), box);
-  holdTransfer->setToolTip(QStringLiteral("tips dye from the dye box into the vessel at the rate set, while held"));
+  holdTransfer->setToolTip(
+      QStringLiteral("tips dye from the dye box into the vessel at the rate set, while held"));
   connect(holdTransfer, &QPushButton::pressed, this, [this] {
     // All the box holds (rounded down to what the command takes); with no
     // box the machine refuses and the status line says why.
@@ -190,7 +204,9 @@ QWidget* SimPanel::BuildHands() {
 
   stop_ = new QPushButton(QStringLiteral("Stop input"), box);
   stop_->setCheckable(true);
-  connect(stop_, &QPushButton::clicked, this, [this](bool on) { Send({"stop", on ? "on" : "off"}); });
+  connect(stop_, &QPushButton::clicked, this, [this](bool on) {
+    Send({"stop", on ? "on" : "off"});
+  });
   g->addWidget(stop_, 2, 0);
   hands_ = new QLabel(box);
   g->addWidget(hands_, 2, 1, 1, 3);
@@ -223,13 +239,14 @@ QWidget* SimPanel::BuildFaults() {
   auto* box = new QGroupBox(QStringLiteral("Line faults"), this);
   auto* h = new QHBoxLayout(box);
   fault_ = new QComboBox(box);
-  for (const char* f : {"none", "silent", "late", "short", "corrupt", "badsum", "nothex", "noise", "vanish"})
+  for (const char* f :
+       {"none", "silent", "late", "short", "corrupt", "badsum", "nothex", "noise", "vanish"})
     fault_->addItem(QString::fromUtf8(f));
   faultValue_ = new QSpinBox(box);
   faultValue_->setRange(1, 100000);
   faultValue_->setValue(200);
-  faultValue_->setToolTip(
-      QStringLiteral("late: milliseconds; short: characters; nothex: data character; noise: characters"));
+  faultValue_->setToolTip(QStringLiteral(
+      "late: milliseconds; short: characters; nothex: data character; noise: characters"));
   auto* apply = new QPushButton(QStringLiteral("Apply"), box);
   connect(apply, &QPushButton::clicked, this, [this] {
     const std::string kind = fault_->currentText().toStdString();
@@ -250,7 +267,8 @@ bool SimPanel::Send(const std::vector<std::string>& words) {
   std::string error;
   const bool ok = machine_.Command(words, error);
   QString text;
-  for (const std::string& w : words) text += (text.isEmpty() ? "" : " ") + QString::fromStdString(w);
+  for (const std::string& w : words)
+    text += (text.isEmpty() ? "" : " ") + QString::fromStdString(w);
   SetStatus(ok ? text : text + QStringLiteral(": ") + QString::fromStdString(error));
   // Read back whatever it did, also into a button the click just toggled.
   shownState_.clear();
@@ -277,14 +295,16 @@ void SimPanel::Refresh() {
   if (vessel.isObject()) {
     const QJsonObject v = vessel.toObject();
     vessel_->setText(QStringLiteral("vessel %1: tare %2, water %3, stock %4, dye %5")
-                         .arg(Grams(v.value("weight"), 2), Grams(v.value("tare"), 2), Grams(v.value("water"), 2),
-                              Grams(v.value("stock"), 2), Grams(v.value("dye"), 3)));
+                         .arg(Grams(v.value("weight"), 2), Grams(v.value("tare"), 2),
+                              Grams(v.value("water"), 2), Grams(v.value("stock"), 2),
+                              Grams(v.value("dye"), 3)));
   } else {
     vessel_->setText(QStringLiteral("no vessel"));
   }
   const QJsonValue box = j.value("dyebox");
   dyeboxGrams_ = box.isDouble() ? box.toDouble() : 0;
-  dyebox_->setText(box.isDouble() ? QStringLiteral("dye box %1").arg(Grams(box, 3)) : QStringLiteral("no dye box"));
+  dyebox_->setText(box.isDouble() ? QStringLiteral("dye box %1").arg(Grams(box, 3))
+                                  : QStringLiteral("no dye box"));
 
   QStringList streams;
   for (const QJsonValue& s : j.value("hands").toArray()) {
@@ -295,7 +315,8 @@ void SimPanel::Refresh() {
                    .arg(o.value("rate").toDouble())
                    .arg(o.value("left").toDouble(), 0, 'f', 1);
   }
-  hands_->setText(streams.isEmpty() ? QStringLiteral("hands idle") : streams.join(QStringLiteral("; ")));
+  hands_->setText(streams.isEmpty() ? QStringLiteral("hands idle")
+                                    : streams.join(QStringLiteral("; ")));
   if (j.contains("stop")) stop_->setChecked(j.value("stop").toBool());
 
   const QJsonObject outputs = j.value("outputs").toObject();

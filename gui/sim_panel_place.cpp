@@ -1,6 +1,4 @@
 // Placing the simulated machine's panel beside or over the main window.
-#include "gui/sim_panel_place.h"
-
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,6 +7,7 @@
 #include <algorithm>
 
 #include "gui/qt_app.h"
+#include "gui/sim_panel_place.h"
 #include "gui/window_fit.h"
 
 namespace dp::gui {
@@ -21,7 +20,8 @@ namespace {
 void ShowKeepingActive(QWidget& panel) {
   QWidget* active = QApplication::activeWindow();
   panel.show();
-  if (active && active != &panel && QApplication::activeWindow() != active) active->activateWindow();
+  if (active && active != &panel && QApplication::activeWindow() != active)
+    active->activateWindow();
 }
 
 }  // namespace
@@ -37,8 +37,8 @@ PanelSpot PanelPlace(const QRect& area, const QRect& main, QSize panel, QRect& a
     at = QRect(main.left() - panel.width(), top, panel.width(), height);
     return PanelSpot::Left;
   }
-  at = QRect(area.right() + 1 - std::min(panel.width(), area.width()), area.top(), std::min(panel.width(), area.width()),
-             height);
+  at = QRect(area.right() + 1 - std::min(panel.width(), area.width()), area.top(),
+             std::min(panel.width(), area.width()), height);
   return PanelSpot::Docked;
 }
 
@@ -54,7 +54,8 @@ PanelSpot PanelPlacer::Place(const QWidget* main) {
   if (!panel_) return spot_;
   QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-  const QRect beside = main && main->isVisible() ? main->frameGeometry() : QRect(area.topLeft(), QSize(0, 0));
+  const QRect beside =
+      main && main->isVisible() ? main->frameGeometry() : QRect(area.topLeft(), QSize(0, 0));
   // The frame the window manager adds (a guess until the panel is up).
   const QMargins frame = OnOffscreenPlatform() ? QMargins() : QMargins(2, 32, 2, 2);
   panel_->adjustSize();
@@ -63,7 +64,8 @@ PanelSpot PanelPlacer::Place(const QWidget* main) {
   spot_ = PanelPlace(area, beside, outer, at);
   if (spot_ == PanelSpot::Docked) {
     // Over the windows, as a tool panel of the station.
-    panel_->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    panel_->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
     panel_->setWindowTitle(panel_->windowTitle().split(QStringLiteral(" (F12")).first() +
                            QStringLiteral(" (F12 shows and hides it)"));
   }
@@ -73,8 +75,10 @@ PanelSpot PanelPlacer::Place(const QWidget* main) {
   // With the frame as it really is: all of it on the screen.
   const QRect outerNow = panel_->frameGeometry();
   if (!area.contains(outerNow)) {
-    const QMargins real(panel_->geometry().left() - outerNow.left(), panel_->geometry().top() - outerNow.top(),
-                        outerNow.right() - panel_->geometry().right(), outerNow.bottom() - panel_->geometry().bottom());
+    const QMargins real(panel_->geometry().left() - outerNow.left(),
+                        panel_->geometry().top() - outerNow.top(),
+                        outerNow.right() - panel_->geometry().right(),
+                        outerNow.bottom() - panel_->geometry().bottom());
     panel_->resize(panel_->size().boundedTo(area.size().shrunkBy(real)));
     panel_->move(KeptOn(panel_->frameGeometry(), area).topLeft());
   }

@@ -1,6 +1,4 @@
 // The self-pipe between the signal handler and Qt's loop.
-#include "gui/stop_signals.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 
 #include "core/log.h"
 #include "core/stop_request.h"
+#include "gui/stop_signals.h"
 
 namespace dp::gui {
 
@@ -23,7 +22,8 @@ void OnSignal(int) {
   gCaught = 1;
   RequestStop();
   const char one = 1;
-  if (gPipe[1] >= 0 && ::write(gPipe[1], &one, 1) < 0) { /* full: a wake-up is pending anyway */ }
+  if (gPipe[1] >= 0 && ::write(gPipe[1], &one, 1) < 0) { /* full: a wake-up is pending anyway */
+  }
   errno = saved;
 }
 

@@ -5,10 +5,11 @@
 // tick is over (also from under a message box: every Qt loop is left).
 #pragma once
 
+#include <signal.h>
+
 #include <QObject>
 #include <functional>
 #include <memory>
-#include <signal.h>
 
 class QSocketNotifier;
 
@@ -29,7 +30,8 @@ class StopSignals final : public QObject {
  private:
   std::function<void()> stop_;
   std::unique_ptr<QSocketNotifier> notifier_;
-  struct sigaction oldInt_ {}, oldTerm_ {};
+  struct sigaction oldInt_ {
+  }, oldTerm_{};
 };
 
 }  // namespace dp::gui

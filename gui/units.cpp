@@ -1,10 +1,10 @@
 // Unit, colour and text-position conversions of the front-end.
-#include "gui/units.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+
+#include "gui/units.h"
 
 namespace dp::gui {
 

@@ -1,7 +1,7 @@
 // Fitting a window on a screen.
-#include "gui/window_fit.h"
-
 #include <algorithm>
+
+#include "gui/window_fit.h"
 
 namespace dp::gui {
 
@@ -13,8 +13,8 @@ double FitZoom(QSize content, QSize room) {
 }
 
 QRect CentredOn(QSize size, const QRect& area) {
-  return QRect(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2,
-               size.width(), size.height());
+  return QRect(area.left() + (area.width() - size.width()) / 2,
+               area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
 }
 
 QRect KeptOn(QRect window, const QRect& area) {

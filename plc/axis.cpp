@@ -41,8 +41,8 @@ void QX09PLC::adlc7a(int16_t& flag) {
 
 void QX09PLC::to5555as(int16_t which) {
   (void)which;
-  const bool atRest = AxisTable[45] == 0 && AxisTable[65] == 0 && AxisTable[85] == 0 &&
-                      AxisTable[105] == 0;
+  const bool atRest =
+      AxisTable[45] == 0 && AxisTable[65] == 0 && AxisTable[85] == 0 && AxisTable[105] == 0;
   if (!atRest || !ValidState(AxisTable[86]) || !ValidState(AxisTable[106])) return;
   PlcData[1] = 0;
   opokaaa(61, 1, kCommandRegister);

@@ -88,7 +88,8 @@ void TakeIntoSettledMean(int b, float grams) {
   const int s = (b - 1) * 10;
   SettledMean& m = settled[b];
   const double tol = std::fabs(BalanceTable[s + 5]);
-  if (BalanceTable[s + 8] == kNoStableReading || (m.n > 0 && std::fabs(grams - m.mean) > 2 * tol)) m.n = 0;
+  if (BalanceTable[s + 8] == kNoStableReading || (m.n > 0 && std::fabs(grams - m.mean) > 2 * tol))
+    m.n = 0;
   if (BalanceTable[s + 8] == kNoStableReading) return;
   if (m.n < kSettledReadings) ++m.n;
   m.mean += (grams - m.mean) / m.n;

@@ -38,11 +38,11 @@ struct DoseSlot {
   float& unstableSince;
   float& weakCount;
   float& slowSince;
-  float now;  // time of day
-  float e;    // seconds since the last pulse
-  int c = 0;  // output channel
-  int o = 0;  // base of the balance in BalanceTable
-  int v = 0;  // base of the valve in ValveTable
+  float now;       // time of day
+  float e;         // seconds since the last pulse
+  int c = 0;       // output channel
+  int o = 0;       // base of the balance in BalanceTable
+  int v = 0;       // base of the valve in ValveTable
   float flow = 0;  // g/s
   float W = 0;     // latest weight of the balance
   float m = 0;     // near limit, g
@@ -98,7 +98,8 @@ bool TakeInputs(DoseSlot& j) {
     ValveTable[j.v + 2] = BottleCalAmount[bottle];
     ValveTable[j.v + 1] = BottleCalSeconds[bottle];
   }
-  if (ValveTable[j.v + 1] == 0 || ValveTable[j.v + 2] == 0 || J[11] == 0 || (J[14] != 0 && J[17] == 0)) {
+  if (ValveTable[j.v + 1] == 0 || ValveTable[j.v + 2] == 0 || J[11] == 0 ||
+      (J[14] != 0 && J[17] == 0)) {
     if (Acting(j)) End(j, kDoseRejected);
     return false;
   }
@@ -327,7 +328,8 @@ void SendPulse(DoseSlot& j, Pulse p) {
   }
   if (T < j.minPulse) T = j.minPulse;
   // A pulse no longer than the valve's learned dead time gives no water.
-  if (j.learning && j.model.learned && T < j.model.dead + kLeastFlowSeconds) T = j.model.dead + kLeastFlowSeconds;
+  if (j.learning && j.model.learned && T < j.model.dead + kLeastFlowSeconds)
+    T = j.model.dead + kLeastFlowSeconds;
   J[17] = a;
   J[3] = j.W;
   if (T > 0.1 && T > 3 * (a / j.flow)) T = 3 * (a / j.flow);

@@ -17,13 +17,14 @@ std::string DoseRejectionText(int s) {
   const int o = IndexOf((J[16] - 1) * 10);
   if (o < 0 || o > 50) return "balance " + std::to_string(IndexOf(J[16])) + " does not exist";
   const int bottle = IndexOf(J[15]);
-  if (s <= 4 && (bottle < 1 || bottle > 190)) return "bottle " + std::to_string(bottle) + " has no calibration";
+  if (s <= 4 && (bottle < 1 || bottle > 190))
+    return "bottle " + std::to_string(bottle) + " has no calibration";
   const int v = (c - 1) * 6;
   const float seconds = s <= 4 ? BottleCalSeconds[bottle] : ValveTable[v + 1];
   const float grams = s <= 4 ? BottleCalAmount[bottle] : ValveTable[v + 2];
   if (seconds == 0 || grams == 0)
-    return "valve " + std::to_string(c) + " has no calibration (ValveTable " + std::to_string(v + 1) + ", " +
-           std::to_string(v + 2) + ")";
+    return "valve " + std::to_string(c) + " has no calibration (ValveTable " +
+           std::to_string(v + 1) + ", " + std::to_string(v + 2) + ")";
   if (J[11] == 0) return "the target is 0 g";
   return {};
 }

@@ -1,9 +1,8 @@
 // The PLC frame codec (see frame.h for the layout).
-#include "plc/frame.h"
+#include <cstdio>
 
 #include "core/text.h"
-
-#include <cstdio>
+#include "plc/frame.h"
 
 namespace dp::plc {
 

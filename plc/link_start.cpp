@@ -62,8 +62,9 @@ void QX09PLC::Form_Load() {
       Log().info("PLC link on serial port {}", PlcData[0]);
       Timer1().SetInterval(10);
     } else {
-      Log().error("no serial port opened for the PLC (configured port {}, ports {} down to 1 tried)",
-                  configured, kHighestScannedPort);
+      Log().error(
+          "no serial port opened for the PLC (configured port {}, ports {} down to 1 tried)",
+          configured, kHighestScannedPort);
     }
     if (const std::string& problem = SerialDevicesProblem(); !problem.empty()) {
       Log().error("{}", problem);

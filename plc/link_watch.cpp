@@ -1,7 +1,6 @@
 // Lost and back of the PLC link, logged once each.
-#include "plc/link_watch.h"
-
 #include "core/log.h"
+#include "plc/link_watch.h"
 #include "plc/trace.h"
 
 namespace dp::plc {

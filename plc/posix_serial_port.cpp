@@ -1,8 +1,6 @@
 // The real serial port on termios: open and line set-up, modem lines, the
 // receive count (FIONREAD), taking what is waiting, and a wait that blocks in
 // poll() without running anything else.
-#include "plc/posix_serial_port.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -11,16 +9,17 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
-#include <chrono>
-#include <algorithm>
 #include <vector>
 
 #include "core/clock.h"
+#include "plc/posix_serial_port.h"
 #include "plc/serial_devices.h"
 
 namespace dp::plc {
@@ -32,9 +31,9 @@ struct BaudEntry {
   speed_t code;
 };
 constexpr BaudEntry kBauds[] = {
-    {110, B110},     {300, B300},     {600, B600},     {1200, B1200},   {2400, B2400},
-    {4800, B4800},   {9600, B9600},   {19200, B19200}, {38400, B38400}, {57600, B57600},
-    {115200, B115200},
+    {110, B110},     {300, B300},     {600, B600},       {1200, B1200},
+    {2400, B2400},   {4800, B4800},   {9600, B9600},     {19200, B19200},
+    {38400, B38400}, {57600, B57600}, {115200, B115200},
 };
 
 bool BaudCode(int baud, speed_t& code) {
@@ -51,7 +50,8 @@ std::vector<std::string> SplitComma(const std::string& text) {
   size_t start = 0;
   for (;;) {
     size_t comma = text.find(',', start);
-    std::string p = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::string p =
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     while (!p.empty() && p.front() == ' ') p.erase(p.begin());
     while (!p.empty() && p.back() == ' ') p.pop_back();
     parts.push_back(p);
@@ -165,10 +165,22 @@ bool MakeLineTermios(const std::string& settings, termios& t, std::string& error
   }
   // A character with a parity error reads as NUL, which no frame holds.
   switch (parity) {
-    case 'E': t.c_cflag |= PARENB; t.c_iflag |= INPCK; break;
-    case 'O': t.c_cflag |= PARENB | PARODD; t.c_iflag |= INPCK; break;
-    case 'M': t.c_cflag |= PARENB | PARODD | CMSPAR; t.c_iflag |= INPCK; break;
-    case 'S': t.c_cflag |= PARENB | CMSPAR; t.c_iflag |= INPCK; break;
+    case 'E':
+      t.c_cflag |= PARENB;
+      t.c_iflag |= INPCK;
+      break;
+    case 'O':
+      t.c_cflag |= PARENB | PARODD;
+      t.c_iflag |= INPCK;
+      break;
+    case 'M':
+      t.c_cflag |= PARENB | PARODD | CMSPAR;
+      t.c_iflag |= INPCK;
+      break;
+    case 'S':
+      t.c_cflag |= PARENB | CMSPAR;
+      t.c_iflag |= INPCK;
+      break;
     default: break;
   }
   if (stopBits == 2) t.c_cflag |= CSTOPB;
@@ -223,7 +235,8 @@ bool PosixSerialPort::OpenDevice() {
   std::string path = DevicePath();
   if (path.empty()) {
     const std::string& problem = SerialDevicesProblem();
-    return Fail("port " + std::to_string(port_) + " has no device" + (problem.empty() ? "" : ": " + problem));
+    return Fail("port " + std::to_string(port_) + " has no device" +
+                (problem.empty() ? "" : ": " + problem));
   }
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return Fail(path + ": " + std::strerror(errno));
@@ -239,7 +252,8 @@ bool PosixSerialPort::OpenDevice() {
     CloseDevice();
     return Fail(path + ": cannot take the port for this program");
   }
-  if (!ApplyLineSettings() || !ApplyModemLine(TIOCM_DTR, dtr_) || !ApplyModemLine(TIOCM_RTS, rts_)) {
+  if (!ApplyLineSettings() || !ApplyModemLine(TIOCM_DTR, dtr_) ||
+      !ApplyModemLine(TIOCM_RTS, rts_)) {
     std::string e = error_;
     CloseDevice();
     return Fail(path + ": " + e);

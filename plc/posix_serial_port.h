@@ -47,7 +47,7 @@ class PosixSerialPort final : public SerialPort {
   const std::string& LastError() const override { return error_; }
 
  private:
-  bool Fail(std::string what);          // records the error, returns false
+  bool Fail(std::string what);  // records the error, returns false
   bool FailErrno(const std::string& what);
   bool ApplyLineSettings();
   bool ApplyModemLine(int bit, bool on);

@@ -17,7 +17,8 @@ namespace dp::plc {
 inline bool WholeNumber(double x, int32_t& out) {
   if (!std::isfinite(x)) return false;
   double r = std::nearbyint(x);
-  if (r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max()) return false;
+  if (r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
+    return false;
   out = static_cast<int32_t>(r);
   return true;
 }
@@ -25,7 +26,8 @@ inline bool WholeNumber(double x, int32_t& out) {
 // A 16-bit product, as 16-bit arithmetic gives it; false on overflow.
 inline bool Product16(int16_t a, int b, int16_t& out) {
   long p = static_cast<long>(a) * b;
-  if (p < std::numeric_limits<int16_t>::min() || p > std::numeric_limits<int16_t>::max()) return false;
+  if (p < std::numeric_limits<int16_t>::min() || p > std::numeric_limits<int16_t>::max())
+    return false;
   out = static_cast<int16_t>(p);
   return true;
 }

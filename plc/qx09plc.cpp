@@ -1,14 +1,13 @@
 // The PLC window object: its description, its members' names for the
 // scenario runner, the routing of its load, unload and timer events, and the
 // program's one instance.
-#include "plc/qx09plc.h"
-
 #include <algorithm>
 #include <iterator>
 #include <map>
 #include <type_traits>
 
 #include "core/registry.h"
+#include "plc/qx09plc.h"
 #include "plc/tables.h"
 #include "ui/form_desc.h"
 
@@ -64,19 +63,24 @@ QX09PLC::~QX09PLC() { UnregisterMembers(); }
 void QX09PLC::RegisterMembers() {
   Registry& r = Registry::Global();
   ForEachMember(*this, [&](const char* name, auto& m) {
-    if constexpr (std::is_array_v<std::remove_reference_t<decltype(m)>>) r.Array(MemberName(name), m);
-    else r.Scalar(MemberName(name), m);
+    if constexpr (std::is_array_v<std::remove_reference_t<decltype(m)>>)
+      r.Array(MemberName(name), m);
+    else
+      r.Scalar(MemberName(name), m);
   });
 }
 
 void QX09PLC::UnregisterMembers() {
-  ForEachMember(*this, [](const char* name, auto&) { Registry::Global().Remove(MemberName(name)); });
+  ForEachMember(*this,
+                [](const char* name, auto&) { Registry::Global().Remove(MemberName(name)); });
 }
 
 void QX09PLC::ResetState() {
   ForEachMember(*this, [](const char*, auto& m) {
-    if constexpr (std::is_array_v<std::remove_reference_t<decltype(m)>>) std::fill(std::begin(m), std::end(m), 0);
-    else m = 0;
+    if constexpr (std::is_array_v<std::remove_reference_t<decltype(m)>>)
+      std::fill(std::begin(m), std::end(m), 0);
+    else
+      m = 0;
   });
   last_ = TransactionReport{};
 }

@@ -34,10 +34,10 @@ inline constexpr const char* kLineSettings = "19200,E,7,1";
 enum class ReplyOutcome { Complete, NoReply, ShortReply, Rejected, NoPort };
 struct TransactionReport {
   ReplyOutcome outcome = ReplyOutcome::NoPort;
-  int expected = 0;     // characters of a complete reply
-  int received = 0;     // characters taken
-  bool frameOk = false; // the reply was one well-formed frame (and was decoded)
-  std::string error;    // what failed (port, request), empty when nothing did
+  int expected = 0;      // characters of a complete reply
+  int received = 0;      // characters taken
+  bool frameOk = false;  // the reply was one well-formed frame (and was decoded)
+  std::string error;     // what failed (port, request), empty when nothing did
 };
 const char* OutcomeText(ReplyOutcome o);
 
@@ -52,8 +52,8 @@ class QX09PLC : public ui::Form {
   ui::Control& Timer1() const { return (*this)("Timer1"); }
 
   // ---- Form-level variables ----------------------------------------------------
-  float PlcLastTimeout = 0;     // time of day the last reply wait ran out
-  int16_t StopWatchSetting = 0; // 999: watch the stop input
+  float PlcLastTimeout = 0;      // time of day the last reply wait ran out
+  int16_t StopWatchSetting = 0;  // 999: watch the stop input
   // Request elements of the one-off writes of registers 300 and 302 (0 at
   // load, -1 once sent).
   int16_t Register300Request = 0;
@@ -83,12 +83,12 @@ class QX09PLC : public ui::Form {
   // Each returns false when a post could not be served (a value beyond the
   // register arithmetic, an element that does not exist): the request is
   // dropped and the tick ends there, with nothing written for it.
-  bool adlc7d();                  // status registers, signals, stirrer
-  bool get888();                  // balance keys and weights
-  void z9bbb(int s);              // dose job of slot s
-  bool adlc7b();                  // timed outputs
-  void adlc7a(int16_t& flag);     // axis report
-  void to5555as(int16_t which);   // idle command register
+  bool adlc7d();                 // status registers, signals, stirrer
+  bool get888();                 // balance keys and weights
+  void z9bbb(int s);             // dose job of slot s
+  bool adlc7b();                 // timed outputs
+  void adlc7a(int16_t& flag);    // axis report
+  void to5555as(int16_t which);  // idle command register
   bool TickRunning() const { return tickRunning_; }
   // A transaction is on the line (between its guard wait and its reply
   // taken); another one asked for meanwhile is refused.

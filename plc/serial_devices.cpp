@@ -1,10 +1,9 @@
 // Port number -> device path, from DYEPREP_SERIAL_DEVICES or the default.
-#include "plc/serial_devices.h"
-
 #include <charconv>
 #include <cstdlib>
 
 #include "core/text.h"
+#include "plc/serial_devices.h"
 
 namespace dp::plc {
 

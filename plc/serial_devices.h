@@ -15,7 +15,7 @@
 namespace dp::plc {
 
 struct SerialDeviceMap {
-  bool explicitList = false;        // true: only `devices` exist
+  bool explicitList = false;  // true: only `devices` exist
   std::map<int, std::string> devices;
   // The device path of port k, or nullopt when k has none.
   std::optional<std::string> PathOf(int k) const;

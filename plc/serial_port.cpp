@@ -1,8 +1,7 @@
 // Which serial port the PLC window gets: the installed factory, or the real
 // port of this platform.
-#include "plc/serial_port.h"
-
 #include "plc/posix_serial_port.h"
+#include "plc/serial_port.h"
 
 namespace dp::plc {
 

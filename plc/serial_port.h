@@ -16,14 +16,14 @@ class SerialPort {
  public:
   virtual ~SerialPort() = default;
 
-  virtual bool SetCommPort(int k) = 0;                       // port number 1..
+  virtual bool SetCommPort(int k) = 0;  // port number 1..
   virtual int CommPort() const = 0;
   virtual bool SetSettings(const std::string& settings) = 0;  // "19200,E,7,1"
   virtual bool SetDTREnable(bool on) = 0;
   virtual bool SetRTSEnable(bool on) = 0;
   virtual bool SetPortOpen(bool open) = 0;  // opens / closes port CommPort()
   virtual bool PortOpen() const = 0;
-  virtual bool SetInputLen(int n) = 0;      // 0: Input takes everything waiting
+  virtual bool SetInputLen(int n) = 0;  // 0: Input takes everything waiting
   virtual bool Output(const std::string& text) = 0;
   // Characters waiting; -1 when the operation failed.
   virtual int InBufferCount() = 0;

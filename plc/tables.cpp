@@ -1,11 +1,10 @@
 // The PLC link's module-level tables, their program-start values and their
 // names in the variable registry.
-#include "plc/tables.h"
-
 #include <algorithm>
 #include <iterator>
 
 #include "core/registry.h"
+#include "plc/tables.h"
 #include "plc/water_outputs.h"
 
 namespace dp {

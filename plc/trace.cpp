@@ -1,23 +1,21 @@
 // Frame trace, link counters and the ring of the last frames.
-#include "plc/trace.h"
-
-#include "plc/link_watch.h"
-
 #include <cstdio>
 #include <memory>
 #include <utility>
 
 #include "core/clock.h"
 #include "core/registry.h"
+#include "plc/link_watch.h"
+#include "plc/trace.h"
 
 namespace dp::plc {
 
 namespace {
 
-constexpr const char* kControlNames[32] = {
-    "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
-    "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
-    "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+constexpr const char* kControlNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                           "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                           "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                           "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
 
 TraceSink& Sink() {
   static TraceSink sink;

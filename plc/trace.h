@@ -37,15 +37,15 @@ std::string TraceLine(double timeOfDay, char direction, std::string_view chars);
 
 // ---- Counters and the frame ring ----------------------------------------------
 struct LinkCounters {
-  int32_t Transactions = 0;   // frames sent
-  int32_t Rejected = 0;       // requests refused before sending (register, count)
-  int32_t Timeouts = 0;       // reply waits that ran out
-  int32_t NoReplies = 0;      // ... with nothing received
-  int32_t ShortReplies = 0;   // ... with part of a reply
-  int32_t BadChecksums = 0;   // complete replies refused: STX, command, ETX or checksum
-                              // wrong, or a status or item character not a digit
-  int32_t Discarded = 0;      // stale characters taken off the line before a request
-  int32_t PortErrors = 0;     // transactions in which a port operation failed
+  int32_t Transactions = 0;  // frames sent
+  int32_t Rejected = 0;      // requests refused before sending (register, count)
+  int32_t Timeouts = 0;      // reply waits that ran out
+  int32_t NoReplies = 0;     // ... with nothing received
+  int32_t ShortReplies = 0;  // ... with part of a reply
+  int32_t BadChecksums = 0;  // complete replies refused: STX, command, ETX or checksum
+                             // wrong, or a status or item character not a digit
+  int32_t Discarded = 0;     // stale characters taken off the line before a request
+  int32_t PortErrors = 0;    // transactions in which a port operation failed
 };
 LinkCounters& Counters();
 

@@ -23,8 +23,8 @@
 
 #include "core/clock.h"
 #include "core/stop_request.h"
-#include "plc/link_watch.h"
 #include "plc/frame.h"
+#include "plc/link_watch.h"
 #include "plc/qx09plc.h"
 #include "plc/tables.h"
 #include "plc/trace.h"

@@ -1,10 +1,10 @@
 // The estimate of a valve from its weighed shots (valve_estimate.h).
-#include "plc/valve_estimate.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
+
+#include "plc/valve_estimate.h"
 
 namespace dp::plc {
 
@@ -30,14 +30,15 @@ double WeightedMedian(std::vector<std::pair<double, double>>& vw) {
   for (size_t i = 0; i < vw.size(); ++i) {
     run += vw[i].second;
     if (run > half * (1 + 1e-12)) return vw[i].first;
-    if (run >= half * (1 - 1e-12)) return i + 1 < vw.size() ? 0.5 * (vw[i].first + vw[i + 1].first) : vw[i].first;
+    if (run >= half * (1 - 1e-12))
+      return i + 1 < vw.size() ? 0.5 * (vw[i].first + vw[i + 1].first) : vw[i].first;
   }
   return vw.back().first;
 }
 
 bool Evidence(const ShotRecord& r) {
-  return r.settled && !r.disturbed && std::isfinite(r.seconds) && std::isfinite(r.grams) && r.seconds > 0 &&
-         r.grams >= 0;
+  return r.settled && !r.disturbed && std::isfinite(r.seconds) && std::isfinite(r.grams) &&
+         r.seconds > 0 && r.grams >= 0;
 }
 
 struct Line {
@@ -72,7 +73,8 @@ Line RobustStart(const std::vector<Point>& pts, const EstimateRules& rules, bool
   for (size_t i = 0; i < n; ++i)
     for (size_t j = i + 1; j < n; ++j) {
       const double ds = pts[j].s - pts[i].s;
-      if (std::fabs(ds) > gap && std::fabs(ds) > 0) scratch.emplace_back((pts[j].g - pts[i].g) / ds, pts[i].w * pts[j].w);
+      if (std::fabs(ds) > gap && std::fabs(ds) > 0)
+        scratch.emplace_back((pts[j].g - pts[i].g) / ds, pts[i].w * pts[j].w);
     }
   if (scratch.size() < 3) return l;
   const double slope = WeightedMedian(scratch);
@@ -90,8 +92,8 @@ Line RobustStart(const std::vector<Point>& pts, const EstimateRules& rules, bool
 
 // Weighted least squares over the kept points: the line when its offset can
 // be fitted (and is sane), else the rate through the origin.
-Line LeastSquares(const std::vector<Point>& pts, const std::vector<char>& keep, const EstimateRules& rules,
-                  bool spread) {
+Line LeastSquares(const std::vector<Point>& pts, const std::vector<char>& keep,
+                  const EstimateRules& rules, bool spread) {
   double sw = 0, ss = 0, sg = 0;
   for (size_t i = 0; i < pts.size(); ++i)
     if (keep[i]) sw += pts[i].w, ss += pts[i].w * pts[i].s, sg += pts[i].w * pts[i].g;
@@ -135,7 +137,8 @@ const char* NotLearnedText(NotLearned why) {
     case NotLearned::TooShort: return "its shots are too short to say anything";
     case NotLearned::TooScattered: return "its shots scatter too widely";
     case NotLearned::OffCalibration: return "the learned flow is too far off the calibration";
-    case NotLearned::NoCalibration: return "it has no calibration to check the learned flow against";
+    case NotLearned::NoCalibration:
+      return "it has no calibration to check the learned flow against";
   }
   return "?";
 }
@@ -150,7 +153,8 @@ ValveEstimate EstimateValve(std::span<const ShotRecord> shots, double now, float
   thread_local std::vector<char> keep;
   pts.clear();
   const double oldest = now - rules.recentDays * kSecondsPerDay;
-  for (auto it = shots.rbegin(); it != shots.rend() && static_cast<int>(pts.size()) < rules.maxShots; ++it) {
+  for (auto it = shots.rbegin();
+       it != shots.rend() && static_cast<int>(pts.size()) < rules.maxShots; ++it) {
     const ShotRecord& r = *it;
     if (!Evidence(r) || r.at < oldest) continue;
     if (r.seconds < rules.minSeconds || r.grams < rules.minGrams) {
@@ -164,9 +168,12 @@ ValveEstimate EstimateValve(std::span<const ShotRecord> shots, double now, float
   }
   const int n = static_cast<int>(pts.size());
   if (n < rules.minShots) {
-    if (n == 0 && e.shortShots == 0) e.why = NotLearned::NoShots;
-    else if (n + e.shortShots >= rules.minShots) e.why = NotLearned::TooShort;
-    else e.why = NotLearned::TooFew;
+    if (n == 0 && e.shortShots == 0)
+      e.why = NotLearned::NoShots;
+    else if (n + e.shortShots >= rules.minShots)
+      e.why = NotLearned::TooShort;
+    else
+      e.why = NotLearned::TooFew;
     e.shots = n;
     return e;
   }
@@ -182,7 +189,8 @@ ValveEstimate EstimateValve(std::span<const ShotRecord> shots, double now, float
   const double centre = WeightedMedian(scratch);
   for (auto& r : scratch) r.first = std::fabs(r.first - centre);
   const double sigma0 = kMadToSigma * WeightedMedian(scratch);
-  const double band = std::max(static_cast<double>(rules.outlierSigmas) * sigma0, static_cast<double>(rules.outlierFloor));
+  const double band = std::max(static_cast<double>(rules.outlierSigmas) * sigma0,
+                               static_cast<double>(rules.outlierFloor));
   keep.assign(pts.size(), 0);
   int kept = 0;
   for (size_t i = 0; i < pts.size(); ++i) {
@@ -211,11 +219,16 @@ ValveEstimate EstimateValve(std::span<const ShotRecord> shots, double now, float
   e.outliers = n - kept;
   if (e.fitted && calibratedFlow > 0) e.driftPercent = (e.flow / calibratedFlow - 1) * 100;
 
-  if (!e.fitted || kept < rules.minShots) e.why = NotLearned::TooFew;
-  else if (!(e.scatter <= rules.maxScatter)) e.why = NotLearned::TooScattered;
-  else if (!(calibratedFlow > 0)) e.why = NotLearned::NoCalibration;
-  else if (!(std::fabs(e.flow / calibratedFlow - 1) <= rules.maxDrift)) e.why = NotLearned::OffCalibration;
-  else e.why = NotLearned::None;
+  if (!e.fitted || kept < rules.minShots)
+    e.why = NotLearned::TooFew;
+  else if (!(e.scatter <= rules.maxScatter))
+    e.why = NotLearned::TooScattered;
+  else if (!(calibratedFlow > 0))
+    e.why = NotLearned::NoCalibration;
+  else if (!(std::fabs(e.flow / calibratedFlow - 1) <= rules.maxDrift))
+    e.why = NotLearned::OffCalibration;
+  else
+    e.why = NotLearned::None;
   return e;
 }
 
@@ -224,11 +237,13 @@ bool DriftedFromCalibration(const ValveEstimate& e, const EstimateRules& rules) 
          std::fabs(e.driftPercent) > kDriftWarnPercent;
 }
 
-void EstimateStops(std::span<const StopRecord> stops, double now, ValveEstimate& into, const EstimateRules& rules) {
+void EstimateStops(std::span<const StopRecord> stops, double now, ValveEstimate& into,
+                   const EstimateRules& rules) {
   thread_local std::vector<std::pair<double, double>> vw;
   vw.clear();
   const double oldest = now - rules.recentDays * kSecondsPerDay;
-  for (auto it = stops.rbegin(); it != stops.rend() && static_cast<int>(vw.size()) < rules.maxStops; ++it)
+  for (auto it = stops.rbegin(); it != stops.rend() && static_cast<int>(vw.size()) < rules.maxStops;
+       ++it)
     if (it->at >= oldest && std::isfinite(it->arrivedAfter)) vw.emplace_back(it->arrivedAfter, 1.0);
   into.stops = static_cast<int>(vw.size());
   into.stopLearned = false;

@@ -24,9 +24,9 @@ enum class ShotKind { Pulse, Share, OpenEnded, Metering };
 
 // One shot of a valve as the estimator takes it.
 struct ShotRecord {
-  double at = 0;           // s on the station's calendar (local time since 1970-01-01)
-  float seconds = 0;       // open time
-  float grams = 0;         // what arrived
+  double at = 0;      // s on the station's calendar (local time since 1970-01-01)
+  float seconds = 0;  // open time
+  float grams = 0;    // what arrived
   bool settled = false;
   bool disturbed = false;
   ShotKind kind = ShotKind::Pulse;
@@ -89,9 +89,9 @@ struct ValveEstimate {
   float driftPercent = 0;     // flow against the calibration, % (0 without either)
   // The stops of the open-ended fill.
   bool stopLearned = false;
-  float stopError = 0;        // g, median
-  float stopScatter = 0;      // g, 1 sigma (MAD × 1.4826)
-  int stops = 0;              // recent stops counted
+  float stopError = 0;    // g, median
+  float stopScatter = 0;  // g, 1 sigma (MAD × 1.4826)
+  int stops = 0;          // recent stops counted
 };
 
 // A learned flow this far off the calibration (%) asks for a recalibration.

@@ -3,8 +3,6 @@
 // database the first time the valve is asked for), its estimate refreshed
 // when a shot is noted, and the calibration wherever the estimate is not
 // trusted or `[dosing] learn` is off.
-#include "plc/valve_learning.h"
-
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include "core/log.h"
 #include "core/paths.h"
 #include "core/registry.h"
+#include "plc/valve_learning.h"
 #include "store/app_settings.h"
 #include "store/settings.h"
 #include "store/station_history.h"
@@ -86,7 +85,9 @@ struct Mirror {
     learned[valve] = e.trusted() ? 1 : 0;
     flow[valve] = e.fitted ? e.flow : 0;
     shots[valve] = static_cast<int16_t>(e.shots);
-    scatter[valve] = !e.fitted ? 0 : std::isfinite(e.scatter) ? e.scatter : -1;  // -1: beyond measure
+    scatter[valve] = !e.fitted                  ? 0
+                     : std::isfinite(e.scatter) ? e.scatter
+                                                : -1;  // -1: beyond measure
     drift[valve] = e.driftPercent;
     stopError[valve] = e.stopLearned ? e.stopError : 0;
   }
@@ -128,7 +129,8 @@ void Load(int valve, Valve& v) {
   f.last = static_cast<int>(kKeptShots);
   const DateTime now = CurrentDateTime();
   char since[16];
-  const int64_t days = DaysFromCivil(now.year, now.month, now.day) - static_cast<int64_t>(std::ceil(rules.recentDays));
+  const int64_t days = DaysFromCivil(now.year, now.month, now.day) -
+                       static_cast<int64_t>(std::ceil(rules.recentDays));
   int y = 0, m = 0, d = 0;
   CivilFromDays(days, y, m, d);
   std::snprintf(since, sizeof since, "%04d-%02d-%02d", y, m, d);
@@ -144,7 +146,8 @@ void Load(int valve, Valve& v) {
   f.last = static_cast<int>(kKeptStops);
   std::vector<store::StopErrorRow> stops;
   st = h->StopErrors(f, stops);
-  if (!st.ok()) Log().warn("valve {}: the stops of the open-ended fill cannot be read: {}", valve, st.error);
+  if (!st.ok())
+    Log().warn("valve {}: the stops of the open-ended fill cannot be read: {}", valve, st.error);
   for (const store::StopErrorRow& r : stops) {
     const double at = ShotTime(r.at);
     if (std::isfinite(at)) v.stops.push_back({at, r.missingAtStop, r.arrivedAfter});
@@ -175,7 +178,8 @@ Valve* ValveState(int valve) {
   Valve& v = l.valves[valve];
   if (!v.loaded) Load(valve, v);
   const float calibration = CalibratedFlow(valve);
-  if (!(v.calibrationUsed == calibration) || TheClock().Monotonic() - v.refreshedAt > kRefreshSeconds)
+  if (!(v.calibrationUsed == calibration) ||
+      TheClock().Monotonic() - v.refreshedAt > kRefreshSeconds)
     Refresh(valve, v, calibration);
   return &v;
 }
@@ -219,7 +223,8 @@ ShotKind ParseShotKind(const std::string& text) {
 double ShotTime(const std::string& at) {
   int y, mo, d, h, mi, s;
   char sep = 0;
-  if (at.size() != 19 || std::sscanf(at.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &sep, &h, &mi, &s) != 7 ||
+  if (at.size() != 19 ||
+      std::sscanf(at.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &sep, &h, &mi, &s) != 7 ||
       (sep != 'T' && sep != ' '))
     return NAN;
   return static_cast<double>(DaysFromCivil(y, mo, d)) * 86400 + h * 3600 + mi * 60 + s;
@@ -227,8 +232,8 @@ double ShotTime(const std::string& at) {
 
 double ShotTimeNow() {
   const DateTime t = CurrentDateTime();
-  return static_cast<double>(DaysFromCivil(t.year, t.month, t.day)) * 86400 + t.hour * 3600 + t.minute * 60 +
-         t.second + t.millisecond / 1000.0;
+  return static_cast<double>(DaysFromCivil(t.year, t.month, t.day)) * 86400 + t.hour * 3600 +
+         t.minute * 60 + t.second + t.millisecond / 1000.0;
 }
 
 void NoteValveShot(const ValveShotNote& shot) {
@@ -244,7 +249,8 @@ void NoteValveShot(const ValveShotNote& shot) {
   row.at = store::HistoryTimestamp();
   // Into memory first (reading the stored shots before this one joins them).
   if (Valve* v = ValveState(shot.valve)) {
-    v->shots.push_back({ShotTime(row.at), shot.seconds, shot.grams, shot.settled, shot.disturbed, shot.kind});
+    v->shots.push_back(
+        {ShotTime(row.at), shot.seconds, shot.grams, shot.settled, shot.disturbed, shot.kind});
     KeepNewest(v->shots, kKeptShots);
     Refresh(shot.valve, *v, CalibratedFlow(shot.valve));
   }

@@ -1,8 +1,7 @@
 // Start times of the timed outputs, as the PLC link keeps them.
-#include "plc/water_outputs.h"
-
 #include "core/clock.h"
 #include "plc/tables.h"
+#include "plc/water_outputs.h"
 
 namespace dp::plc {
 

@@ -3,11 +3,11 @@
 // (p999ap).
 #include "app/qxadwb.h"
 #include "core/format.h"
-#include "recipe/catalogue_pairs.h"
 #include "core/text.h"
-#include "store/captions.h"
+#include "recipe/catalogue_pairs.h"
 #include "recipe/recipe.h"
 #include "recipe/shelf_life.h"
+#include "store/captions.h"
 #include "store/dye_catalogue.h"
 #include "store/solution_record.h"
 #include "store/time_log.h"

@@ -4,8 +4,8 @@
 // the catalogue registers for the chosen bottle.
 #include "app/qxadwb.h"
 #include "core/format.h"
-#include "recipe/catalogue_pairs.h"
 #include "core/text.h"
+#include "recipe/catalogue_pairs.h"
 #include "recipe/recipe.h"
 #include "recipe/weights.h"
 #include "store/settings.h"
@@ -115,8 +115,7 @@ bool CheckConcentrationMatch(app::QXADWb& w) {
     w.Label4(2).SetBackColor(0);
     return true;
   }
-  const bool match =
-      w.MatchedPair != 0 && w.MatchedConcentration == SingleOf(w.Text1(2).Text());
+  const bool match = w.MatchedPair != 0 && w.MatchedConcentration == SingleOf(w.Text1(2).Text());
   if (!match) w.Command1(1).SetEnabled(false);
   w.Label4(2).SetBackColor(match ? 9 : 12);
   return match;

@@ -2,13 +2,13 @@
 // auto-water limit stored with the access code, the edit lock of the recipe
 // boxes, the ranges, the strength and match displays, and the unlocking of
 // the valve calibration.
-#include "store/access_code.h"
 #include "app/qxadwb.h"
 #include "core/text.h"
 #include "recipe/entry_rules.h"
 #include "recipe/recipe.h"
-#include "store/captions.h"
+#include "store/access_code.h"
 #include "store/caption_tables.h"
+#include "store/captions.h"
 #include "store/file44.h"
 #include "store/param_record.h"
 #include "store/record_text.h"
@@ -23,9 +23,7 @@ bool CodeBoxHoldsCode(const app::QXADWb& w) {
 }
 
 // The message of an edit refused by the lock, from the caption file.
-std::string EditLockMessage() {
-  return "<<<  " + Caption(kEntryCheckMessageRecord) + "   >>>";
-}
+std::string EditLockMessage() { return "<<<  " + Caption(kEntryCheckMessageRecord) + "   >>>"; }
 
 // Box 2: the pair search, and the corrected percent and the match check when
 // a catalogue entry is shown. False when nothing else is to happen.

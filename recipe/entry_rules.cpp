@@ -1,7 +1,6 @@
 // The ranges of the recipe entry boxes.
-#include "recipe/entry_rules.h"
-
 #include "core/text.h"
+#include "recipe/entry_rules.h"
 
 namespace dp::recipe {
 

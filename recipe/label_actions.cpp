@@ -13,7 +13,9 @@ namespace {
 constexpr int kBatchRows = 10;
 
 // A two-state label switch: "1" becomes "0", anything else "1".
-void ToggleSwitch(ui::Control& label) { label.SetCaption(Trimmed(label.Caption()) == "1" ? "0" : "1"); }
+void ToggleSwitch(ui::Control& label) {
+  label.SetCaption(Trimmed(label.Caption()) == "1" ? "0" : "1");
+}
 
 }  // namespace
 

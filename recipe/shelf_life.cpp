@@ -1,8 +1,7 @@
 // Shelf life left, for the bottle display and the grid colours.
-#include "recipe/shelf_life.h"
-
 #include "core/format.h"
 #include "core/text.h"
+#include "recipe/shelf_life.h"
 
 namespace dp::recipe {
 

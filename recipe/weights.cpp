@@ -1,9 +1,8 @@
 // The recipe calculation's arithmetic, step by step in the station's order.
-#include "recipe/weights.h"
-
 #include "core/format.h"
-#include "core/val.h"
 #include "core/text.h"
+#include "core/val.h"
+#include "recipe/weights.h"
 
 namespace dp::recipe {
 

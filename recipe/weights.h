@@ -29,24 +29,24 @@ float StrengthFactorOf(std::string_view record);
 
 // What the weight calculation reads.
 struct WeightInputs {
-  float capacity = 0;       // Text1(0)
-  float stock = 0;          // Text1(1)
-  float prep = 0;           // Text1(2)
-  float corrected = 0;      // Label4(80): corrected preparation percent
-  float cold = 0;           // Text1(3)
-  float hot = 0;            // Text1(4)
-  std::string use300g;      // Label4(68), as shown
+  float capacity = 0;          // Text1(0)
+  float stock = 0;             // Text1(1)
+  float prep = 0;              // Text1(2)
+  float corrected = 0;         // Label4(80): corrected preparation percent
+  float cold = 0;              // Text1(3)
+  float hot = 0;               // Text1(4)
+  std::string use300g;         // Label4(68), as shown
   int16_t defaultUse300g = 0;  // DispenseOptions[7]
   int16_t minimumStock = 0;    // DispenseOptions[9]: below 1 = no limit
 };
 
 // What it shows.
 struct WeightTargets {
-  float stockWeight = 0;              // StockWeight (kept also when the targets stay "---")
-  std::string target300 = "---";      // Label4(46)
-  std::string target3k = "---";       // Label4(47)
-  bool emptyWaterBoxes = false;       // Text1(3) and Text1(4) are emptied
-  bool setUse300g = false;            // Label4(68) takes use300gCaption
+  float stockWeight = 0;          // StockWeight (kept also when the targets stay "---")
+  std::string target300 = "---";  // Label4(46)
+  std::string target3k = "---";   // Label4(47)
+  bool emptyWaterBoxes = false;   // Text1(3) and Text1(4) are emptied
+  bool setUse300g = false;        // Label4(68) takes use300gCaption
   std::string use300gCaption;
 };
 

@@ -1,7 +1,5 @@
 // The batch list entry, the result formulas and the records a finished
 // batch is stored in.
-#include "run/batch_records.h"
-
 #include <cmath>
 
 #include "app/qxadwb.h"
@@ -10,6 +8,7 @@
 #include "core/log.h"
 #include "core/text.h"
 #include "core/val.h"
+#include "run/batch_records.h"
 #include "run/run_steps.h"
 #include "store/binary_fields.h"
 #include "store/param_record.h"
@@ -57,7 +56,9 @@ BatchResult ResultOf(float total, float missing, float percent) {
   return r;
 }
 
-bool InTolerance(const BatchResult& r) { return r.hasTotal && std::fabs(r.errorPercent) < kTolerancePercent; }
+bool InTolerance(const BatchResult& r) {
+  return r.hasTotal && std::fabs(r.errorPercent) < kTolerancePercent;
+}
 
 std::string ResultDateText() {
   const DateTime d = CurrentDateTime();
@@ -65,7 +66,8 @@ std::string ResultDateText() {
          Format(d.hour, "00") + ":" + Format(d.minute, "00");
 }
 
-bool StoreSolutionRecord(app::QXADWb& w, const Tick& t, const BatchResult& r, const std::string& date) {
+bool StoreSolutionRecord(app::QXADWb& w, const Tick& t, const BatchResult& r,
+                         const std::string& date) {
   const float* rec = &w.BatchTable[t.base];
   const int16_t bottle = CInt(rec[6]);
   if (bottle < 1) {
@@ -93,7 +95,9 @@ bool StoreSolutionRecord(app::QXADWb& w, const Tick& t, const BatchResult& r, co
   s.ManualAddition = Trimmed(w.Label4(71).Caption());
   SolutionRecord = s;
   const bool ok = AccessSolutionRecord(kSolutionPut, bottle);
-  if (!ok) Log().error("solution record of bottle {} of station {} could not be written", bottle, StationNumber);
+  if (!ok)
+    Log().error("solution record of bottle {} of station {} could not be written", bottle,
+                StationNumber);
   if (bottle != w.SelectedBottle) SolutionRecord = chosen;
   return ok;
 }

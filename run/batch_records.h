@@ -39,7 +39,8 @@ std::string ResultDateText();
 // current station (the fields of the record not set by a run as they were
 // read when the bottle was chosen). False when the record could not be
 // written.
-bool StoreSolutionRecord(app::QXADWb& w, const Tick& t, const BatchResult& r, const std::string& date);
+bool StoreSolutionRecord(app::QXADWb& w, const Tick& t, const BatchResult& r,
+                         const std::string& date);
 // Strength record of the selected bottle of an undiluted stock: the
 // strength factor of Text1(9), 1 when not positive.
 void StoreStrengthRecord(app::QXADWb& w);

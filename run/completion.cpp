@@ -76,10 +76,11 @@ bool State30(app::QXADWb& w, Tick& t) {
   const std::string date = ResultDateText();
   ShowResult(w, r, date, rec[15]);
   if (!StoreSolutionRecord(w, t, r, date))
-    ui::MsgBox("The result could not be stored in the solution record of the bottle.", ui::MsgButtons::Ok);
+    ui::MsgBox("The result could not be stored in the solution record of the bottle.",
+               ui::MsgButtons::Ok);
   if (ValueOf(w.Text1(1).Text()) == 100 && w.SelectedBottle >= 1) StoreStrengthRecord(w);
-  Log().info("batch row {} bottle {}: made {} g of {} g, {}% reached, error {}%", w.BatchTable[0], rec[6],
-             r.made, rec[9], r.concentration, r.errorPercent);
+  Log().info("batch row {} bottle {}: made {} g of {} g, {}% reached, error {}%", w.BatchTable[0],
+             rec[6], r.made, rec[9], r.concentration, r.errorPercent);
   WaterRun& water = ThisRunsWater();
   water.resultGross = BalanceTable[50];
   water.resultShown = true;
@@ -115,7 +116,8 @@ bool State31(app::QXADWb& w, Tick& t) {
     return Go(w, t, 31);
   }
   const float* rec = &w.BatchTable[t.base];
-  if (rec[2] == 100 && FullStrengthMode == 0 && rec[4] + rec[5] > 99) EnterInBatchList(w, t, kKindUndiluted);
+  if (rec[2] == 100 && FullStrengthMode == 0 && rec[4] + rec[5] > 99)
+    EnterInBatchList(w, t, kKindUndiluted);
   w.ZeroWeight[9] = 0;
   EndRun(w);
   return true;

@@ -1,11 +1,10 @@
 // The guidance ladder, the pour limits of the settings, and the progress
 // bar drawn in Picture1 while a pour runs.
-#include "run/guidance.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "app/qxadwb.h"
+#include "run/guidance.h"
 #include "run/run_common.h"
 #include "run/states.h"
 #include "store/settings.h"

@@ -20,9 +20,9 @@ void SendGuidance(const Guidance& g);
 
 // Acceptance limits of a pour, from DispenseOptions 1, 2 and 4.
 struct PourLimits {
-  float band = 0.9f;          // ratio from which a stable pour counts as in band
-  float pass = 0;             // dye ratio above which a dye-box pour is reached
-  float transferMin = 0.9f;   // least share of the dye that must reach the vessel
+  float band = 0.9f;         // ratio from which a stable pour counts as in band
+  float pass = 0;            // dye ratio above which a dye-box pour is reached
+  float transferMin = 0.9f;  // least share of the dye that must reach the vessel
 };
 PourLimits ReadPourLimits();
 

@@ -1,6 +1,4 @@
 // The run's batch history: one row per run, its curve, its water by method.
-#include "run/history_feed.h"
-
 #include <cmath>
 #include <map>
 #include <memory>
@@ -12,12 +10,13 @@
 #include "core/text.h"
 #include "core/val.h"
 #include "plc/tables.h"
-#include "store/settings.h"
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
 #include "run/batch_records.h"
+#include "run/history_feed.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
+#include "store/settings.h"
 #include "store/station_files.h"
 #include "store/station_history.h"
 #include "ui/msgbox.h"
@@ -31,10 +30,16 @@ enum class Method { None, Timed, OpenEnded, Bulk, Fine };
 // Which method fills the water in a state.
 Method MethodOfState(int16_t s) {
   switch (s) {
-    case 8: case 9: case 111: case 12: return Method::Timed;
-    case 11: case 119: return Method::OpenEnded;
-    case 19: case 20: return Method::Bulk;
-    case 21: case 23: return Method::Fine;
+    case 8:
+    case 9:
+    case 111:
+    case 12: return Method::Timed;
+    case 11:
+    case 119: return Method::OpenEnded;
+    case 19:
+    case 20: return Method::Bulk;
+    case 21:
+    case 23: return Method::Fine;
     default: return Method::None;
   }
 }
@@ -45,7 +50,7 @@ struct Running {
   float startedAt = 0;    // time of day
   float lastSample = -1;  // seconds since the start; -1 = none yet
   float lastTick = 0;     // seconds since the start of the previous tick
-  float lastGross5 = 0;  // balance 5's reading at the last stable tick
+  float lastGross5 = 0;   // balance 5's reading at the last stable tick
   Method lastMethod = Method::None;
   bool jobTimeLimit = false, jobStepLimit = false, jobRejected = false;
   int16_t highestState = 0;
@@ -54,7 +59,9 @@ struct Running {
 
 // The states that wait for the vessel (and the zeros before it): a run
 // cancelled in them never had one.
-bool BeforeTheVessel(int16_t s) { return s == 1 || s == 2 || s == 3 || s == 4 || s == 15 || s == 17; }
+bool BeforeTheVessel(int16_t s) {
+  return s == 1 || s == 2 || s == 3 || s == 4 || s == 15 || s == 17;
+}
 
 std::unique_ptr<Running>& Current() {
   static std::unique_ptr<Running> r;
@@ -247,9 +254,10 @@ void HistoryRunEnded(app::QXADWb& w, int16_t state) {
     StageOneRows()[row] = r.id;
   }
   // Not a number: the batch ended before anything was weighed as made.
-  const std::string made = std::isfinite(r.made) ? fmt::format("{} g made", r.made) : std::string("nothing made");
-  Log().info("batch {} ended: {} in state {} (bottle {}, {})", r.id, store::BatchEndText(r.end), state, r.bottle,
-             made);
+  const std::string made =
+      std::isfinite(r.made) ? fmt::format("{} g made", r.made) : std::string("nothing made");
+  Log().info("batch {} ended: {} in state {} (bottle {}, {})", r.id, store::BatchEndText(r.end),
+             state, r.bottle, made);
   if (!run->history) return;
   store::HistoryStatus s = run->history->FinishBatch(r);
   if (!s.ok()) TellHistoryProblem(s.error);

@@ -75,7 +75,8 @@ bool State6(app::QXADWb& w, Tick& t) {
   w.SetBackColor(Color::Palette(g.colour));
   ShowWeight(w.Label4(40), total, 5);
   if (!Stable(5)) return true;
-  if (w.AutoConfirm[0] == 1 && w.AutoConfirm[2] > 0 && held > w.AutoConfirmSeconds) w.ConfirmRequest = 1;
+  if (w.AutoConfirm[0] == 1 && w.AutoConfirm[2] > 0 && held > w.AutoConfirmSeconds)
+    w.ConfirmRequest = 1;
   if (w.ConfirmRequest != 1) return true;
   // Nothing in the vessel on the balance (it was lifted off, or nothing is
   // poured yet): there is no pour to accept, and a batch scaled to it would
@@ -169,9 +170,10 @@ bool State7(app::QXADWb& w, Tick& t) {
     w.ConfirmRequest = 0;
     w.ZeroWeight[9] = 0;
   }
-  const bool accepted = w.ZeroWeight[9] == 99999 ||
-                        (dyeRatio <= kDyeRatioMax && w.ConfirmRequest == 1 && transfer >= limits.transferMin) ||
-                        w.PourOverride == 1;
+  const bool accepted =
+      w.ZeroWeight[9] == 99999 ||
+      (dyeRatio <= kDyeRatioMax && w.ConfirmRequest == 1 && transfer >= limits.transferMin) ||
+      w.PourOverride == 1;
   if (!accepted) return true;
 
   w.PourOverride = 0;

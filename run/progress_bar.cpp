@@ -1,10 +1,9 @@
 // The vertical progress bar in Picture1.
-#include "run/progress_bar.h"
-
 #include <cmath>
 
 #include "app/qxadwb.h"
 #include "core/palette.h"
+#include "run/progress_bar.h"
 
 namespace dp::run {
 
@@ -24,7 +23,8 @@ void DrawProgressBar(app::QXADWb& w, float value, float scale) {
   p.Cls();
   p.DrawBox(0, Twips(1481.75f), 975, Twips(1581.75f), Color::Palette(12));   // 100 %
   p.DrawBox(0, Twips(2378.075f), 975, Twips(2478.075f), Color::Palette(7));  // 90 %
-  p.DrawBox(Twips(243.75f), Twips(kBarBottom - bar), Twips(682.5f), Twips(kBarBottom), Color::Palette(10));
+  p.DrawBox(Twips(243.75f), Twips(kBarBottom - bar), Twips(682.5f), Twips(kBarBottom),
+            Color::Palette(10));
 }
 
 }  // namespace dp::run

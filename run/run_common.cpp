@@ -1,8 +1,7 @@
 // Net weights, stable readings, alarm patterns and the end of a run.
-#include "run/run_common.h"
-
 #include "app/qxadwb.h"
 #include "plc/tables.h"
+#include "run/run_common.h"
 #include "store/settings.h"
 
 namespace dp::run {

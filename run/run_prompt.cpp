@@ -2,11 +2,10 @@
 // one text per group of states, the hold after a lifted vessel, and, once
 // a run has ended badly, what went wrong (until the next run begins).
 // A text that starts with '!' is shown as a warning.
-#include "run/run_prompt.h"
-
 #include "app/prompt_texts.h"
 #include "app/qxadwb.h"
 #include "core/format.h"
+#include "run/run_prompt.h"
 #include "run/run_steps.h"
 #include "run/water_run.h"
 
@@ -55,7 +54,8 @@ std::string PromptForRun(const app::QXADWb& w) {
 void PromptRunBegun() { lastEnd.clear(); }
 
 void PromptWaterShort(float missing) {
-  lastEnd = "!" + PromptText(Prompt::WaterShort) + " " + Format(missing, "##0.00") + PromptText(Prompt::Grams);
+  lastEnd = "!" + PromptText(Prompt::WaterShort) + " " + Format(missing, "##0.00") +
+            PromptText(Prompt::Grams);
 }
 
 void PromptResult(bool inTolerance) {

@@ -1,7 +1,5 @@
 // Blink colours, alarm pulses, weight displays, placement limits and the
 // hand-over to pouring.
-#include "run/run_steps.h"
-
 #include <cmath>
 
 #include "app/qxadwb.h"
@@ -9,6 +7,7 @@
 #include "core/log.h"
 #include "core/val.h"
 #include "run/run_common.h"
+#include "run/run_steps.h"
 #include "store/settings.h"
 
 namespace dp::run {
@@ -21,7 +20,9 @@ int BlinkColour(const Tick& t, float since, float threshold, int first, int seco
 
 void AlarmPulse(float seconds) { AlarmNow(seconds, seconds, 0); }
 
-void ShowWeight(ui::Control& c, float grams, int b) { c.SetCaption(Format(grams, BalanceFormat[b])); }
+void ShowWeight(ui::Control& c, float grams, int b) {
+  c.SetCaption(Format(grams, BalanceFormat[b]));
+}
 
 float Finite(float x) { return std::isfinite(x) ? x : 0.0f; }
 

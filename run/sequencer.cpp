@@ -28,12 +28,12 @@ struct Check {
 // The order matters: a transition that goes on lets a later check run in
 // the same tick.
 constexpr Check kChecks[] = {
-    {1, 0, State1},      {2, 3, State2},     {3, 0, State3},     {4, 3, State4},
-    {66, 2.5f, State66}, {67, 2.5f, State67}, {68, 0, State68},  {6, 0, State6},
-    {7, 0, State7},      {8, 2.5f, State8},  {9, 2.5f, State9},  {10, 2.5f, State10},
+    {1, 0, State1},      {2, 3, State2},        {3, 0, State3},      {4, 3, State4},
+    {66, 2.5f, State66}, {67, 2.5f, State67},   {68, 0, State68},    {6, 0, State6},
+    {7, 0, State7},      {8, 2.5f, State8},     {9, 2.5f, State9},   {10, 2.5f, State10},
     {11, 3, State11},    {111, 2.5f, State111}, {12, 2.5f, State12}, {15, 2.5f, State15},
-    {17, 3, State17},    {18, 0, State18},   {119, 3, State119}, {19, 2.5f, State19},
-    {20, 2.5f, State20}, {21, 2.5f, State21}, {23, 2.5f, State23}, {30, 2.5f, State30},
+    {17, 3, State17},    {18, 0, State18},      {119, 3, State119},  {19, 2.5f, State19},
+    {20, 2.5f, State20}, {21, 2.5f, State21},   {23, 2.5f, State23}, {30, 2.5f, State30},
     {31, 2.5f, State31},
 };
 

@@ -20,7 +20,8 @@ constexpr int kBatchRows = 10;
 void ClearListedRow(app::QXADWb& w, const Tick& t) {
   const int row = CInt(w.BatchTable[t.base + 20]);
   if (row >= 1 && row <= kBatchRows) {
-    for (app::ControlArray* column : {&w.Label7, &w.Label8, &w.Label9, &w.Label10, &w.Label11, &w.Label15})
+    for (app::ControlArray* column :
+         {&w.Label7, &w.Label8, &w.Label9, &w.Label10, &w.Label11, &w.Label15})
       (*column)(row - 1).SetCaption("");
   }
   w.BatchTable[t.base + 20] = 0;

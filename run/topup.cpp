@@ -71,7 +71,8 @@ void PostDoseJob(app::QXADWb& w, const Tick& t, const DosePost& p) {
 
 // Ended, status set, and its valve no longer reported running.
 bool JobFinished() {
-  return !(Job(1) > 0) && Job(10) != kRunning && plc::OutputStartTime(static_cast<int>(Job(7))) == 0;
+  return !(Job(1) > 0) && Job(10) != kRunning &&
+         plc::OutputStartTime(static_cast<int>(Job(7))) == 0;
 }
 
 // A job the link refused never ran: nothing to book. The operator learns what
@@ -80,8 +81,8 @@ bool ReportRejectedJob(app::QXADWb& w, const Tick& t) {
   std::string why = plc::DoseRejectionText(kSlot);
   if (why.empty()) why = "the post was refused";
   Log().error("water top-up (state {}) not run: {}", w.RunState, why);
-  ui::MsgBox("Water top-up not run: " + why + ". Water still missing: " + Format(Record(w, t, 14), "##0.00") +
-             " g");
+  ui::MsgBox("Water top-up not run: " + why +
+             ". Water still missing: " + Format(Record(w, t, 14), "##0.00") + " g");
   return Go(w, t, 30, Leave::Keep);
 }
 
@@ -111,7 +112,9 @@ bool WeighDelivered() {
 // A job that ended short of its target on its own: the balance did not
 // settle (995), the valve gave too little (996), its time (997) or its
 // pulses (998) ran out.
-bool GaveUp(float status) { return status == 995 || status == 996 || status == 997 || status == 998; }
+bool GaveUp(float status) {
+  return status == 995 || status == 996 || status == 997 || status == 998;
+}
 
 const char* GiveUpReason(float status) {
   if (status == 995) return "the balance did not settle after a pulse";
@@ -140,10 +143,10 @@ bool StopWaterShort(app::QXADWb& w, const Tick& t, float status) {
   w.StopWaterOutputs();
   const std::string missing = Format(Record(w, t, 14), "##0.00");
   PromptWaterShort(Record(w, t, 14));
-  Log().error("water stopped with {} g missing (state {}, job status {}): {}", missing, w.RunState, Job(10),
-              GiveUpReason(status));
-  ui::MsgBox(std::string("Water stopped: ") + GiveUpReason(status) + " (valve " + Format(Job(7), "##0") +
-             "). Water still missing: " + missing + " g");
+  Log().error("water stopped with {} g missing (state {}, job status {}): {}", missing, w.RunState,
+              Job(10), GiveUpReason(status));
+  ui::MsgBox(std::string("Water stopped: ") + GiveUpReason(status) + " (valve " +
+             Format(Job(7), "##0") + "). Water still missing: " + missing + " g");
   if (!w.IsLoaded() || w.RunState == 0) return true;  // ended meanwhile
   return Go(w, t, 30, Leave::Keep);
 }
@@ -203,8 +206,8 @@ bool State20(app::QXADWb& w, Tick& t) {
   if (GaveUp(status) && Record(w, t, 14) >= BulkLimit(t)) {
     WaterRun& water = ThisRunsWater();
     if (++water.bulkGiveUps <= kBulkRetries) {
-      Log().warn("bulk top-up gave up ({}) with {:.2f} g missing: {}; a fresh bulk job follows", status,
-                 Record(w, t, 14), GiveUpReason(status));
+      Log().warn("bulk top-up gave up ({}) with {:.2f} g missing: {}; a fresh bulk job follows",
+                 status, Record(w, t, 14), GiveUpReason(status));
       if (Job(7) == 11) w.HotOnlyFlag = 11;
       return Go(w, t, 19);
     }
@@ -230,7 +233,8 @@ bool State23(app::QXADWb& w, Tick& t) {
   if (Job(10) == plc::kDoseRejected) return ReportRejectedJob(w, t);
   if (EndedUnsettled() && !WeighDelivered()) return true;
   if (Job(10) == 997 || Job(10) == 998) {
-    ui::MsgBox(Format(Job(10), "000") + " (  997 >" + Format(Job(8), "##0") + " )" + "( 998 > 15 )");
+    ui::MsgBox(Format(Job(10), "000") + " (  997 >" + Format(Job(8), "##0") + " )" +
+               "( 998 > 15 )");
     if (!w.IsLoaded() || w.RunState != 23) return true;  // ended meanwhile
   }
   Record(w, t, 14) = Record(w, t, 14) - Delivered();

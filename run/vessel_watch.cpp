@@ -49,7 +49,9 @@ bool InWaterState(int16_t state) {
 
 // The states in which the vessel is meant to be lifted or handled: the
 // pour, the ends of stage 1 and of the batch.
-bool LiftExpected(int16_t state) { return state == 6 || state == 7 || state == 10 || state == 30 || state == 31; }
+bool LiftExpected(int16_t state) {
+  return state == 6 || state == 7 || state == 10 || state == 30 || state == 31;
+}
 
 bool WaterUnderWay(const app::QXADWb& w) {
   if (InWaterState(w.RunState)) return true;
@@ -58,9 +60,11 @@ bool WaterUnderWay(const app::QXADWb& w) {
 }
 
 void Hold(app::QXADWb& w, const Tick& t, WaterRun& water) {
-  Log().warn("vessel lifted during the water (state {}): balance 5 at {:.2f} g, the water started at {:.2f} g; "
-             "every water output stopped",
-             w.RunState, BalanceTable[50], water.vesselStartGross);
+  Log().warn(
+      "vessel lifted during the water (state {}): balance 5 at {:.2f} g, the water started at "
+      "{:.2f} g; "
+      "every water output stopped",
+      w.RunState, BalanceTable[50], water.vesselStartGross);
   EndDoseJobForLift();
   w.StopWaterOutputs();
   TimedWaterInterrupted();
@@ -71,9 +75,10 @@ void Hold(app::QXADWb& w, const Tick& t, WaterRun& water) {
   water.held = true;
   water.heldAlarmAt = t.now;
   AlarmNow(3, 3, 0);
-  ui::MsgBox("The vessel was lifted while the water ran: every valve is stopped. "
-             "Put the vessel back on the 3 kg balance to go on.",
-             ui::MsgButtons::Ok);
+  ui::MsgBox(
+      "The vessel was lifted while the water ran: every valve is stopped. "
+      "Put the vessel back on the 3 kg balance to go on.",
+      ui::MsgButtons::Ok);
 }
 
 // The vessel stands again with at least what it held when the water began,
@@ -104,12 +109,13 @@ void WeighSpill(const app::QXADWb& w, WaterRun& water) {
 // the vessel came back before the bare pan settled, the spill is what the
 // settled reading shows beyond the most the vessel weighed before the lift.
 void DiscountSpill(app::QXADWb& w, const WaterRun& water) {
-  const float g = water.spillWeighed ? water.spill : std::fmax(0.0f, BalanceTable[50] - water.vesselMostGross);
+  const float g =
+      water.spillWeighed ? water.spill : std::fmax(0.0f, BalanceTable[50] - water.vesselMostGross);
   if (!(g > 0)) return;
   Log().info("{:.2f} g of water fell on the pan while the vessel was off: not counted", g);
-  w.WaterStartGross += g;                                   // the open-ended fill
-  if (w.RunState == 12) w.ZeroWeight[5] += g;               // the timed water
-  if (w.RunState == 9) w.PlacementWeights[0] += g;           // stage 1 by time
+  w.WaterStartGross += g;                           // the open-ended fill
+  if (w.RunState == 12) w.ZeroWeight[5] += g;       // the timed water
+  if (w.RunState == 9) w.PlacementWeights[0] += g;  // stage 1 by time
   if (w.RunState == 9) w.PlacementWeights[1] += g;
   if (w.RunState == 20 || w.RunState == 23) DoseJobTable[99] += g;  // a top-up job
 }
@@ -130,7 +136,8 @@ bool VesselWatch(app::QXADWb& w, Tick& t) {
       water.vesselMostGross = w5;
     }
     if (w5 > water.vesselMostGross) water.vesselMostGross = w5;
-    const bool lifted = w5 < water.vesselStartGross - kBelowStart || w5 < water.vesselMostGross - VesselLimit();
+    const bool lifted =
+        w5 < water.vesselStartGross - kBelowStart || w5 < water.vesselMostGross - VesselLimit();
     if (!lifted) return false;
     Hold(w, t, water);
     return true;
@@ -143,11 +150,13 @@ bool VesselWatch(app::QXADWb& w, Tick& t) {
     }
     return true;
   }
-  const ui::MsgResult answer = ui::MsgBox(
-      "The vessel is back on the balance. Go on with the water? (No cancels the batch.)", ui::MsgButtons::YesNo);
+  const ui::MsgResult answer =
+      ui::MsgBox("The vessel is back on the balance. Go on with the water? (No cancels the batch.)",
+                 ui::MsgButtons::YesNo);
   if (!w.IsLoaded() || w.RunState == 0) return true;  // ended meanwhile
   if (answer != ui::MsgResult::Yes) {
-    Log().info("batch cancelled after the vessel was lifted during the water (state {})", w.RunState);
+    Log().info("batch cancelled after the vessel was lifted during the water (state {})",
+               w.RunState);
     EndRun(w);
     return true;
   }

@@ -1,7 +1,5 @@
 // The dose job monitor window: its description, members, load, position
 // record, captions and buttons. The refresh is in w300_refresh.cpp.
-#include "run/w300.h"
-
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +9,7 @@
 #include "core/val.h"
 #include "plc/dose_control.h"
 #include "plc/tables.h"
+#include "run/w300.h"
 #include "run/w300_place.h"
 #include "store/caption_tables.h"
 #include "store/captions.h"
@@ -39,8 +38,9 @@ int32_t Clamp(int32_t v, int32_t hi) { return v < 0 ? 0 : v > hi ? hi : v; }
 // of this program; a record blank in the current language keeps the
 // built-in caption.
 constexpr CaptionEntry kFigureCaptions[] = {
-    {"Label2", 0, 2410}, {"Label2", 1, 2411}, {"Label2", 2, 2412}, {"Label2", 5, 2413}, {"Label2", 6, 2414},
-    {"Label2", 7, 2111}, {"Label2", 8, 2415}, {"Label2", 9, 2416}, {"Label2", 12, 2417},
+    {"Label2", 0, 2410}, {"Label2", 1, 2411}, {"Label2", 2, 2412},
+    {"Label2", 5, 2413}, {"Label2", 6, 2414}, {"Label2", 7, 2111},
+    {"Label2", 8, 2415}, {"Label2", 9, 2416}, {"Label2", 12, 2417},
 };
 
 }  // namespace
@@ -109,15 +109,17 @@ void W300::getput(int16_t mode, int16_t record) {
   const int32_t left = Left(), top = Top();
   if (left == MonitorLeft && top == MonitorTop) return;
   ParamRecord = std::string(kParamRecordLength, ' ');
-  ParamRecord.replace(0, 10, Format(static_cast<double>(left), "00000") + Format(static_cast<double>(top), "00000"));
+  ParamRecord.replace(
+      0, 10,
+      Format(static_cast<double>(left), "00000") + Format(static_cast<double>(top), "00000"));
   ParamRecord.resize(kParamRecordLength, ' ');
   AccessParamRecord(kParamPut, record, kPositionFile);
 }
 
 void W300::KeepFiguresInSight() {
-  const ScreenPlace place =
-      ClearPlace({MonitorLeft, MonitorTop}, Width(), Height() + kWindowFrameTop, MainWindowFiguresOnScreen(),
-                 ui::Desktop::Get().ScreenWidth(), ui::Desktop::Get().ScreenHeight());
+  const ScreenPlace place = ClearPlace(
+      {MonitorLeft, MonitorTop}, Width(), Height() + kWindowFrameTop, MainWindowFiguresOnScreen(),
+      ui::Desktop::Get().ScreenWidth(), ui::Desktop::Get().ScreenHeight());
   if (place.left == MonitorLeft && place.top == MonitorTop) return;
   // Kept as the place read, so the record is only rewritten when the
   // operator moves the window.
@@ -142,7 +144,8 @@ void W300::Command1_Click(int index) {
 void ShowDoseMonitor() {
   // Still open from the job before (it closes a second after a job ended):
   // it shows the new one from now on.
-  if (auto* open = dynamic_cast<W300*>(ui::Desktop::Get().FindForm("w300")); open && open->IsLoaded())
+  if (auto* open = dynamic_cast<W300*>(ui::Desktop::Get().FindForm("w300"));
+      open && open->IsLoaded())
     open->ShowPostedJob();
   ui::Desktop::Get().Show("w300", false);
 }

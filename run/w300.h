@@ -15,14 +15,15 @@
 namespace dp::run {
 
 struct W300Members {
-  int16_t MonitorSlot = 0;        // dose job slot and balance shown (5)
-  float MonitorDelivered = 0;     // grams the job delivered so far
-  float MonitorCloseClock = 0;    // time of day the job was seen ended, 0 = not yet
-  int32_t MonitorLeft = 0;        // position read from the position record
+  int16_t MonitorSlot = 0;      // dose job slot and balance shown (5)
+  float MonitorDelivered = 0;   // grams the job delivered so far
+  float MonitorCloseClock = 0;  // time of day the job was seen ended, 0 = not yet
+  int32_t MonitorLeft = 0;      // position read from the position record
   int32_t MonitorTop = 0;
 };
 
-#define W300_MEMBERS(X) X(MonitorSlot) X(MonitorDelivered) X(MonitorCloseClock) X(MonitorLeft) X(MonitorTop)
+#define W300_MEMBERS(X) \
+  X(MonitorSlot) X(MonitorDelivered) X(MonitorCloseClock) X(MonitorLeft) X(MonitorTop)
 
 class W300 : public ui::Form, public W300Members {
  public:

@@ -1,11 +1,10 @@
 // The monitor's opening place: the search for the nearest place clear of
 // the main window's weights, water progress and result.
-#include "run/w300_place.h"
-
 #include <cstdint>
 #include <limits>
 
 #include "app/qxadwb.h"
+#include "run/w300_place.h"
 
 namespace dp::run {
 
@@ -21,12 +20,15 @@ bool CoversAny(const ScreenRect& r, const std::vector<ScreenRect>& keepClear) {
   return false;
 }
 
-ScreenRect At(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+ScreenRect At(int left, int top, int width, int height) {
+  return {left, top, left + width, top + height};
+}
 
 }  // namespace
 
-ScreenPlace ClearPlace(ScreenPlace wanted, int width, int height, const std::vector<ScreenRect>& keepClear,
-                       int screenWidth, int screenHeight, int step) {
+ScreenPlace ClearPlace(ScreenPlace wanted, int width, int height,
+                       const std::vector<ScreenRect>& keepClear, int screenWidth, int screenHeight,
+                       int step) {
   if (!CoversAny(At(wanted.left, wanted.top, width, height), keepClear)) return wanted;
   if (step < 1) step = 1;
   ScreenPlace best = wanted;

@@ -26,8 +26,9 @@ struct ScreenPlace {
 // place nearest to it, on a grid of `step` twips through it, where the window lies
 // wholly on the screen (screenWidth x screenHeight) and covers none of them.
 // `wanted` again when the screen has no such place.
-ScreenPlace ClearPlace(ScreenPlace wanted, int width, int height, const std::vector<ScreenRect>& keepClear,
-                       int screenWidth, int screenHeight, int step = 120);
+ScreenPlace ClearPlace(ScreenPlace wanted, int width, int height,
+                       const std::vector<ScreenRect>& keepClear, int screenWidth, int screenHeight,
+                       int step = 120);
 
 // Twips a window's frame may add above its client area (a title bar at the
 // station's zoom, with room to spare): the form's height is its client's.

@@ -30,7 +30,8 @@ bool SameDrawing(const ui::Control& p, const ui::DrawOp (&boxes)[2]) {
   for (size_t i = 0; i < 2; ++i) {
     const ui::DrawOp& a = d[i];
     const ui::DrawOp& b = boxes[i];
-    if (a.kind != b.kind || a.x1 != b.x1 || a.y1 != b.y1 || a.x2 != b.x2 || a.y2 != b.y2 || !(a.color == b.color))
+    if (a.kind != b.kind || a.x1 != b.x1 || a.y1 != b.y1 || a.x2 != b.x2 || a.y2 != b.y2 ||
+        !(a.color == b.color))
       return false;
   }
   return true;
@@ -87,7 +88,8 @@ void W300::ShowJob(float now) {
   ShowValue(7, BalanceTable[b + 4], "###0.00");
   // 5., 6.
   const float reading = BalanceTable[b + 10];
-  MonitorDelivered = BalanceSign[k] != 0 ? DoseJobTable[j + 19] - reading : reading - DoseJobTable[j + 19];
+  MonitorDelivered =
+      BalanceSign[k] != 0 ? DoseJobTable[j + 19] - reading : reading - DoseJobTable[j + 19];
   const float target = DoseJobTable[j + 11];
   float missing = target - MonitorDelivered;
   if (target == 0) return;  // no target: nothing to measure against
@@ -111,8 +113,8 @@ void W300::ShowJob(float now) {
   const float bar = MonitorDelivered / target * mark;
   const ui::DrawOp boxes[2] = {
       {ui::DrawOp::Box, 0, 90, static_cast<int>(std::lround(bar)), 210, Color::Palette(12)},
-      {ui::DrawOp::Box, static_cast<int>(std::lround(mark)), 0, static_cast<int>(std::lround(mark + markWidth)),
-       p.Height(), Color::Palette(11)},
+      {ui::DrawOp::Box, static_cast<int>(std::lround(mark)), 0,
+       static_cast<int>(std::lround(mark + markWidth)), p.Height(), Color::Palette(11)},
   };
   if (SameDrawing(p, boxes)) return;
   p.Cls();

@@ -74,11 +74,13 @@ float FineShareGrams() { return std::fmax(kLeastFineGrams, kFineShareSeconds * F
 
 bool EndForMissingCalibration(app::QXADWb& w, int valve) {
   const int v = (valve - 1) * 6;
-  Log().error("run in state {} ended: valve {} has no calibration (ValveTable {} seconds, {} grams)",
-              w.RunState, valve, v + 1, v + 2);
+  Log().error(
+      "run in state {} ended: valve {} has no calibration (ValveTable {} seconds, {} grams)",
+      w.RunState, valve, v + 1, v + 2);
   EndRun(w);
   AlarmNow(1, 1, 0);
-  ui::MsgBox("Valve " + std::to_string(valve) + " has no calibration: the water cannot be filled by time. "
+  ui::MsgBox("Valve " + std::to_string(valve) +
+             " has no calibration: the water cannot be filled by time. "
              "Calibrate the valve, then make the batch again.");
   return true;
 }

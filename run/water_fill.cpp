@@ -90,13 +90,15 @@ bool State11(app::QXADWb& w, Tick& t) {
   // The smaller share runs for its computed time: it needs its valve's rate.
   float smallerSeconds = 0;
   const bool coldOpen = shares.cold >= shares.hot;
-  if (!ShareSeconds(coldOpen ? 11 : 12, coldOpen ? hotGrams : coldGrams, coldOpen ? t.hotRate : t.coldRate,
-                    smallerSeconds))
+  if (!ShareSeconds(coldOpen ? 11 : 12, coldOpen ? hotGrams : coldGrams,
+                    coldOpen ? t.hotRate : t.coldRate, smallerSeconds))
     return EndForMissingCalibration(w, coldOpen ? 11 : 12);
   if (shares.cold > 0) TimedOutputTable[12] = OpenEndedSeconds(coldGrams, ValveFlow(12));
   if (shares.hot > 0) TimedOutputTable[11] = OpenEndedSeconds(hotGrams, ValveFlow(11));
-  if (coldOpen) TimedOutputTable[11] = smallerSeconds;
-  else TimedOutputTable[12] = smallerSeconds;
+  if (coldOpen)
+    TimedOutputTable[11] = smallerSeconds;
+  else
+    TimedOutputTable[12] = smallerSeconds;
   w.WaterExtraMargin = std::fabs(hotGrams - coldGrams) < 3 ? 30 : 0;
   StartOpenEnded(w);
   return true;

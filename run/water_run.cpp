@@ -1,10 +1,9 @@
 // The water steps' own state for the batch that runs (water_run.h).
-#include "run/water_run.h"
-
 #include <cmath>
 
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
+#include "run/water_run.h"
 
 namespace dp::run {
 
@@ -16,7 +15,8 @@ void WaterStop::Take(float missingNow, float addedNow) {
   pending = true;
   missing = missingNow;
   added = addedNow;
-  for (int ch = 11; ch <= 13; ++ch) flows[ch] = plc::OutputBusy(ch) ? std::fmax(plc::ValveFor(ch).flow, 0.0f) : 0;
+  for (int ch = 11; ch <= 13; ++ch)
+    flows[ch] = plc::OutputBusy(ch) ? std::fmax(plc::ValveFor(ch).flow, 0.0f) : 0;
 }
 
 void WaterStop::Teach(float addedNow) {

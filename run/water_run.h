@@ -39,7 +39,8 @@ struct WaterRun {
   float heldAlarmAt = 0;
   bool vesselReturning = false;  // back on the balance, its reading awaited
   float spill = 0;
-  bool spillWeighed = false;  // the bare pan settled while the vessel was off  // grams that fell on the bare pan while the vessel was off
+  bool spillWeighed = false;  // the bare pan settled while the vessel was off  // grams that fell
+                              // on the bare pan while the vessel was off
   // Balance 5 when the result was shown; 0: no result yet.
   float resultGross = 0;
   bool resultShown = false;

@@ -51,10 +51,10 @@ bool HotOrColdRunning() { return plc::OutputStartTime(11) != 0 || plc::OutputSta
 
 // The timed water of states 111 and 12 as the watch follows it.
 struct TimedWatch {
-  float startGross = 0;  // balance 5 when the valves opened
-  float target = 0;      // grams the shares were timed for
+  float startGross = 0;   // balance 5 when the valves opened
+  float target = 0;       // grams the shares were timed for
   float seconds[2] = {};  // valve 11, 12 open seconds
-  bool stopped = false;  // the watch stopped them before their time
+  bool stopped = false;   // the watch stopped them before their time
   // The whole water, timed only as a bound: the watch stops it this far
   // short of the target (the valves' learned stop margin); 0: the 95 %.
   float learnedMargin = 0;
@@ -73,8 +73,10 @@ float StopAllowance() {
   for (int ch : {11, 12}) {
     if (!plc::OutputBusy(ch)) continue;
     const plc::ValveModel m = plc::ValveFor(ch);
-    if (m.stopLearned) grams += std::fmax(m.stopError, 0.0f) + 3 * m.stopScatter;
-    else grams += ValveFlow(ch) * kUnlearnedStopSeconds;
+    if (m.stopLearned)
+      grams += std::fmax(m.stopError, 0.0f) + 3 * m.stopScatter;
+    else
+      grams += ValveFlow(ch) * kUnlearnedStopSeconds;
   }
   return grams;
 }
@@ -135,7 +137,8 @@ bool State8(app::QXADWb& w, Tick& t) {
   if (w.ZeroPending3k > 0) return true;
   ShowWaterRunning(w);
   const WaterShares shares = ReadShares(w);
-  const float water = (Record(w, t, 9) - Record(w, t, 10) - w.BottomWaterWeight) * shares.Sum() / 100;
+  const float water =
+      (Record(w, t, 9) - Record(w, t, 10) - w.BottomWaterWeight) * shares.Sum() / 100;
   int valve = 0;
   if (!OpenValvesFor(shares, water, t, valve)) return EndForMissingCalibration(w, valve);
   w.Command1(1).SetEnabled(false);

@@ -1,6 +1,5 @@
 // Input delivery of the scenario runner.
 #include "script/actions.h"
-
 #include "script/targets.h"
 #include "ui/form.h"
 
@@ -41,8 +40,8 @@ ui::Control* Usable(const ControlRef& ref, bool needsFocus, std::string& error) 
     error = ref.Text() + " is disabled";
     return nullptr;
   }
-  if (needsFocus && c->Kind() != ui::ControlKind::TextBox && c->Kind() != ui::ControlKind::CommandButton &&
-      c->Kind() != ui::ControlKind::PictureBox) {
+  if (needsFocus && c->Kind() != ui::ControlKind::TextBox &&
+      c->Kind() != ui::ControlKind::CommandButton && c->Kind() != ui::ControlKind::PictureBox) {
     error = ref.Text() + " is a " + ui::KindName(c->Kind()) + ", which cannot take the focus";
     return nullptr;
   }
@@ -137,9 +136,7 @@ bool DeliverInput(const Command& cmd, std::string& error) {
       f->UserClose();
       return true;
     }
-    default:
-      error = "not an input command";
-      return false;
+    default: error = "not an input command"; return false;
   }
 }
 

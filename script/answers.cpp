@@ -1,6 +1,5 @@
 // Queued answers to message boxes.
 #include "script/answers.h"
-
 #include "script/tokens.h"
 
 namespace dp::script {
@@ -44,15 +43,15 @@ ui::MsgResult AnswerQueue::Ask(const ui::MsgBoxRequest& r) {
     if (Fits(r.buttons, a)) {
       result = a;
     } else if (onProblem) {
-      onProblem("message box " + Quote(r.text) + " has " + ButtonsName(r.buttons) + " buttons, but got the answer " +
-                AnswerName(a) + " queued at line " + std::to_string(line) + "; answered " +
-                AnswerName(result));
+      onProblem("message box " + Quote(r.text) + " has " + ButtonsName(r.buttons) +
+                " buttons, but got the answer " + AnswerName(a) + " queued at line " +
+                std::to_string(line) + "; answered " + AnswerName(result));
     }
   } else if (standing_ && Fits(r.buttons, standing_->answer)) {
     result = standing_->answer;
   } else if (onProblem) {
-    onProblem("message box with no answer queued: " + Quote(r.text) + " (" + ButtonsName(r.buttons) +
-              "; answered " + AnswerName(result) + ")");
+    onProblem("message box with no answer queued: " + Quote(r.text) + " (" +
+              ButtonsName(r.buttons) + "; answered " + AnswerName(result) + ")");
   }
   if (onAnswered) onAnswered(r, result);
   return result;

@@ -1,8 +1,6 @@
 // The grammar of scenario lines: each command is one row of a table (its
 // words, usage, number of words and argument kinds); the expectations of
 // `expect` and `wait until` are parsed word by word.
-#include "script/command.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "core/registry.h"
+#include "script/command.h"
 #include "script/stored_records.h"
 #include "store/solution_record.h"
 
@@ -100,10 +99,9 @@ bool VarFrom(const Token& t, VarName& out, std::string& error) {
     return false;
   }
   auto dot = out.name.find('.');
-  bool ok = dot == std::string::npos
-                ? IsIdentifier(out.name)
-                : IsIdentifier(std::string_view(out.name).substr(0, dot)) &&
-                      IsIdentifier(std::string_view(out.name).substr(dot + 1));
+  bool ok = dot == std::string::npos ? IsIdentifier(out.name)
+                                     : IsIdentifier(std::string_view(out.name).substr(0, dot)) &&
+                                           IsIdentifier(std::string_view(out.name).substr(dot + 1));
   if (!ok) {
     error = "\"" + t.text + "\" is not a variable name (NAME, NAME(i), FORM.NAME or FORM.NAME(i))";
     return false;
@@ -121,10 +119,12 @@ std::string Joined(const std::vector<Token>& tokens, size_t first, size_t last) 
 }
 
 // A whole number lo..hi written bare.
-bool WholeNumber(const Token& t, long long lo, long long hi, const char* what, long long& out, std::string& error) {
+bool WholeNumber(const Token& t, long long lo, long long hi, const char* what, long long& out,
+                 std::string& error) {
   long long v = 0;
   auto r = std::from_chars(t.text.data(), t.text.data() + t.text.size(), v);
-  bool ok = !t.quoted && !t.text.empty() && r.ec == std::errc() && r.ptr == t.text.data() + t.text.size();
+  bool ok =
+      !t.quoted && !t.text.empty() && r.ec == std::errc() && r.ptr == t.text.data() + t.text.size();
   if (!ok || v < lo || v > hi) {
     error = "\"" + t.text + "\" is not " + what + " (a whole number " + std::to_string(lo) + ".." +
             std::to_string(hi) + ")";
@@ -135,7 +135,8 @@ bool WholeNumber(const Token& t, long long lo, long long hi, const char* what, l
 }
 
 // A bare word that is one of names.
-bool Listed(const std::vector<std::string>& names, const Token& t, const char* what, std::string& error) {
+bool Listed(const std::vector<std::string>& names, const Token& t, const char* what,
+            std::string& error) {
   if (!t.quoted && std::find(names.begin(), names.end(), t.text) != names.end()) return true;
   error = "\"" + t.text + "\" is not " + what + " (";
   for (size_t i = 0; i < names.size(); ++i) error += (i ? ", " : "") + names[i];
@@ -172,9 +173,11 @@ bool OpValue(const Token& opTok, const Token& valTok, Expectation& e, std::strin
 
 }  // namespace
 
-bool ParseControlRef(const std::string& text, ControlRef& out, std::string* prop, std::string& error) {
+bool ParseControlRef(const std::string& text, ControlRef& out, std::string* prop,
+                     std::string& error) {
   auto bad = [&](const std::string& why) {
-    error = "\"" + text + "\" is not a control (" + why + "; write FORM.CONTROL(i) or FORM.CONTROL)";
+    error =
+        "\"" + text + "\" is not a control (" + why + "; write FORM.CONTROL(i) or FORM.CONTROL)";
     return false;
   };
   out = ControlRef{};
@@ -184,7 +187,8 @@ bool ParseControlRef(const std::string& text, ControlRef& out, std::string* prop
   if (!IsIdentifier(out.form)) return bad("bad form name");
   size_t i = dot + 1;
   size_t start = i;
-  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
+  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+    ++i;
   out.control = text.substr(start, i - start);
   if (!IsIdentifier(out.control)) return bad("bad control name");
   if (i < text.size() && text[i] == '(') {
@@ -233,10 +237,14 @@ bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t las
       return false;
     }
     const std::string& s = t[2].text;
-    if (s == "loaded") e.formState = FormState::Loaded;
-    else if (s == "shown") e.formState = FormState::Shown;
-    else if (s == "hidden") e.formState = FormState::Hidden;
-    else if (s == "unloaded") e.formState = FormState::Unloaded;
+    if (s == "loaded")
+      e.formState = FormState::Loaded;
+    else if (s == "shown")
+      e.formState = FormState::Shown;
+    else if (s == "hidden")
+      e.formState = FormState::Hidden;
+    else if (s == "unloaded")
+      e.formState = FormState::Unloaded;
     else {
       error = "\"" + s + "\" is not a form state (loaded, shown, hidden, unloaded)";
       return false;
@@ -244,7 +252,8 @@ bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t las
     return true;
   }
   if (!t[0].quoted && (head == "msgbox" || head == "launched")) {
-    if (!need(3, head == "msgbox" ? "msgbox OP \"text\"" : "launched OP \"command line\"")) return false;
+    if (!need(3, head == "msgbox" ? "msgbox OP \"text\"" : "launched OP \"command line\""))
+      return false;
     e.kind = head == "msgbox" ? Expectation::Kind::MsgBox : Expectation::Kind::Launched;
     return OpValue(t[1], t[2], e, error);
   }
@@ -263,8 +272,10 @@ bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t las
     if (n == 3) {
       e.kind = Expectation::Kind::FileExists;
       e.path = t[1].text;
-      if (!t[2].quoted && t[2].text == "exists") e.exists = true;
-      else if (!t[2].quoted && t[2].text == "missing") e.exists = false;
+      if (!t[2].quoted && t[2].text == "exists")
+        e.exists = true;
+      else if (!t[2].quoted && t[2].text == "missing")
+        e.exists = false;
       else {
         error = "\"" + t[2].text + "\" is not a file state (exists, missing)";
         return false;
@@ -284,7 +295,8 @@ bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t las
   if (!t[0].quoted && head == "param") {
     if (!need(5, "param F R OP VALUE")) return false;
     e.kind = Expectation::Kind::Param;
-    return ParamAddress(t[1], t[2], e.paramFile, e.paramRecord, error) && OpValue(t[3], t[4], e, error);
+    return ParamAddress(t[1], t[2], e.paramFile, e.paramRecord, error) &&
+           OpValue(t[3], t[4], e, error);
   }
   if (!t[0].quoted && head == "solution") {
     if (!need(6, "solution S B FIELD OP VALUE")) return false;
@@ -306,7 +318,8 @@ bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t las
     }
     if (!need(5, "history batches OP N, or history last|ID FIELD OP VALUE")) return false;
     if (t[1].quoted || t[1].text != "last") {
-      if (!WholeNumber(t[1], 1, 1ll << 40, "a batch id (or last)", e.recordNumber, error)) return false;
+      if (!WholeNumber(t[1], 1, 1ll << 40, "a batch id (or last)", e.recordNumber, error))
+        return false;
     }
     e.recordField = t[2].text;
     if (!Listed(HistoryFieldNames(), t[2], "a history field", error)) return false;
@@ -315,8 +328,10 @@ bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t las
   if (!t[0].quoted && head == "program") {
     if (!need(2, "program running|ended")) return false;
     e.kind = Expectation::Kind::Program;
-    if (t[1].text == "running") e.running = true;
-    else if (t[1].text == "ended") e.running = false;
+    if (t[1].text == "running")
+      e.running = true;
+    else if (t[1].text == "ended")
+      e.running = false;
     else {
       error = "\"" + t[1].text + "\" is not a program state (running, ended)";
       return false;
@@ -324,9 +339,10 @@ bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t las
     return true;
   }
   if (t[0].quoted || head.find('.') == std::string::npos) {
-    error = "\"" + head +
-            "\" is not an expectation (FORM.CONTROL(i).PROPERTY, var, form, msgbox, plc, plcwrites, "
-            "launched, program, file, param, solution, history)";
+    error =
+        "\"" + head +
+        "\" is not an expectation (FORM.CONTROL(i).PROPERTY, var, form, msgbox, plc, plcwrites, "
+        "launched, program, file, param, solution, history)";
     return false;
   }
   e.kind = Expectation::Kind::Control;
@@ -334,10 +350,13 @@ bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t las
   if (!ParseControlRef(head, e.control, &prop, error)) return false;
   auto p = PropFrom(prop);
   if (!p) {
-    error = prop.empty() ? "\"" + head + "\" names no property (caption, text, backcolor, forecolor, enabled, "
-                                         "visible, focused)"
-                         : "\"" + prop + "\" is not a property (caption, text, backcolor, forecolor, "
-                                         "enabled, visible, focused)";
+    error = prop.empty()
+                ? "\"" + head +
+                      "\" names no property (caption, text, backcolor, forecolor, enabled, "
+                      "visible, focused)"
+                : "\"" + prop +
+                      "\" is not a property (caption, text, backcolor, forecolor, "
+                      "enabled, visible, focused)";
     return false;
   }
   e.prop = *p;
@@ -358,7 +377,8 @@ bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t las
       error = "\"" + t[2].text + "\" is not a colour (a palette number 0..15 or #RRGGBB)";
       return false;
     }
-  } else if (*p == ControlProp::Enabled || *p == ControlProp::Visible || *p == ControlProp::Focused) {
+  } else if (*p == ControlProp::Enabled || *p == ControlProp::Visible ||
+             *p == ControlProp::Focused) {
     if (e.op != Op::Eq && e.op != Op::Ne) {
       error = std::string(PropName(*p)) + " compares with == or != only";
       return false;
@@ -438,7 +458,8 @@ bool TextArg(const Line& line, size_t at, Command& c, std::string&) {
 
 bool DateTimeArg(const Line& line, size_t at, Command& c, std::string& error) {
   std::string when;
-  for (size_t i = at; i < line.tokens.size(); ++i) when += (i > at ? " " : "") + line.tokens[i].text;
+  for (size_t i = at; i < line.tokens.size(); ++i)
+    when += (i > at ? " " : "") + line.tokens[i].text;
   if (ParseDateTime(when, c.clock)) return true;
   error = "\"" + when + "\" is not a date and time (YYYY-MM-DD HH:MM:SS)";
   return false;
@@ -472,9 +493,12 @@ bool SetTargetArg(const Line& line, size_t at, Command& c, std::string& error) {
 
 bool AnswerArg(const Line& line, size_t at, Command& c, std::string& error) {
   const std::string& a = line.tokens[at].text;
-  if (a == "yes") c.answer = ui::MsgResult::Yes;
-  else if (a == "no") c.answer = ui::MsgResult::No;
-  else if (a == "ok") c.answer = ui::MsgResult::Ok;
+  if (a == "yes")
+    c.answer = ui::MsgResult::Yes;
+  else if (a == "no")
+    c.answer = ui::MsgResult::No;
+  else if (a == "ok")
+    c.answer = ui::MsgResult::Ok;
   else {
     error = "\"" + a + "\" is not an answer (yes, no, ok)";
     return false;
@@ -558,7 +582,8 @@ bool BytesArg(const Line& line, size_t at, Command& c, std::string& error) {
 bool SeedArg(const Line& line, size_t at, Command& c, std::string& error) {
   const Token& t = line.tokens[at];
   auto r = std::from_chars(t.text.data(), t.text.data() + t.text.size(), c.seed);
-  if (!t.quoted && !t.text.empty() && r.ec == std::errc() && r.ptr == t.text.data() + t.text.size()) return true;
+  if (!t.quoted && !t.text.empty() && r.ec == std::errc() && r.ptr == t.text.data() + t.text.size())
+    return true;
   error = "\"" + t.text + "\" is not a seed (a whole number from 0)";
   return false;
 }
@@ -596,10 +621,28 @@ const std::vector<CommandRow> kCommands = {
     {{"focus"}, K::Focus, "focus FORM.CONTROL(i)", 2, 2, true, {}},
     {{"type"}, K::Type, "type FORM.CONTROL(i) \"text\"", 3, 3, true, {kText}},
     {{"key"}, K::Key, "key FORM.CONTROL(i) enter|up|down|escape|backspace", 3, 3, true, {kKey}},
-    {{"set"}, K::SetVar, "set FORM.CONTROL(i).text \"text\" or set NAME VALUE", 3, 3, false, {kSetTarget, kText}},
+    {{"set"},
+     K::SetVar,
+     "set FORM.CONTROL(i).text \"text\" or set NAME VALUE",
+     3,
+     3,
+     false,
+     {kSetTarget, kText}},
     {{"answer"}, K::Answer, "answer yes|no|ok [COUNT|always]", 2, 3, false, {kAnswer, kBoxCount}},
-    {{"wait", "until"}, K::WaitUntil, "wait until EXPECTATION within SECONDS", 5, kAnyNumber, false, {kUntilWithin}},
-    {{"wait"}, K::Wait, "wait SECONDS or wait until EXPECTATION within SECONDS", 2, 2, false, {kSeconds}},
+    {{"wait", "until"},
+     K::WaitUntil,
+     "wait until EXPECTATION within SECONDS",
+     5,
+     kAnyNumber,
+     false,
+     {kUntilWithin}},
+    {{"wait"},
+     K::Wait,
+     "wait SECONDS or wait until EXPECTATION within SECONDS",
+     2,
+     2,
+     false,
+     {kSeconds}},
     {{"machine"}, K::Machine, "machine COMMAND ...", 2, kAnyNumber, false, {kWords}},
     {{"expect"}, K::Expect, "expect EXPECTATION", 1, kAnyNumber, false, {kExpectation}},
     {{"dump"}, K::Dump, "dump", 1, 1, false, {}},
@@ -610,7 +653,12 @@ const std::vector<CommandRow> kCommands = {
     {{"log"}, K::Log, "log \"text\"", 2, 2, false, {kText}},
     {{"param"}, K::Param, "param F R \"text\"", 4, 4, false, {kParamAddress, kRecordText}},
     {{"install"}, K::InstallDemo, "install demo", 2, 2, false, {kInstallation}},
-    {{"file"}, K::File, "file \"PATH\" from \"FIXTURE\" | size N | delete | garbage N SEED", 3, kAnyNumber, false,
+    {{"file"},
+     K::File,
+     "file \"PATH\" from \"FIXTURE\" | size N | delete | garbage N SEED",
+     3,
+     kAnyNumber,
+     false,
      {kPath, kFileAction}},
     {{"soak"}, K::Soak, "soak SECONDS SEED", 3, 3, false, {kSeconds, kSeed}},
 };
@@ -623,10 +671,14 @@ struct FileActionRow {
 };
 
 const std::vector<FileActionRow> kFileActions = {
-    {"from", FileAction::From, {{"file"}, K::File, "file \"PATH\" from \"FIXTURE\"", 4, 4, false, {kText}}},
+    {"from",
+     FileAction::From,
+     {{"file"}, K::File, "file \"PATH\" from \"FIXTURE\"", 4, 4, false, {kText}}},
     {"size", FileAction::Size, {{"file"}, K::File, "file \"PATH\" size N", 4, 4, false, {kBytes}}},
     {"delete", FileAction::Delete, {{"file"}, K::File, "file \"PATH\" delete", 3, 3, false, {}}},
-    {"garbage", FileAction::Garbage, {{"file"}, K::File, "file \"PATH\" garbage N SEED", 5, 5, false, {kBytes, kSeed}}},
+    {"garbage",
+     FileAction::Garbage,
+     {{"file"}, K::File, "file \"PATH\" garbage N SEED", 5, 5, false, {kBytes, kSeed}}},
 };
 
 bool FileActionArg(const Line& line, size_t at, Command& c, std::string& error) {

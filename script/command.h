@@ -42,19 +42,31 @@ enum class FormState { Loaded, Shown, Hidden, Unloaded };
 // and stay-on-top flag; a control's position, size and timer interval; a
 // picture box's drawing.
 struct ViewRef {
-  std::string form;      // a form property: FORM.PROP
-  ControlRef control;    // a control property: FORM.CONTROL(i).PROP
+  std::string form;    // a form property: FORM.PROP
+  ControlRef control;  // a control property: FORM.CONTROL(i).PROP
   bool hasControl = false;
-  std::string prop;      // left top width height backcolor topmost caption | interval drawing box
-  int boxColour = 0;     // box(C): the last filled box drawn in palette colour C
-  std::string boxProp;   // its left top right bottom width height
+  std::string prop;     // left top width height backcolor topmost caption | interval drawing box
+  int boxColour = 0;    // box(C): the last filled box drawn in palette colour C
+  std::string boxProp;  // its left top right bottom width height
   std::string Text() const;
 };
 
 struct Expectation {
   enum class Kind {
-    Control, Var, Form, MsgBox, Plc, PlcWrites, Launched, Program, FileExists, FileSize, Param, View,
-    Solution, History,
+    Control,
+    Var,
+    Form,
+    MsgBox,
+    Plc,
+    PlcWrites,
+    Launched,
+    Program,
+    FileExists,
+    FileSize,
+    Param,
+    View,
+    Solution,
+    History,
   };
   Kind kind = Kind::Var;
   ControlRef control;
@@ -68,15 +80,15 @@ struct Expectation {
   bool exists = true;   // file PATH exists|missing
   int paramFile = 0;    // param F R
   int paramRecord = 0;
-  int recordStation = 0;     // solution S B FIELD
+  int recordStation = 0;       // solution S B FIELD
   long long recordNumber = 0;  // solution: bottle; history: batch id, 0 = the last
-  std::string recordField;   // solution / history field (history: "batches" = their count)
+  std::string recordField;     // solution / history field (history: "batches" = their count)
   Op op = Op::Eq;
-  Expected value;                 // captions, texts, variables, registers
-  std::optional<Color> color;     // backcolor / forecolor
-  std::optional<bool> flag;       // enabled / visible / focused / topmost
-  ViewRef view;                   // Kind::View
-  std::string source;             // as written, for the report
+  Expected value;              // captions, texts, variables, registers
+  std::optional<Color> color;  // backcolor / forecolor
+  std::optional<bool> flag;    // enabled / visible / focused / topmost
+  ViewRef view;                // Kind::View
+  std::string source;          // as written, for the report
 };
 
 // Keys with a KeyDown of their own; enter, escape and backspace are also
@@ -90,30 +102,52 @@ inline constexpr long long kMaxScenarioFileBytes = 64ll << 20;
 
 struct Command {
   enum class Kind {
-    Root, Clock, Start, Click, Focus, Type, Key, SetText, SetVar, Answer, Wait, WaitUntil,
-    Machine, Expect, Dump, Shot, Shots, Show, Close, Log, Param, InstallDemo, File, Soak,
+    Root,
+    Clock,
+    Start,
+    Click,
+    Focus,
+    Type,
+    Key,
+    SetText,
+    SetVar,
+    Answer,
+    Wait,
+    WaitUntil,
+    Machine,
+    Expect,
+    Dump,
+    Shot,
+    Shots,
+    Show,
+    Close,
+    Log,
+    Param,
+    InstallDemo,
+    File,
+    Soak,
   };
   Kind kind = Kind::Log;
   int line = 0;
-  ControlRef control;          // click, focus, type, key, set ...text
-  std::string text;            // root dir, typed / pasted text, var value, file, log text,
-                               // param text, fixture file
-  std::string path;            // file: the Windows path
+  ControlRef control;  // click, focus, type, key, set ...text
+  std::string text;    // root dir, typed / pasted text, var value, file, log text,
+                       // param text, fixture file
+  std::string path;    // file: the Windows path
   FileAction fileAction = FileAction::From;
-  long long bytes = 0;         // file ... size N, garbage N
-  unsigned long long seed = 0; // file ... garbage N SEED, soak SECONDS SEED
-  int paramFile = 0;           // param F R "text"
+  long long bytes = 0;          // file ... size N, garbage N
+  unsigned long long seed = 0;  // file ... garbage N SEED, soak SECONDS SEED
+  int paramFile = 0;            // param F R "text"
   int paramRecord = 0;
-  std::string form;            // shot, show, close
-  VarName var;                 // set NAME VALUE
-  DateTime clock;              // clock
-  Key key = Key::Enter;        // key
+  std::string form;      // shot, show, close
+  VarName var;           // set NAME VALUE
+  DateTime clock;        // clock
+  Key key = Key::Enter;  // key
   ui::MsgResult answer = ui::MsgResult::Ok;
-  int count = 1;               // answer: how many boxes
-  bool always = false;         // answer ... always
-  double seconds = 0;          // wait, wait until ... within, soak
+  int count = 1;                   // answer: how many boxes
+  bool always = false;             // answer ... always
+  double seconds = 0;              // wait, wait until ... within, soak
   std::vector<std::string> words;  // machine
-  Expectation expect;          // expect, wait until
+  Expectation expect;              // expect, wait until
 };
 
 // Parses the words of one line (not empty). False with error naming what is
@@ -123,6 +157,7 @@ bool ParseCommand(const std::vector<Token>& tokens, Command& out, std::string& e
 bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t last, Expectation& out,
                       std::string& error);
 // "QXADWb.Label4(55)" (optionally with ".caption" after it when withProp).
-bool ParseControlRef(const std::string& text, ControlRef& out, std::string* prop, std::string& error);
+bool ParseControlRef(const std::string& text, ControlRef& out, std::string* prop,
+                     std::string& error);
 
 }  // namespace dp::script

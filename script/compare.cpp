@@ -1,10 +1,10 @@
 // Comparison rules of the scenario expectations.
-#include "script/compare.h"
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+
+#include "script/compare.h"
 
 namespace dp::script {
 
@@ -41,7 +41,8 @@ std::optional<double> StrictNumber(std::string_view s) {
   std::string_view body = s;
   if (body.front() == '+' || body.front() == '-') body.remove_prefix(1);
   // Digits or a full stop must open the number: no "inf", "nan" or hex.
-  if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body.front())) || body.front() == '.'))
+  if (body.empty() ||
+      !(std::isdigit(static_cast<unsigned char>(body.front())) || body.front() == '.'))
     return std::nullopt;
   if (s.front() == '+') s.remove_prefix(1);
   double v = 0;
@@ -97,9 +98,10 @@ bool CompareColors(const Color& actual, Op op, const Color& expected) {
 
 std::string ColorText(const Color& c) {
   if (!c.IsPalette()) return c.ToText();
-  return c.ToText() + " (" + Color::Rgb(static_cast<int>(c.ToRgb() >> 16), static_cast<int>((c.ToRgb() >> 8) & 255),
-                                        static_cast<int>(c.ToRgb() & 255))
-                                   .ToText() +
+  return c.ToText() + " (" +
+         Color::Rgb(static_cast<int>(c.ToRgb() >> 16), static_cast<int>((c.ToRgb() >> 8) & 255),
+                    static_cast<int>(c.ToRgb() & 255))
+             .ToText() +
          ")";
 }
 

@@ -1,8 +1,7 @@
 // Expectations: control properties, variables, forms, message boxes, the
 // simulated PLC's registers, program starts and the program's own state.
-#include "script/evaluate.h"
-
 #include "script/compare.h"
+#include "script/evaluate.h"
 #include "script/stored_files.h"
 #include "script/stored_records.h"
 #include "script/targets.h"
@@ -39,7 +38,8 @@ Outcome CompareText(const std::string& actual, const Expectation& e, bool showQu
 }
 
 Outcome ControlOutcome(const Expectation& e, const EvalEnv& env) {
-  if (!env.started) return Error(e.control.Text() + ": the program is not started yet (start comes first)");
+  if (!env.started)
+    return Error(e.control.Text() + ": the program is not started yet (start comes first)");
   std::string err;
   ui::Control* c = FindControl(e.control, err);
   if (!c) return Error(err);
@@ -79,7 +79,8 @@ Outcome ViewOutcome(const Expectation& e, const EvalEnv& env) {
   if (!v.hasControl) {
     ui::Form* f = FindForm(v.form, err);
     if (!f) return Error(err);
-    if (v.prop == "backcolor") return Compared(CompareColors(f->BackColor(), e.op, *e.color), ColorText(f->BackColor()));
+    if (v.prop == "backcolor")
+      return Compared(CompareColors(f->BackColor(), e.op, *e.color), ColorText(f->BackColor()));
     if (v.prop == "topmost") {
       const bool same = f->TopMost() == *e.flag;
       return Compared(e.op == Op::Eq ? same : !same, f->TopMost() ? "true" : "false");
@@ -91,7 +92,8 @@ Outcome ViewOutcome(const Expectation& e, const EvalEnv& env) {
   if (!c) return Error(err);
   if (!ViewPropertyText(*c, v, text, err)) {
     // No box of that colour yet: a value a wait can still see come.
-    if (v.prop == "box" && c->Kind() == ui::ControlKind::PictureBox) return Compared(false, "(no such box)", err);
+    if (v.prop == "box" && c->Kind() == ui::ControlKind::PictureBox)
+      return Compared(false, "(no such box)", err);
     return Error(err);
   }
   return CompareText(text, e, false);
@@ -116,7 +118,8 @@ Outcome Evaluate(const Expectation& e, const EvalEnv& env) {
       return CompareText(v->Text(e.var.index), e, v->IsText());
     }
     case K::Form: {
-      if (!env.started) return Error("form " + e.form + ": the program is not started yet (start comes first)");
+      if (!env.started)
+        return Error("form " + e.form + ": the program is not started yet (start comes first)");
       std::string err;
       ui::Form* f = FindForm(e.form, err);
       if (!f) return Error(err);
@@ -142,18 +145,17 @@ Outcome Evaluate(const Expectation& e, const EvalEnv& env) {
     case K::Plc:
     case K::PlcWrites: {
       if (!env.machine) return Error("there is no simulated machine in this run");
-      if (e.kind == K::PlcWrites) return CompareText(std::to_string(env.machine->WriteCount(e.reg)), e, false);
+      if (e.kind == K::PlcWrites)
+        return CompareText(std::to_string(env.machine->WriteCount(e.reg)), e, false);
       auto last = env.machine->LastWrite(e.reg);
       if (!last) return Compared(false, "(never written)");
       return CompareText(std::to_string(*last), e, false);
     }
     case K::FileExists:
     case K::FileSize:
-    case K::Param:
-      return EvaluateStoredFile(e);
+    case K::Param: return EvaluateStoredFile(e);
     case K::Solution:
-    case K::History:
-      return EvaluateStoredRecord(e);
+    case K::History: return EvaluateStoredRecord(e);
     case K::Program: {
       const char* state = !env.started ? "not started" : env.ended ? "ended" : "running";
       bool running = env.started && !env.ended;

@@ -1,10 +1,10 @@
 // Process isolation of scenario files: fork, pipe, collect.
-#include "script/isolated.h"
-
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "script/isolated.h"
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -45,7 +45,9 @@ class PipeReporter final : public Reporter {
  public:
   explicit PipeReporter(int fd) : fd_(fd) {}
   void Line(const std::string& text) override { Send(kOutput, text); }
-  void Progress(int line, int passed, int failed) override { Send(kProgress, Numbers(line, passed, failed)); }
+  void Progress(int line, int passed, int failed) override {
+    Send(kProgress, Numbers(line, passed, failed));
+  }
   void Done(const Counts& c) { Send(kDone, Numbers(0, c.passed, c.failed)); }
 
  private:
@@ -106,7 +108,8 @@ std::string Where(const fs::path& file, int line) {
   return file.string() + (line > 0 ? ":" + std::to_string(line) : std::string());
 }
 
-[[noreturn]] void RunChild(int fd, const fs::path& file, const ProgramHooks& hooks, const RunSettings& settings) {
+[[noreturn]] void RunChild(int fd, const fs::path& file, const ProgramHooks& hooks,
+                           const RunSettings& settings) {
 #ifdef __linux__
   prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
@@ -140,7 +143,8 @@ Counts RunOneIsolated(const fs::path& file, const ProgramHooks& hooks, const Run
   std::fflush(nullptr);
   pid_t pid = ::fork();
   if (pid < 0) {
-    out << file.string() << ": error: cannot start a process for the file: " << std::strerror(errno) << '\n';
+    out << file.string() << ": error: cannot start a process for the file: " << std::strerror(errno)
+        << '\n';
     ::close(fds[0]);
     ::close(fds[1]);
     return Counts{0, 1};
@@ -206,8 +210,9 @@ std::string SummaryLine(const Counts& c) {
   return std::to_string(c.passed) + " passed, " + std::to_string(c.failed) + " failed";
 }
 
-Counts RunScenarioFiles(const std::vector<fs::path>& files, const ProgramHooks& hooks, const RunSettings& settings,
-                        const IsolationSettings& isolation, std::ostream& out) {
+Counts RunScenarioFiles(const std::vector<fs::path>& files, const ProgramHooks& hooks,
+                        const RunSettings& settings, const IsolationSettings& isolation,
+                        std::ostream& out) {
   Counts total;
   if (isolation.inProcess && files.size() != 1) {
     out << "error: running in this process takes exactly one scenario file\n";

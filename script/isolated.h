@@ -30,7 +30,8 @@ struct IsolationSettings {
 // A file whose process crashed, hung or could not be started adds a failure
 // naming the line it was at.
 Counts RunScenarioFiles(const std::vector<std::filesystem::path>& files, const ProgramHooks& hooks,
-                        const RunSettings& settings, const IsolationSettings& isolation, std::ostream& out);
+                        const RunSettings& settings, const IsolationSettings& isolation,
+                        std::ostream& out);
 
 // The closing line: "N passed, M failed".
 std::string SummaryLine(const Counts& c);

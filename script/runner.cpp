@@ -1,7 +1,5 @@
 // One scenario file, run in this process: parsing every line first, then
 // running them in order on the virtual clock, counting and reporting.
-#include "script/runner.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,13 +12,14 @@
 #include "script/answers.h"
 #include "script/command.h"
 #include "script/evaluate.h"
+#include "script/runner.h"
 #include "script/soak.h"
 #include "script/state_dump.h"
 #include "script/stored_files.h"
 #include "script/targets.h"
-#include "script/view_expect.h"
 #include "script/text_view.h"
 #include "script/tokens.h"
+#include "script/view_expect.h"
 #include "ui/event_loop.h"
 #include "ui/form.h"
 #include "ui/launcher.h"
@@ -36,7 +35,9 @@ namespace {
 // `launched` expectation reads it) and reported as done.
 class RecordingLauncher final : public ui::ProgramLauncher {
  public:
-  ui::LaunchResult Start(const std::string&, const std::vector<std::string>&) override { return {true, ""}; }
+  ui::LaunchResult Start(const std::string&, const std::vector<std::string>&) override {
+    return {true, ""};
+  }
 };
 
 const DateTime kDefaultStart{2026, 1, 5, 8, 0, 0, 0};
@@ -74,7 +75,8 @@ struct ScenarioRunner::State {
   int line = 0;
   Counts counts;
 
-  State(ProgramHooks h, RunSettings s, Reporter& r) : hooks(std::move(h)), settings(std::move(s)), rep(r) {}
+  State(ProgramHooks h, RunSettings s, Reporter& r)
+      : hooks(std::move(h)), settings(std::move(s)), rep(r) {}
 
   void Fail(int at, const std::string& what) {
     rep.Line(file + (at > 0 ? ":" + std::to_string(at) : std::string()) + ": " + what);
@@ -116,12 +118,15 @@ struct ScenarioRunner::State {
   bool ApplyRoots(std::string& error) {
     if (rootsReady) return true;
     PathRoots r;
-    if (!scriptRoot.empty()) r.drive = scriptRoot;
-    else if (!settings.root.empty()) r.drive = settings.root;
+    if (!scriptRoot.empty())
+      r.drive = scriptRoot;
+    else if (!settings.root.empty())
+      r.drive = settings.root;
     if (r.drive.empty()) {
       std::string tmpl = (fs::temp_directory_path() / "dyeprep-scenario-XXXXXX").string();
       if (!mkdtemp(tmpl.data())) {
-        error = "cannot make a temporary folder for the program's files: " + std::generic_category().message(errno);
+        error = "cannot make a temporary folder for the program's files: " +
+                std::generic_category().message(errno);
         return false;
       }
       tempRoot = tmpl;
@@ -170,7 +175,8 @@ struct ScenarioRunner::State {
       case Outcome::Result::Held: counts.passed++; break;
       case Outcome::Result::Error: Error(c.line, o.error); break;
       case Outcome::Result::Failed:
-        Fail(c.line, "expected " + c.expect.source + ", actual " + o.actual + (o.note.empty() ? "" : " (" + o.note + ")"));
+        Fail(c.line, "expected " + c.expect.source + ", actual " + o.actual +
+                         (o.note.empty() ? "" : " (" + o.note + ")"));
         break;
     }
   }
@@ -189,8 +195,8 @@ struct ScenarioRunner::State {
       case Outcome::Result::Error: Error(c.line, last.error); break;
       case Outcome::Result::Failed: {
         std::ostringstream s;
-        s << "expected " << c.expect.source << " within " << c.seconds << " s, actual " << last.actual
-          << " (last value" << (last.note.empty() ? "" : "; " + last.note) << ")";
+        s << "expected " << c.expect.source << " within " << c.seconds << " s, actual "
+          << last.actual << " (last value" << (last.note.empty() ? "" : "; " + last.note) << ")";
         Fail(c.line, s.str());
         break;
       }
@@ -202,7 +208,8 @@ struct ScenarioRunner::State {
     if (formName == "screen") {
       std::error_code ec;
       if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-      if (!ui::ScreenScreenshot(path.string(), err)) Error(at, "shot screen " + path.string() + ": " + err);
+      if (!ui::ScreenScreenshot(path.string(), err))
+        Error(at, "shot screen " + path.string() + ": " + err);
       return;
     }
     ui::Form* f = FindForm(formName, err);
@@ -210,7 +217,8 @@ struct ScenarioRunner::State {
     if (!f->IsLoaded()) return Error(at, "shot " + formName + ": the form is not loaded");
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    if (!ui::Screenshot(*f, path.string(), err)) Error(at, "shot " + formName + " " + path.string() + ": " + err);
+    if (!ui::Screenshot(*f, path.string(), err))
+      Error(at, "shot " + formName + " " + path.string() + ": " + err);
   }
 
   bool NeedStarted(const Command& c, const std::string& what) {
@@ -225,7 +233,8 @@ struct ScenarioRunner::State {
     switch (c.kind) {
       case K::Root:
         if (started) return Error(c.line, "root must come before start");
-        if (rootsReady) return Error(c.line, "root must come before the lines that work on the stored files");
+        if (rootsReady)
+          return Error(c.line, "root must come before the lines that work on the stored files");
         scriptRoot = Resolve(c.text, dir);
         return;
       case K::Clock:
@@ -256,26 +265,25 @@ struct ScenarioRunner::State {
         const VarRef* v = FindVar(c.var, err);
         if (!v) return Error(c.line, err);
         if (!v->Set(c.var.index, c.text))
-          Error(c.line, Quote(c.text) + " is not a value for " + c.var.Text() + " (" + v->TypeName() + ")");
+          Error(c.line,
+                Quote(c.text) + " is not a value for " + c.var.Text() + " (" + v->TypeName() + ")");
         return;
       }
       case K::Answer:
-        if (c.always) answers.Always(c.answer, c.line);
-        else answers.Queue(c.answer, c.count, c.line);
+        if (c.always)
+          answers.Always(c.answer, c.line);
+        else
+          answers.Queue(c.answer, c.count, c.line);
         return;
-      case K::Wait:
-        RunLoop(c.seconds, {});
-        return;
-      case K::WaitUntil:
-        return WaitUntil(c);
+      case K::Wait: RunLoop(c.seconds, {}); return;
+      case K::WaitUntil: return WaitUntil(c);
       case K::Machine: {
         sim::MachineControl* m = Machine();
         if (!m) return Error(c.line, "there is no simulated machine in this build");
         if (!m->Command(c.words, err)) Error(c.line, "machine: " + err);
         return;
       }
-      case K::Expect:
-        return Expect(c);
+      case K::Expect: return Expect(c);
       case K::Dump:
         rep.Line(DumpState(Machine(), !started ? "not started" : Ended() ? "ended" : "running"));
         return;
@@ -293,12 +301,11 @@ struct ScenarioRunner::State {
         if (!NeedStarted(c, "shots")) return;
         fs::path folder = ShotPath(c.text);
         for (ui::Form* f : ui::Desktop::Get().Forms())
-          if (f->IsLoaded() && f->IsVisible()) Shot(f->Name(), folder / (f->Name() + ".png"), c.line);
+          if (f->IsLoaded() && f->IsVisible())
+            Shot(f->Name(), folder / (f->Name() + ".png"), c.line);
         return;
       }
-      case K::Log:
-        rep.Line(c.text);
-        return;
+      case K::Log: rep.Line(c.text); return;
       case K::Param:
       case K::File:
         if (!ApplyRoots(err)) return Error(c.line, err);
@@ -333,7 +340,8 @@ ScenarioRunner::ScenarioRunner(ProgramHooks hooks, RunSettings settings, Reporte
   ui::SetMsgBoxProvider(&s_->answers);
   s_->answers.onProblem = [this](const std::string& problem) { s_->Fail(s_->line, problem); };
   s_->answers.onAnswered = [this](const ui::MsgBoxRequest& r, ui::MsgResult a) {
-    if (s_->settings.verbose) s_->rep.Line("[" + ClockText() + "] message box " + Quote(r.text) + ": " + AnswerName(a));
+    if (s_->settings.verbose)
+      s_->rep.Line("[" + ClockText() + "] message box " + Quote(r.text) + ": " + AnswerName(a));
   };
 }
 
@@ -350,7 +358,8 @@ Counts ScenarioRunner::RunFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     s_->file = file.string();
-    s_->Error(0, std::string("cannot open the scenario file: ") + std::generic_category().message(errno));
+    s_->Error(
+        0, std::string("cannot open the scenario file: ") + std::generic_category().message(errno));
     return s_->counts;
   }
   std::ostringstream text;
@@ -358,7 +367,8 @@ Counts ScenarioRunner::RunFile(const fs::path& file) {
   return RunText(text.str(), file.string(), file.parent_path());
 }
 
-Counts ScenarioRunner::RunText(std::string_view text, const std::string& fileName, const fs::path& dir) {
+Counts ScenarioRunner::RunText(std::string_view text, const std::string& fileName,
+                               const fs::path& dir) {
   State& s = *s_;
   s.file = fileName;
   s.dir = dir;
@@ -378,7 +388,8 @@ Counts ScenarioRunner::RunText(std::string_view text, const std::string& fileNam
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t eol = text.find('\n', pos);
-    std::string_view raw = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+    std::string_view raw =
+        text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
     pos = eol == std::string_view::npos ? text.size() + 1 : eol + 1;
     ++number;
     std::vector<Token> tokens;
@@ -414,7 +425,9 @@ Counts ScenarioRunner::RunText(std::string_view text, const std::string& fileNam
     const Command& c = commands[i];
     s.line = c.line;
     s.rep.Progress(c.line, s.counts.passed, s.counts.failed);
-    if (s.settings.verbose) s.rep.Line("[" + ClockText() + "] " + fileName + ":" + std::to_string(c.line) + ": " + sources[i]);
+    if (s.settings.verbose)
+      s.rep.Line("[" + ClockText() + "] " + fileName + ":" + std::to_string(c.line) + ": " +
+                 sources[i]);
     try {
       s.Exec(c);
     } catch (const std::exception& e) {
@@ -422,13 +435,15 @@ Counts ScenarioRunner::RunText(std::string_view text, const std::string& fileNam
     }
   }
   for (const auto& p : s.answers.Queued())
-    s.Fail(p.line, std::string("the answer ") + AnswerName(p.answer) + " queued here was never used (" +
-                       std::to_string(p.remaining) + " left)");
+    s.Fail(p.line, std::string("the answer ") + AnswerName(p.answer) +
+                       " queued here was never used (" + std::to_string(p.remaining) + " left)");
 
   if (!s.tempRoot.empty()) {
     std::error_code ec;
-    if (s.counts.failed == 0) fs::remove_all(s.tempRoot, ec);
-    else s.rep.Line(fileName + ": the program's files are kept in " + (s.tempRoot / "c").string());
+    if (s.counts.failed == 0)
+      fs::remove_all(s.tempRoot, ec);
+    else
+      s.rep.Line(fileName + ": the program's files are kept in " + (s.tempRoot / "c").string());
   }
   return s.counts;
 }

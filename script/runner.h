@@ -35,11 +35,13 @@ class Reporter {
  public:
   virtual ~Reporter() = default;
   virtual void Line(const std::string& text) = 0;
-  virtual void Progress(int line, int passed, int failed) { (void)line, (void)passed, (void)failed; }
+  virtual void Progress(int line, int passed, int failed) {
+    (void)line, (void)passed, (void)failed;
+  }
 };
 
 struct RunSettings {
-  std::filesystem::path root;         // --root: drive C: for every file; empty: `root` or a fresh folder
+  std::filesystem::path root;  // --root: drive C: for every file; empty: `root` or a fresh folder
   std::filesystem::path networkRoot;  // --network-root; empty: beside the root
   std::filesystem::path shotsDir;     // --shots: relative screenshot names go here
   bool verbose = false;               // print every line as it runs
@@ -62,7 +64,8 @@ class ScenarioRunner {
   Counts RunFile(const std::filesystem::path& file);
   // The same for a text; fileName names it in the report, dir resolves
   // relative names.
-  Counts RunText(std::string_view text, const std::string& fileName, const std::filesystem::path& dir);
+  Counts RunText(std::string_view text, const std::string& fileName,
+                 const std::filesystem::path& dir);
 
  private:
   struct State;

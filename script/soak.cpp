@@ -1,6 +1,4 @@
 // The soak of random operator actions (soak.h).
-#include "script/soak.h"
-
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -9,6 +7,7 @@
 #include "core/registry.h"
 #include "script/actions.h"
 #include "script/command.h"
+#include "script/soak.h"
 #include "ui/form.h"
 #include "ui/msgbox.h"
 
@@ -90,7 +89,8 @@ class Soak {
       case Command::Kind::Click: return Note("click " + target);
       case Command::Kind::Type: return Note("type " + target + " " + Quoted(cmd.text));
       case Command::Kind::SetText: return Note("set " + target + ".text " + Quoted(cmd.text));
-      case Command::Kind::Key: return Note("key " + target + " " + kKeys[static_cast<int>(cmd.key)]);
+      case Command::Kind::Key:
+        return Note("key " + target + " " + kKeys[static_cast<int>(cmd.key)]);
       case Command::Kind::Close: return Note("close " + cmd.form);
       default: return;
     }
@@ -119,8 +119,8 @@ class Soak {
         // caption follows the language chosen).
         if (f->Name() == "QXADWb" && c->Name() == "Command1" && c->Index() == 0) continue;
         if (textBoxes && (c->Kind() != ui::ControlKind::TextBox || c->Locked())) continue;
-        if (focusable && c->Kind() != ui::ControlKind::TextBox && c->Kind() != ui::ControlKind::CommandButton &&
-            c->Kind() != ui::ControlKind::PictureBox)
+        if (focusable && c->Kind() != ui::ControlKind::TextBox &&
+            c->Kind() != ui::ControlKind::CommandButton && c->Kind() != ui::ControlKind::PictureBox)
           continue;
         out.push_back(c.get());
       }
@@ -142,12 +142,14 @@ class Soak {
     std::string error;
     c_.actions++;
     NoteInput(cmd);
-    if (DeliverInput(cmd, error)) counter++;
-    else c_.refused++;
+    if (DeliverInput(cmd, error))
+      counter++;
+    else
+      c_.refused++;
   }
 
-  void Input(Command::Kind kind, std::string_view form, std::string_view control, int index, long& counter,
-             std::string text = {}) {
+  void Input(Command::Kind kind, std::string_view form, std::string_view control, int index,
+             long& counter, std::string text = {}) {
     Command cmd;
     cmd.kind = kind;
     cmd.control.form = std::string(form);
@@ -163,8 +165,10 @@ class Soak {
     int n = Chance(0.05) ? Uniform(30, 300) : Uniform(0, 12);
     std::string s;
     for (int i = 0; i < n; ++i) {
-      if (Chance(0.03)) s += static_cast<char>(Uniform(1, 255));
-      else s += kPool[Uniform(0, static_cast<int>(sizeof kPool) - 2)];
+      if (Chance(0.03))
+        s += static_cast<char>(Uniform(1, 255));
+      else
+        s += kPool[Uniform(0, static_cast<int>(sizeof kPool) - 2)];
     }
     if (Chance(0.05)) s = "5820396147*";  // the access code now and then
     return s;
@@ -196,9 +200,12 @@ class Soak {
     long ignored = 0;
     Input(Command::Kind::Click, "QXADWb", "Label1", Uniform(0, 9), ignored);
     if (Chance(0.5)) Input(Command::Kind::Type, "QXADWb", "Text1", 5, ignored, "5820396147*");
-    const std::pair<double, double> ranges[] = {{50, 2500}, {0.5, 100}, {0.01, 10}, {0, 100}, {0, 100}};
+    const std::pair<double, double> ranges[] = {
+        {50, 2500}, {0.5, 100}, {0.01, 10}, {0, 100}, {0, 100}};
     for (int i = 0; i < 5; ++i)
-      if (Chance(0.8)) Input(Command::Kind::SetText, "QXADWb", "Text1", i, ignored, Number(ranges[i].first, ranges[i].second, Uniform(0, 3)));
+      if (Chance(0.8))
+        Input(Command::Kind::SetText, "QXADWb", "Text1", i, ignored,
+              Number(ranges[i].first, ranges[i].second, Uniform(0, 3)));
     Input(Command::Kind::Click, "QXADWb", "Command1", 1, ignored);
     Wait(Real(1, 8));
     Machine("place vessel " + Number(100, 900, 0));
@@ -212,8 +219,8 @@ class Soak {
   }
 
   void Fault() {
-    static const char* kFaults[] = {"silent", "late 700", "short 3", "corrupt", "badsum", "nothex 2",
-                                    "noise 3", "vanish"};
+    static const char* kFaults[] = {"silent", "late 700", "short 3", "corrupt",
+                                    "badsum", "nothex 2", "noise 3", "vanish"};
     Machine(std::string("fault ") + kFaults[Uniform(0, 7)]);
     c_.faults++;
     Wait(Real(0.5, 60));
@@ -228,7 +235,9 @@ class Soak {
       case 3: return Machine("remove dyebox");
       case 4: return Machine("pour " + Number(0.1, 100, 1) + " " + Number(0.5, 15, 1));
       case 5: return Machine("load " + std::to_string(Uniform(5, 6)) + " " + Number(-50, 3500, 1));
-      case 6: return Machine("unstable " + std::to_string(Uniform(5, 6)) + (Chance(0.5) ? " on" : " off"));
+      case 6:
+        return Machine("unstable " + std::to_string(Uniform(5, 6)) +
+                       (Chance(0.5) ? " on" : " off"));
       case 7: return Machine("noise " + std::to_string(Uniform(5, 6)) + " " + Number(0, 2, 2));
       case 8: return Machine(std::string("stop ") + (Chance(0.2) ? "on" : "off"));
       default: return Machine("transfer " + Number(0.1, 50, 1) + " " + Number(0.5, 10, 1));
@@ -291,7 +300,8 @@ class Soak {
       for (int i = lo; i <= hi; ++i) {
         double x = v.Number(i);
         if (!std::isfinite(x)) {
-          Problem(name + (v.IsArray() ? "(" + std::to_string(i) + ")" : "") + " is " + std::to_string(x));
+          Problem(name + (v.IsArray() ? "(" + std::to_string(i) + ")" : "") + " is " +
+                  std::to_string(x));
           return;
         }
       }
@@ -315,10 +325,11 @@ SoakCounts RunSoak(double seconds, uint64_t seed, sim::MachineControl* machine,
 
 std::string SoakSummary(const SoakCounts& c) {
   std::ostringstream s;
-  s << "soak: " << c.actions << " actions in " << static_cast<long>(c.virtualSeconds) << " s of virtual time ("
-    << c.clicks << " clicks, " << c.typed << " typed, " << c.pasted << " pasted, " << c.keys << " keys, " << c.closes
-    << " closes, " << c.refused << " refused, " << c.batches << " batches, " << c.machine << " machine commands, "
-    << c.faults << " line faults, " << c.waits << " waits, " << c.boxes << " message boxes)";
+  s << "soak: " << c.actions << " actions in " << static_cast<long>(c.virtualSeconds)
+    << " s of virtual time (" << c.clicks << " clicks, " << c.typed << " typed, " << c.pasted
+    << " pasted, " << c.keys << " keys, " << c.closes << " closes, " << c.refused << " refused, "
+    << c.batches << " batches, " << c.machine << " machine commands, " << c.faults
+    << " line faults, " << c.waits << " waits, " << c.boxes << " message boxes)";
   return s.str();
 }
 

@@ -18,9 +18,9 @@
 namespace dp::script {
 
 struct SoakCounts {
-  long actions = 0;   // every input, machine command and wait
+  long actions = 0;  // every input, machine command and wait
   long clicks = 0, typed = 0, pasted = 0, keys = 0, closes = 0;
-  long refused = 0;   // input the program's state did not allow at that moment
+  long refused = 0;  // input the program's state did not allow at that moment
   long batches = 0, machine = 0, faults = 0, waits = 0, boxes = 0;
   double virtualSeconds = 0;
   std::vector<std::string> problems;  // a table out of range, the program ended, an exception

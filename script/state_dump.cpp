@@ -1,11 +1,10 @@
 // JSON rendering of forms, controls, variables and the machine.
-#include "script/state_dump.h"
-
 #include <nlohmann/json.hpp>
 
 #include "core/clock.h"
 #include "core/registry.h"
 #include "script/compare.h"
+#include "script/state_dump.h"
 #include "sim/machine_control.h"
 #include "ui/form.h"
 #include "ui/launcher.h"
@@ -35,8 +34,10 @@ Json ControlJson(const ui::Control& c) {
     j["enabled"] = c.TimerEnabled();
     return j;
   }
-  if (c.Kind() == ui::ControlKind::TextBox) j["text"] = c.Text();
-  else j["caption"] = c.Caption();
+  if (c.Kind() == ui::ControlKind::TextBox)
+    j["text"] = c.Text();
+  else
+    j["caption"] = c.Caption();
   j["backcolor"] = c.BackColor().ToText();
   j["forecolor"] = c.ForeColor().ToText();
   j["enabled"] = c.Enabled();

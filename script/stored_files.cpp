@@ -1,11 +1,12 @@
 // Scenario lines on the stored files: param, file, install demo, and the
 // file and param expectations.
-#include "script/stored_files.h"
-
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "script/stored_files.h"
 #ifdef __linux__
 #include <sys/prctl.h>
+
 #include <csignal>
 #endif
 
@@ -16,11 +17,11 @@
 #include <sstream>
 #include <system_error>
 
-#include "store/demo_captions.h"
 #include "core/format.h"
 #include "core/paths.h"
 #include "core/val.h"
 #include "script/compare.h"
+#include "store/demo_captions.h"
 #include "store/demo_install.h"
 #include "store/param_record.h"
 
@@ -58,7 +59,8 @@ bool IsFolder(const fs::path& p) {
   return fs::is_directory(p, ec);
 }
 
-bool WriteWhole(const fs::path& p, const std::string& bytes, const std::string& windowsPath, std::string& error) {
+bool WriteWhole(const fs::path& p, const std::string& bytes, const std::string& windowsPath,
+                std::string& error) {
   if (IsFolder(p)) {
     error = Shown(windowsPath) + " is a folder, not a file";
     return false;
@@ -107,8 +109,8 @@ bool WriteParam(const Command& c, std::string& error) {
   ParamRecord = saved;
   std::string why;
   if (StoredParamRecord(c.paramFile, c.paramRecord, why) != written) {
-    error = "record " + std::to_string(c.paramRecord) + " of " + Shown(name) + " could not be written" +
-            (why.empty() ? "" : " (" + why + ")");
+    error = "record " + std::to_string(c.paramRecord) + " of " + Shown(name) +
+            " could not be written" + (why.empty() ? "" : " (" + why + ")");
     return false;
   }
   return true;
@@ -124,8 +126,9 @@ bool RunFile(const Command& c, const fs::path& dir, std::string& error) {
       if (source.is_relative() && !dir.empty()) source = dir / source;
       std::ifstream in(source, std::ios::binary);
       if (!in || IsFolder(source)) {
-        error = "cannot read the fixture " + source.string() + ": " +
-                (IsFolder(source) ? std::string("a folder") : std::generic_category().message(errno));
+        error =
+            "cannot read the fixture " + source.string() + ": " +
+            (IsFolder(source) ? std::string("a folder") : std::generic_category().message(errno));
         return false;
       }
       std::ostringstream bytes;
@@ -235,7 +238,8 @@ bool InstallDemo(std::string& error) {
   std::fflush(nullptr);
   pid_t pid = ::fork();
   if (pid < 0) {
-    error = "cannot start the demonstration installation: " + std::generic_category().message(errno);
+    error =
+        "cannot start the demonstration installation: " + std::generic_category().message(errno);
     return false;
   }
   if (pid == 0) {
@@ -259,15 +263,16 @@ bool InstallDemo(std::string& error) {
     }
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  error = WIFSIGNALED(status) ? "the demonstration installation crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
+  error = WIFSIGNALED(status) ? "the demonstration installation crashed (signal " +
+                                    std::to_string(WTERMSIG(status)) + ")"
                               : "the demonstration installation failed";
   return false;
 }
 
 bool IsStoredFileExpectation(const Expectation& e) {
   using K = Expectation::Kind;
-  return e.kind == K::FileExists || e.kind == K::FileSize || e.kind == K::Param || e.kind == K::Solution ||
-         e.kind == K::History;
+  return e.kind == K::FileExists || e.kind == K::FileSize || e.kind == K::Param ||
+         e.kind == K::Solution || e.kind == K::History;
 }
 
 Outcome EvaluateStoredFile(const Expectation& e) {
@@ -280,7 +285,9 @@ Outcome EvaluateStoredFile(const Expectation& e) {
   const bool exists = fs::exists(*p, ec);
   const bool folder = exists && IsFolder(*p);
   if (e.kind == K::FileExists) {
-    return Result(exists == e.exists, !exists ? "missing" : folder ? "exists (a folder)" : "exists (a file)");
+    return Result(exists == e.exists, !exists  ? "missing"
+                                      : folder ? "exists (a folder)"
+                                               : "exists (a file)");
   }
   if (!exists) return Result(false, "(no such file)");
   if (folder) return Result(false, "(a folder)");

@@ -1,6 +1,4 @@
 // solution and history expectations: the stored outcome of a batch.
-#include "script/stored_records.h"
-
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -9,6 +7,7 @@
 #include "core/format.h"
 #include "core/paths.h"
 #include "script/compare.h"
+#include "script/stored_records.h"
 #include "store/batch_history.h"
 #include "store/solution_record.h"
 #include "store/station_files.h"
@@ -40,7 +39,8 @@ Outcome Error(std::string what) {
 Outcome CompareStored(const std::string& actual, const Expected& value, Op op) {
   std::string note;
   const bool held = CompareValues(actual, op, value, note);
-  return Compared(held, value.quoted || !StrictNumber(actual) ? "\"" + actual + "\"" : actual, note);
+  return Compared(held, value.quoted || !StrictNumber(actual) ? "\"" + actual + "\"" : actual,
+                  note);
 }
 
 std::string Text(std::string s) {
@@ -55,9 +55,12 @@ const std::vector<SolutionField>& SolutionFields() {
       {"CupCapacity", [](const SolutionRecordData& s) { return std::to_string(s.CupCapacity); }},
       {"StockPercent", [](const SolutionRecordData& s) { return ShortestText(s.StockPercent); }},
       {"PrepPercent", [](const SolutionRecordData& s) { return ShortestText(s.PrepPercent); }},
-      {"ColdWaterPercent", [](const SolutionRecordData& s) { return std::to_string(s.ColdWaterPercent); }},
-      {"HotWaterPercent", [](const SolutionRecordData& s) { return ShortestText(s.HotWaterPercent); }},
-      {"ActualConcentration", [](const SolutionRecordData& s) { return ShortestText(s.ActualConcentration); }},
+      {"ColdWaterPercent",
+       [](const SolutionRecordData& s) { return std::to_string(s.ColdWaterPercent); }},
+      {"HotWaterPercent",
+       [](const SolutionRecordData& s) { return ShortestText(s.HotWaterPercent); }},
+      {"ActualConcentration",
+       [](const SolutionRecordData& s) { return ShortestText(s.ActualConcentration); }},
       {"ErrorPercent", [](const SolutionRecordData& s) { return ShortestText(s.ErrorPercent); }},
       {"PreparedAt", [](const SolutionRecordData& s) { return Text(s.PreparedAt); }},
       {"TransferRatio", [](const SolutionRecordData& s) { return ShortestText(s.TransferRatio); }},
@@ -110,13 +113,15 @@ const std::vector<HistoryField>& HistoryFields() {
 Outcome SolutionOutcome(const Expectation& e) {
   auto name = SolutionFileName(e.recordStation);
   auto path = name ? MapPath(*name) : std::nullopt;
-  if (!path) return Error("station " + std::to_string(e.recordStation) + " has no solution record file");
+  if (!path)
+    return Error("station " + std::to_string(e.recordStation) + " has no solution record file");
   std::ifstream in(*path, std::ios::binary);
   if (!in) return Unreadable("no solution record file " + *name);
   std::string bytes(kSolutionRecordLength, '\0');
   in.seekg(static_cast<std::streamoff>(e.recordNumber - 1) * kSolutionRecordLength);
   in.read(bytes.data(), kSolutionRecordLength);
-  if (in.gcount() != kSolutionRecordLength) return Unreadable("record " + std::to_string(e.recordNumber) + " is past the end of " + *name);
+  if (in.gcount() != kSolutionRecordLength)
+    return Unreadable("record " + std::to_string(e.recordNumber) + " is past the end of " + *name);
   const SolutionRecordData record = SolutionRecordData::Decode(bytes);
   for (const auto& [field, read] : SolutionFields())
     if (e.recordField == field) return CompareStored(read(record), e.value, e.op);
@@ -125,16 +130,21 @@ Outcome SolutionOutcome(const Expectation& e) {
 
 Outcome HistoryOutcome(const Expectation& e) {
   store::BatchHistory::ReadOpen open = store::OpenStationHistoryForReading();
-  if (!open.history) return Unreadable(open.absent ? "no batch history" : "the history cannot be read: " + open.error);
+  if (!open.history)
+    return Unreadable(open.absent ? "no batch history"
+                                  : "the history cannot be read: " + open.error);
   std::vector<store::BatchRecord> batches;
   store::HistoryStatus s = open.history->Batches({}, batches);
   if (!s.ok()) return Unreadable("the history cannot be read: " + s.error);
-  if (e.recordField == "batches") return CompareStored(std::to_string(batches.size()), e.value, e.op);
+  if (e.recordField == "batches")
+    return CompareStored(std::to_string(batches.size()), e.value, e.op);
   const store::BatchRecord* chosen = nullptr;
   for (const store::BatchRecord& b : batches) {
     if (e.recordNumber == 0 ? (!chosen || b.id > chosen->id) : b.id == e.recordNumber) chosen = &b;
   }
-  if (!chosen) return Unreadable(e.recordNumber == 0 ? "no batch yet" : "no batch " + std::to_string(e.recordNumber));
+  if (!chosen)
+    return Unreadable(e.recordNumber == 0 ? "no batch yet"
+                                          : "no batch " + std::to_string(e.recordNumber));
   if (e.recordField == "samples") {
     std::vector<store::BatchSample> samples;
     s = open.history->Samples(chosen->id, samples);

@@ -1,9 +1,9 @@
 // Name lookups of the scenario runner.
-#include "script/targets.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+
+#include "script/targets.h"
 
 namespace dp::script {
 
@@ -12,7 +12,8 @@ ui::Form* FindForm(const std::string& name, std::string& error) {
   if (f) return f;
   std::string known;
   for (ui::Form* g : ui::Desktop::Get().Forms()) known += (known.empty() ? "" : ", ") + g->Name();
-  error = "unknown form " + name + (known.empty() ? " (no forms exist yet)" : " (forms: " + known + ")");
+  error = "unknown form " + name +
+          (known.empty() ? " (no forms exist yet)" : " (forms: " + known + ")");
   return nullptr;
 }
 
@@ -43,13 +44,14 @@ ui::Control* FindControl(const ControlRef& ref, std::string& error) {
     return nullptr;
   }
   if (!array && ref.hasIndex) {
-    error = ref.form + "." + ref.control + " is a lone control, not an array: write it without an index";
+    error = ref.form + "." + ref.control +
+            " is a lone control, not an array: write it without an index";
     return nullptr;
   }
   ui::Control* c = f->Find(ref.control, ref.hasIndex ? ref.index : 0);
   if (!c) {
-    error = ref.Text() + " does not exist (" + ref.control + " has indexes " + std::to_string(lo) + ".." +
-            std::to_string(hi) + (hi - lo + 1 == count ? "" : ", with gaps") + ")";
+    error = ref.Text() + " does not exist (" + ref.control + " has indexes " + std::to_string(lo) +
+            ".." + std::to_string(hi) + (hi - lo + 1 == count ? "" : ", with gaps") + ")";
     return nullptr;
   }
   return c;
@@ -93,12 +95,18 @@ std::string PropertyText(const ui::Control& c, ControlProp p) {
 
 bool ViewPropertyText(const ui::Form& f, const ViewRef& v, std::string& text, std::string& error) {
   const std::string& p = v.prop;
-  if (p == "left") text = std::to_string(f.Left());
-  else if (p == "top") text = std::to_string(f.Top());
-  else if (p == "width") text = std::to_string(f.Width());
-  else if (p == "height") text = std::to_string(f.Height());
-  else if (p == "caption") text = f.Caption();
-  else if (p == "topmost") text = f.TopMost() ? "true" : "false";
+  if (p == "left")
+    text = std::to_string(f.Left());
+  else if (p == "top")
+    text = std::to_string(f.Top());
+  else if (p == "width")
+    text = std::to_string(f.Width());
+  else if (p == "height")
+    text = std::to_string(f.Height());
+  else if (p == "caption")
+    text = f.Caption();
+  else if (p == "topmost")
+    text = f.TopMost() ? "true" : "false";
   else {
     error = "forms have no number or text property " + p;
     return false;
@@ -106,12 +114,17 @@ bool ViewPropertyText(const ui::Form& f, const ViewRef& v, std::string& text, st
   return true;
 }
 
-bool ViewPropertyText(const ui::Control& c, const ViewRef& v, std::string& text, std::string& error) {
+bool ViewPropertyText(const ui::Control& c, const ViewRef& v, std::string& text,
+                      std::string& error) {
   const std::string& p = v.prop;
-  if (p == "left") text = std::to_string(c.Left());
-  else if (p == "top") text = std::to_string(c.Top());
-  else if (p == "width") text = std::to_string(c.Width());
-  else if (p == "height") text = std::to_string(c.Height());
+  if (p == "left")
+    text = std::to_string(c.Left());
+  else if (p == "top")
+    text = std::to_string(c.Top());
+  else if (p == "width")
+    text = std::to_string(c.Width());
+  else if (p == "height")
+    text = std::to_string(c.Height());
   else if (p == "interval") {
     if (c.Kind() != ui::ControlKind::Timer) {
       error = c.Id() + " is a " + ui::KindName(c.Kind()) + ", not a timer: it has no interval";

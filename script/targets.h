@@ -27,6 +27,7 @@ std::string PropertyText(const ui::Control& c, ControlProp p);
 // the last box drawn in a colour); false with error when there is no such
 // value (no box of that colour has been drawn since the last clear).
 bool ViewPropertyText(const ui::Form& f, const ViewRef& v, std::string& text, std::string& error);
-bool ViewPropertyText(const ui::Control& c, const ViewRef& v, std::string& text, std::string& error);
+bool ViewPropertyText(const ui::Control& c, const ViewRef& v, std::string& text,
+                      std::string& error);
 
 }  // namespace dp::script

@@ -1,9 +1,8 @@
 // Row-by-row text rendering of a form.
-#include "script/text_view.h"
-
 #include <algorithm>
 #include <vector>
 
+#include "script/text_view.h"
 #include "ui/form.h"
 
 namespace dp::script {

@@ -1,7 +1,7 @@
 // The word splitter of scenario lines.
-#include "script/tokens.h"
-
 #include <cctype>
+
+#include "script/tokens.h"
 
 namespace dp::script {
 

@@ -1,26 +1,27 @@
 // The grammar of the view expectations (see view_expect.h).
-#include "script/view_expect.h"
-
 #include <charconv>
 #include <cmath>
 
 #include "script/compare.h"
+#include "script/view_expect.h"
 
 namespace dp::script {
 
 namespace {
 
 bool IsFormProp(const std::string& p) {
-  return p == "left" || p == "top" || p == "width" || p == "height" || p == "backcolor" || p == "topmost" ||
-         p == "caption";
+  return p == "left" || p == "top" || p == "width" || p == "height" || p == "backcolor" ||
+         p == "topmost" || p == "caption";
 }
 
 bool IsControlProp(const std::string& p) {
-  return p == "left" || p == "top" || p == "width" || p == "height" || p == "interval" || p == "drawing";
+  return p == "left" || p == "top" || p == "width" || p == "height" || p == "interval" ||
+         p == "drawing";
 }
 
 bool IsBoxSide(const std::string& p) {
-  return p == "left" || p == "top" || p == "right" || p == "bottom" || p == "width" || p == "height";
+  return p == "left" || p == "top" || p == "right" || p == "bottom" || p == "width" ||
+         p == "height";
 }
 
 // "box(C).SIDE"
@@ -28,19 +29,21 @@ bool ParseBox(const std::string& prop, ViewRef& v, std::string& error) {
   const auto close = prop.find(')');
   if (prop.rfind("box(", 0) != 0 || close == std::string::npos || close + 1 >= prop.size() ||
       prop[close + 1] != '.') {
-    error = "\"" + prop + "\" is not a box of the drawing (write box(COLOUR).left|top|right|bottom|width|height)";
+    error = "\"" + prop +
+            "\" is not a box of the drawing (write box(COLOUR).left|top|right|bottom|width|height)";
     return false;
   }
   const std::string colour = prop.substr(4, close - 4);
   auto r = std::from_chars(colour.data(), colour.data() + colour.size(), v.boxColour);
-  if (colour.empty() || r.ec != std::errc() || r.ptr != colour.data() + colour.size() || v.boxColour < 0 ||
-      v.boxColour > 15) {
+  if (colour.empty() || r.ec != std::errc() || r.ptr != colour.data() + colour.size() ||
+      v.boxColour < 0 || v.boxColour > 15) {
     error = "\"" + colour + "\" is not a palette colour (0..15) of a box";
     return false;
   }
   v.boxProp = prop.substr(close + 2);
   if (!IsBoxSide(v.boxProp)) {
-    error = "\"" + v.boxProp + "\" is not a side of a box (left, top, right, bottom, width, height)";
+    error =
+        "\"" + v.boxProp + "\" is not a side of a box (left, top, right, bottom, width, height)";
     return false;
   }
   v.prop = "box";
@@ -65,7 +68,8 @@ ViewParse ParseTarget(const Token& head, ViewRef& v, std::string& error) {
     v.prop = prop;
     return ViewParse::Parsed;
   }
-  if (prop.rfind("box", 0) == 0) return ParseBox(prop, v, error) ? ViewParse::Parsed : ViewParse::Malformed;
+  if (prop.rfind("box", 0) == 0)
+    return ParseBox(prop, v, error) ? ViewParse::Parsed : ViewParse::Malformed;
   return ViewParse::NotMine;
 }
 
@@ -78,8 +82,8 @@ std::string Joined(const std::vector<Token>& tokens, size_t first, size_t last) 
   return s;
 }
 
-ViewParse ParseExpectationAt(const std::vector<Token>& tokens, size_t first, size_t last, Expectation& e,
-                             std::string& error) {
+ViewParse ParseExpectationAt(const std::vector<Token>& tokens, size_t first, size_t last,
+                             Expectation& e, std::string& error) {
   e = Expectation{};
   if (last <= first) return ViewParse::NotMine;
   ViewParse p = ParseTarget(tokens[first], e.view, error);

@@ -1,8 +1,8 @@
 // Reading, settling, noise and keys of one balance.
-#include "sim/balance.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "sim/balance.h"
 
 namespace dp::sim {
 
@@ -15,7 +15,8 @@ int32_t Tenths(double until, double t) {
 
 }  // namespace
 
-Balance::Balance(BalanceRating rating) : rating_(rating), rng_(static_cast<unsigned>(1000 + rating.number)) {}
+Balance::Balance(BalanceRating rating)
+    : rating_(rating), rng_(static_cast<unsigned>(1000 + rating.number)) {}
 
 void Balance::LoadStepped(double t, double delta) {
   stepOffset_ = SettleOffset(t) - delta;
@@ -94,8 +95,10 @@ void Balance::ReleaseKeys(double t, double gross) {
   }
   if (calUntil_ <= t) {
     calUntil_ = kInf;
-    if (calSeconds_ >= kCalibrateSeconds) ++calibrations_;
-    else ++plusOnePresses_;
+    if (calSeconds_ >= kCalibrateSeconds)
+      ++calibrations_;
+    else
+      ++plusOnePresses_;
   }
 }
 

@@ -1,8 +1,7 @@
 // Fault names and their effect on a reply.
-#include "sim/faults.h"
-
 #include <charconv>
 
+#include "sim/faults.h"
 #include "sim/frame_text.h"
 
 namespace dp::sim {
@@ -53,7 +52,8 @@ std::string Fault::Text() const {
 }
 
 bool ParseFault(const std::vector<std::string>& args, Fault& out, std::string& error) {
-  static const char* kUsage = "fault none|silent|late MS|short N|corrupt|badsum|nothex [N]|noise [N]|vanish";
+  static const char* kUsage =
+      "fault none|silent|late MS|short N|corrupt|badsum|nothex [N]|noise [N]|vanish";
   if (args.empty()) {
     error = std::string("fault: which fault? (") + kUsage + ")";
     return false;
@@ -61,16 +61,22 @@ bool ParseFault(const std::vector<std::string>& args, Fault& out, std::string& e
   const std::string& k = args[0];
   Fault f;
   size_t want = 1;
-  if (k == "none") f.kind = Fault::Kind::None;
-  else if (k == "silent") f.kind = Fault::Kind::Silent;
-  else if (k == "corrupt") f.kind = Fault::Kind::Corrupt;
-  else if (k == "badsum") f.kind = Fault::Kind::BadSum;
-  else if (k == "vanish") f.kind = Fault::Kind::Vanish;
+  if (k == "none")
+    f.kind = Fault::Kind::None;
+  else if (k == "silent")
+    f.kind = Fault::Kind::Silent;
+  else if (k == "corrupt")
+    f.kind = Fault::Kind::Corrupt;
+  else if (k == "badsum")
+    f.kind = Fault::Kind::BadSum;
+  else if (k == "vanish")
+    f.kind = Fault::Kind::Vanish;
   else if (k == "late" || k == "short") {
     f.kind = k == "late" ? Fault::Kind::Late : Fault::Kind::Short;
     want = 2;
     if (args.size() < 2) {
-      error = "fault " + k + ": needs " + (k == "late" ? "the delay in milliseconds" : "the number of characters");
+      error = "fault " + k + ": needs " +
+              (k == "late" ? "the delay in milliseconds" : "the number of characters");
       return false;
     }
     if (!WholeNumber(args[1], f.value) || f.value < 0) {
@@ -114,16 +120,17 @@ bool ParseFault(const std::vector<std::string>& args, Fault& out, std::string& e
 Transmission PlanReply(const Fault& fault, std::string reply) {
   Transmission t;
   switch (fault.kind) {
-    case Fault::Kind::Late:
-      t.delay = fault.value / 1000.0;
-      break;
+    case Fault::Kind::Late: t.delay = fault.value / 1000.0; break;
     case Fault::Kind::Short:
-      if (reply.size() > static_cast<size_t>(fault.value)) reply.resize(static_cast<size_t>(fault.value));
+      if (reply.size() > static_cast<size_t>(fault.value))
+        reply.resize(static_cast<size_t>(fault.value));
       break;
     case Fault::Kind::Corrupt:
       // The first data character when there is one, else the status.
-      if (reply.size() > 10) reply[7] = Corrupted(reply[7]);
-      else if (reply.size() > 6) reply[6] = Corrupted(reply[6]);
+      if (reply.size() > 10)
+        reply[7] = Corrupted(reply[7]);
+      else if (reply.size() > 6)
+        reply[6] = Corrupted(reply[6]);
       break;
     case Fault::Kind::BadSum:
       if (reply.size() >= 2) {
@@ -132,17 +139,14 @@ Transmission PlanReply(const Fault& fault, std::string reply) {
         c = HexText(v ? (*v + 1) & 0xF : 0, 1)[0];
       }
       break;
-    case Fault::Kind::NotHex:
-      ReplaceKeepingTheSum(reply, fault.value);
-      break;
+    case Fault::Kind::NotHex: ReplaceKeepingTheSum(reply, fault.value); break;
     case Fault::Kind::Noise: {
       static constexpr char kJunk[] = "%~?#";
       for (int i = 0; i < fault.value; ++i) t.noise += kJunk[i % 4];
       t.noiseGap = kNoiseGap;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   t.text = std::move(reply);
   return t;

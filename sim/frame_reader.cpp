@@ -1,6 +1,5 @@
 // Character-by-character assembly of request frames.
 #include "sim/frame_reader.h"
-
 #include "sim/frame_text.h"
 
 namespace dp::sim {
@@ -25,8 +24,10 @@ std::optional<std::string> FrameReader::Push(char c, double t) {
   }
   frame_ += c;
   if (sumLeft_ < 0) {
-    if (c == kEtx) sumLeft_ = 2;
-    else if (frame_.size() > kLongest) Clear();
+    if (c == kEtx)
+      sumLeft_ = 2;
+    else if (frame_.size() > kLongest)
+      Clear();
     return std::nullopt;
   }
   if (--sumLeft_ > 0) return std::nullopt;

@@ -1,7 +1,7 @@
 // Streams poured by hand.
-#include "sim/hands.h"
-
 #include <algorithm>
+
+#include "sim/hands.h"
 
 namespace dp::sim {
 
@@ -25,7 +25,9 @@ void Hands::Start(Stream::Kind kind, double t, double grams, double rate, double
   streams_.push_back(s);
 }
 
-void Hands::Pour(double t, double grams, double rate) { Start(Stream::Kind::Pour, t, grams, rate, 0); }
+void Hands::Pour(double t, double grams, double rate) {
+  Start(Stream::Kind::Pour, t, grams, rate, 0);
+}
 
 void Hands::Transfer(double t, double grams, double rate, double loss) {
   Start(Stream::Kind::Transfer, t, grams, rate, loss);
@@ -55,8 +57,9 @@ HandFlows Hands::Between(double a, double b) const {
 }
 
 void Hands::Prune(double t) {
-  streams_.erase(std::remove_if(streams_.begin(), streams_.end(), [&](const Stream& s) { return s.end <= t; }),
-                 streams_.end());
+  streams_.erase(
+      std::remove_if(streams_.begin(), streams_.end(), [&](const Stream& s) { return s.end <= t; }),
+      streams_.end());
 }
 
 }  // namespace dp::sim

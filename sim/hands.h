@@ -9,9 +9,9 @@
 namespace dp::sim {
 
 struct HandFlows {
-  double stock = 0;    // g into the vessel
-  double dyeOut = 0;   // g out of the dye box
-  double dyeIn = 0;    // g into the vessel
+  double stock = 0;   // g into the vessel
+  double dyeOut = 0;  // g out of the dye box
+  double dyeIn = 0;   // g into the vessel
 };
 
 class Hands {
@@ -19,9 +19,9 @@ class Hands {
   struct Stream {
     enum class Kind { Pour, Transfer } kind = Kind::Pour;
     double start = 0, end = 0;
-    double rate = 0;      // g/s leaving the source
-    double arrives = 1;   // fraction that reaches the vessel
-    double grams = 0;     // as asked
+    double rate = 0;     // g/s leaving the source
+    double arrives = 1;  // fraction that reaches the vessel
+    double grams = 0;    // as asked
     double loss = 0;
   };
 

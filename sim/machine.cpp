@@ -1,10 +1,9 @@
 // The controller's frames and registers, and the physics between them.
-#include "sim/machine.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "sim/frame_text.h"
+#include "sim/machine.h"
 
 namespace dp::sim {
 
@@ -47,8 +46,10 @@ void Machine::Integrate(double a, double b) {
     total += water[static_cast<size_t>(c)];
   }
   // Water lands in the vessel, or on the pan when there is none.
-  if (vessel_) vessel_->water += total;
-  else pan_[kVesselBalance] += total;
+  if (vessel_)
+    vessel_->water += total;
+  else
+    pan_[kVesselBalance] += total;
   HandFlows f = hands_.Between(a, b);
   if (vessel_) {
     vessel_->stock += f.stock;
@@ -147,7 +148,8 @@ std::optional<std::string> Machine::HandleFrame(std::string_view frame, double t
     RefreshInputs(req.reg, req.reg + 2 * req.count, now_);
     for (int i = 0; i < req.count; ++i) data += ItemText(regs_.Item(req.reg + 2 * i));
   } else {
-    for (int i = 0; i < req.count; ++i) WriteItem(req.reg + 2 * i, req.items[static_cast<size_t>(i)], now_);
+    for (int i = 0; i < req.count; ++i)
+      WriteItem(req.reg + 2 * i, req.items[static_cast<size_t>(i)], now_);
     // A pattern is its three items as they stand after the whole write.
     for (size_t k = 0; k < kSignalChannels.size(); ++k) {
       SignalWrite& sw = signals_[k];

@@ -40,10 +40,10 @@ class Machine {
   // Register map of the controller.
   static constexpr int kWeightBlock = 176;  // 12 items: 176..199
   static constexpr int kWeightItems = 12;
-  static constexpr int kAxisReport = 208;   // 3 items per axis
+  static constexpr int kAxisReport = 208;  // 3 items per axis
   static constexpr int kAxes = 6;
-  static constexpr int kCalKeys = 580;      // + 2(b - 1)
-  static constexpr int kZeroKeys = 592;     // + 2(b - 1)
+  static constexpr int kCalKeys = 580;   // + 2(b - 1)
+  static constexpr int kZeroKeys = 592;  // + 2(b - 1)
   static constexpr int kStopInput = 1646;
   static constexpr std::array<int, 3> kSignalChannels = {1648, 1654, 1660};
   static constexpr int kVesselBalance = 5;
@@ -67,7 +67,9 @@ class Machine {
   double Now() const { return now_; }
   // What time of day (seconds since midnight) the machine's time t is, for
   // the valves' drift over the day. By default t itself, past midnight.
-  void SetDayClock(std::function<double(double t)> secondsOfDay) { dayClock_ = std::move(secondsOfDay); }
+  void SetDayClock(std::function<double(double t)> secondsOfDay) {
+    dayClock_ = std::move(secondsOfDay);
+  }
   double SecondsOfDay(double t) const;
   // The seed of `seed N`, when one was given.
   std::optional<uint64_t> Seed() const { return seed_; }
@@ -103,13 +105,13 @@ class Machine {
   bool Sounding(int k, double t) const;
 
   struct FrameCounts {
-    uint64_t received = 0;     // complete frames taken off the line
-    uint64_t answered = 0;     // replies sent (any status)
-    uint64_t refused = 0;      // replies with a status other than "00"
+    uint64_t received = 0;  // complete frames taken off the line
+    uint64_t answered = 0;  // replies sent (any status)
+    uint64_t refused = 0;   // replies with a status other than "00"
     uint64_t badChecksum = 0;
     uint64_t malformed = 0;
     uint64_t otherStation = 0;
-    uint64_t ignored = 0;      // while silent
+    uint64_t ignored = 0;  // while silent
   };
   const FrameCounts& Frames() const { return frames_; }
 
@@ -123,8 +125,8 @@ class Machine {
   struct SignalWrite {
     double at = -1e300;  // when the channel's pattern was last written
     int patterns = 0;
-    bool written = false;                // in the frame being handled
-    std::deque<SignalPattern> history;   // the latest patterns, oldest first
+    bool written = false;               // in the frame being handled
+    std::deque<SignalPattern> history;  // the latest patterns, oldest first
   };
   static constexpr size_t kSignalHistory = 10;
   // Channel k's pattern as its three registers hold it now, stamped `at`.

@@ -2,8 +2,8 @@
 // register values, as a scenario or the simulator's own console gives them.
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -16,19 +16,20 @@ using Words = std::vector<std::string>;
 
 class MachineCommands {
  public:
-  MachineCommands(Machine& m, const Words& w, std::string& error, double t) : m_(m), w_(w), error_(error), t_(t) {}
+  MachineCommands(Machine& m, const Words& w, std::string& error, double t)
+      : m_(m), w_(w), error_(error), t_(t) {}
 
   bool Run() {
     static const std::map<std::string, bool (MachineCommands::*)()> kVerbs = {
-        {"port", &MachineCommands::Port},         {"load", &MachineCommands::Load},
-        {"place", &MachineCommands::Place},       {"remove", &MachineCommands::Remove},
-        {"pour", &MachineCommands::Pour},         {"transfer", &MachineCommands::Transfer},
-        {"flow", &MachineCommands::Flow},         {"noise", &MachineCommands::Noise},
-        {"scatter", &MachineCommands::Scatter},   {"unstable", &MachineCommands::Unstable},
-        {"stop", &MachineCommands::Stop},         {"axis", &MachineCommands::Axis},
-        {"fault", &MachineCommands::FaultCmd},    {"register", &MachineCommands::Register},
-        {"settle", &MachineCommands::Settle},     {"delay", &MachineCommands::Delay},
-        {"drip", &MachineCommands::Drip},         {"drift", &MachineCommands::Drift},
+        {"port", &MachineCommands::Port},       {"load", &MachineCommands::Load},
+        {"place", &MachineCommands::Place},     {"remove", &MachineCommands::Remove},
+        {"pour", &MachineCommands::Pour},       {"transfer", &MachineCommands::Transfer},
+        {"flow", &MachineCommands::Flow},       {"noise", &MachineCommands::Noise},
+        {"scatter", &MachineCommands::Scatter}, {"unstable", &MachineCommands::Unstable},
+        {"stop", &MachineCommands::Stop},       {"axis", &MachineCommands::Axis},
+        {"fault", &MachineCommands::FaultCmd},  {"register", &MachineCommands::Register},
+        {"settle", &MachineCommands::Settle},   {"delay", &MachineCommands::Delay},
+        {"drip", &MachineCommands::Drip},       {"drift", &MachineCommands::Drift},
         {"seed", &MachineCommands::SeedCmd},
     };
     if (w_.empty()) return Fail("no command given");
@@ -81,13 +82,17 @@ class MachineCommands {
     const std::string& s = w_[i];
     if (!ParseWhole(s, out)) return Fail("'" + s + "' is not a whole number (" + what + ")");
     if (out < lo || out > hi)
-      return Fail(std::string(what) + " " + s + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+      return Fail(std::string(what) + " " + s + " is outside " + std::to_string(lo) + ".." +
+                  std::to_string(hi));
     return true;
   }
   bool OnOff(size_t i, bool& out) {
-    if (w_[i] == "on") out = true;
-    else if (w_[i] == "off") out = false;
-    else return Fail("'" + w_[i] + "' is neither on nor off");
+    if (w_[i] == "on")
+      out = true;
+    else if (w_[i] == "off")
+      out = false;
+    else
+      return Fail("'" + w_[i] + "' is neither on nor off");
     return true;
   }
   bool BalanceNumber(size_t i, int& b) {
@@ -155,7 +160,8 @@ class MachineCommands {
       if (w_.size() == 3) {
         m_.vessel_ = Vessel{g, 0, 0, 0};
       } else {
-        if (!m_.removedVessel_) return Fail("no vessel was taken off to put back; give its weight (place vessel GRAMS)");
+        if (!m_.removedVessel_)
+          return Fail("no vessel was taken off to put back; give its weight (place vessel GRAMS)");
         m_.vessel_ = m_.removedVessel_;
         m_.removedVessel_.reset();
       }
@@ -165,7 +171,8 @@ class MachineCommands {
       if (w_.size() == 3) {
         m_.dyebox_ = g;
       } else {
-        if (!m_.removedDyeBox_) return Fail("no dye box was taken off to put back; give its weight (place dyebox GRAMS)");
+        if (!m_.removedDyeBox_)
+          return Fail("no dye box was taken off to put back; give its weight (place dyebox GRAMS)");
         m_.dyebox_ = m_.removedDyeBox_;
         m_.removedDyeBox_.reset();
       }
@@ -175,7 +182,8 @@ class MachineCommands {
   }
 
   bool Remove() {
-    if (w_.size() != 2 || (w_[1] != "vessel" && w_[1] != "dyebox")) return Usage("remove vessel|dyebox");
+    if (w_.size() != 2 || (w_[1] != "vessel" && w_[1] != "dyebox"))
+      return Usage("remove vessel|dyebox");
     if (w_[1] == "vessel") {
       if (!m_.vessel_) return Fail("there is no vessel on balance 5");
       m_.hands_.StopPours(t_);
@@ -217,7 +225,8 @@ class MachineCommands {
     double g = 0, rate = 0, loss = 0;
     if (!Positive(1, "grams", g) || !Positive(2, "grams per second", rate)) return false;
     if (w_.size() == 5 && !NonNegative(4, "grams lost", loss)) return false;
-    if (loss > g) return Fail("the loss (" + w_[4] + " g) is more than the transfer (" + w_[1] + " g)");
+    if (loss > g)
+      return Fail("the loss (" + w_[4] + " g) is more than the transfer (" + w_[1] + " g)");
     if (!m_.dyebox_) return Fail("there is no dye box on balance 6 to take the dye from");
     if (!m_.vessel_) return Fail("there is no vessel on balance 5 to take the dye");
     if (g > *m_.dyebox_) {
@@ -278,7 +287,8 @@ class MachineCommands {
     int field = w_[2] == "running" ? 0 : w_[2] == "state" ? 1 : w_[2] == "position" ? 2 : -1;
     if (field < 0) return Fail("'" + w_[2] + "' is not running, state or position");
     if (!Whole(3, "value", INT32_MIN, INT32_MAX, v)) return false;
-    m_.regs_.Write(Machine::kAxisReport + 6 * static_cast<int>(a - 1) + 2 * field, static_cast<int32_t>(v));
+    m_.regs_.Write(Machine::kAxisReport + 6 * static_cast<int>(a - 1) + 2 * field,
+                   static_cast<int32_t>(v));
     return true;
   }
 

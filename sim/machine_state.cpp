@@ -2,6 +2,7 @@
 // simulator's console, and the part of it the demo's operator-hands panel
 // shows, which that panel reads ten times a second.
 #include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "sim/machine.h"
@@ -57,8 +58,11 @@ struct Machine::StateWriter {
   Json VesselOnBalance() const {
     if (!m.vessel_) return nullptr;
     const Vessel& v = *m.vessel_;
-    return {{"tare", Round6(v.tare)}, {"water", Round6(v.water)},     {"stock", Round6(v.stock)},
-            {"dye", Round6(v.dye)},   {"weight", Round6(v.Weight())}};
+    return {{"tare", Round6(v.tare)},
+            {"water", Round6(v.water)},
+            {"stock", Round6(v.stock)},
+            {"dye", Round6(v.dye)},
+            {"weight", Round6(v.Weight())}};
   }
 
   Json DyeBox() const { return m.dyebox_ ? Json(Round6(*m.dyebox_)) : Json(nullptr); }
@@ -75,7 +79,9 @@ struct Machine::StateWriter {
       o["scatter"] = v.scatter;
       o["delay"] = v.delay;
       o["drip"] = v.drip ? Json(*v.drip) : Json("auto");
-      o["drift"] = {{"amplitude", v.driftAmplitude}, {"period", v.driftPeriodHours}, {"phase", v.driftPhaseHours}};
+      o["drift"] = {{"amplitude", v.driftAmplitude},
+                    {"period", v.driftPeriodHours},
+                    {"phase", v.driftPhaseHours}};
       // The flow a shot opening now would have before its scatter.
       o["driftedFlow"] = Round6(v.flow * v.DriftFactor(m.SecondsOfDay(m.now_)));
       o["lastRate"] = Round6(outs.LastRate(c));
@@ -111,8 +117,9 @@ struct Machine::StateWriter {
     Json axes = Json::array();
     for (int a = 0; a < kAxes; ++a) {
       const int r = kAxisReport + 6 * a;
-      axes.push_back(
-          {{"running", m.regs_.Item(r)}, {"state", m.regs_.Item(r + 2)}, {"position", m.regs_.Item(r + 4)}});
+      axes.push_back({{"running", m.regs_.Item(r)},
+                      {"state", m.regs_.Item(r + 2)},
+                      {"position", m.regs_.Item(r + 4)}});
     }
     return axes;
   }
@@ -163,9 +170,9 @@ struct Machine::StateWriter {
 
   Json Frames() const {
     const FrameCounts& f = m.frames_;
-    return {{"received", f.received},       {"answered", f.answered},
-            {"refused", f.refused},         {"badChecksum", f.badChecksum},
-            {"malformed", f.malformed},     {"otherStation", f.otherStation},
+    return {{"received", f.received},   {"answered", f.answered},
+            {"refused", f.refused},     {"badChecksum", f.badChecksum},
+            {"malformed", f.malformed}, {"otherStation", f.otherStation},
             {"ignored", f.ignored}};
   }
 
@@ -210,7 +217,8 @@ std::string Machine::PanelJson(double t) {
   Json j;
   j["fault"] = fault_.Text();
   Json balances = Json::object();
-  for (int b : {kVesselBalance, kDyeBoxBalance}) balances[std::to_string(b)] = {{"shown", w.ShownReading(b)}};
+  for (int b : {kVesselBalance, kDyeBoxBalance})
+    balances[std::to_string(b)] = {{"shown", w.ShownReading(b)}};
   j["balances"] = std::move(balances);
   j["vessel"] = w.VesselOnBalance();
   j["dyebox"] = w.DyeBox();

@@ -1,8 +1,8 @@
 // Timed outputs and the water they pour.
-#include "sim/outputs.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "sim/outputs.h"
 
 namespace dp::sim {
 
@@ -24,12 +24,14 @@ TimedOutputs::TimedOutputs() {
   valves_[11].flow = 10;
   valves_[12].flow = 10;
   valves_[13].flow = 1;
-  for (int c = 0; c <= kCount; ++c) rng_[static_cast<size_t>(c)].seed(static_cast<unsigned>(2000 + c));
+  for (int c = 0; c <= kCount; ++c)
+    rng_[static_cast<size_t>(c)].seed(static_cast<unsigned>(2000 + c));
 }
 
 void TimedOutputs::Reseed(uint64_t seed) {
   for (int c = 0; c <= kCount; ++c) {
-    std::seed_seq seq{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32), static_cast<uint32_t>(2000 + c)};
+    std::seed_seq seq{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32),
+                      static_cast<uint32_t>(2000 + c)};
     rng_[static_cast<size_t>(c)].seed(seq);
   }
 }
@@ -104,8 +106,8 @@ std::array<double, TimedOutputs::kCount + 1> TimedOutputs::WaterBetween(double a
 
 void TimedOutputs::Prune(double t) {
   active_.erase(std::remove_if(active_.begin(), active_.end(),
-                             [&](const Shot& s) { return s.closeAt + kDripSeconds <= t; }),
-              active_.end());
+                               [&](const Shot& s) { return s.closeAt + kDripSeconds <= t; }),
+                active_.end());
 }
 
 }  // namespace dp::sim

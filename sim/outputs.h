@@ -19,9 +19,9 @@
 namespace dp::sim {
 
 struct WaterValve {
-  double flow = 10;      // g/s
-  double scatter = 0;    // each shot's rate is flow x (1 + scatter x u), u in [-1, 1]
-  double delay = 0.05;   // s from the valve opening to the water arriving
+  double flow = 10;     // g/s
+  double scatter = 0;   // each shot's rate is flow x (1 + scatter x u), u in [-1, 1]
+  double delay = 0.05;  // s from the valve opening to the water arriving
   // Grams that still arrive after the valve closed (over kDripSeconds);
   // unset: 2 % of a second's flow.
   std::optional<double> drip;
@@ -34,7 +34,8 @@ struct WaterValve {
   double DriftFactor(double secondsOfDay) const {
     if (driftAmplitude == 0 || !(driftPeriodHours > 0)) return 1;
     constexpr double kTwoPi = 6.283185307179586;
-    return 1 + driftAmplitude * std::sin(kTwoPi * (secondsOfDay / 3600 - driftPhaseHours) / driftPeriodHours);
+    return 1 + driftAmplitude *
+                   std::sin(kTwoPi * (secondsOfDay / 3600 - driftPhaseHours) / driftPeriodHours);
   }
 };
 

@@ -1,6 +1,4 @@
 // The machine's thread behind a pseudo-terminal.
-#include "sim/pty_machine.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -27,10 +25,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/clock.h"
+#include "plc/trace.h"
 #include "sim/faults.h"
 #include "sim/frame_reader.h"
 #include "sim/machine.h"
-#include "plc/trace.h"
+#include "sim/pty_machine.h"
 #include "sim/trace_text.h"
 
 namespace dp::sim {
@@ -82,7 +81,9 @@ struct PtyMachine::Impl {
 
   ~Impl() { Shutdown(); }
 
-  double Now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); }
+  double Now() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
 
   bool OpenPty(std::string& error) {
     termios tio{};
@@ -167,7 +168,8 @@ struct PtyMachine::Impl {
 
   void Wake() {
     uint64_t one = 1;
-    if (write(wake, &one, sizeof one) < 0) { /* the counter is full: it wakes anyway */ }
+    if (write(wake, &one, sizeof one) < 0) { /* the counter is full: it wakes anyway */
+    }
   }
 
   void RunJobs() {
@@ -250,7 +252,8 @@ struct PtyMachine::Impl {
     if (out.empty() || master < 0) return;
     // Nobody reading and the terminal full: the characters are lost, as on
     // a cable with nothing at its end.
-    if (write(master, out.data(), out.size()) < 0) { /* dropped */ }
+    if (write(master, out.data(), out.size()) < 0) { /* dropped */
+    }
   }
 
   double NextWake() const {
@@ -284,7 +287,8 @@ struct PtyMachine::Impl {
       if (ppoll(fds, count, timeout, nullptr) > 0) {
         if (fds[0].revents & POLLIN) {
           uint64_t n = 0;
-          if (read(wake, &n, sizeof n) < 0) { /* nothing to take */ }
+          if (read(wake, &n, sizeof n) < 0) { /* nothing to take */
+          }
         }
         if (count == 2 && (fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN))
           masterQuietUntil = Now() + 0.05;
@@ -321,7 +325,8 @@ std::unique_ptr<PtyMachine> PtyMachine::Start(const PtyOptions& options, std::st
   Impl* self = impl.get();
   impl->machine.SetDayClock([self](double t) {
     const DateTime d = RealClock{}.Now();
-    return d.hour * 3600.0 + d.minute * 60.0 + d.second + d.millisecond / 1000.0 + (t - self->Now());
+    return d.hour * 3600.0 + d.minute * 60.0 + d.second + d.millisecond / 1000.0 +
+           (t - self->Now());
   });
   if (options.link.empty()) {
     std::string tmpl = (fs::temp_directory_path() / "dyeprep-sim-XXXXXX").string();

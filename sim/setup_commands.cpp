@@ -1,8 +1,8 @@
 // The options and console lines of the standalone simulated machine as
 // machine commands.
-#include "sim/setup_commands.h"
-
 #include <sstream>
+
+#include "sim/setup_commands.h"
 
 namespace dp::sim {
 
@@ -30,7 +30,8 @@ std::vector<std::string> CommandWords(const std::string& line) {
   return w;
 }
 
-bool SetupCommands(const SetupOptions& options, std::vector<std::vector<std::string>>& out, std::string& error) {
+bool SetupCommands(const SetupOptions& options, std::vector<std::vector<std::string>>& out,
+                   std::string& error) {
   auto pairs = [&](const char* verb, const std::vector<std::string>& list) {
     for (const std::string& p : list) {
       std::vector<std::string> cmd;
@@ -39,7 +40,8 @@ bool SetupCommands(const SetupOptions& options, std::vector<std::vector<std::str
     }
     return true;
   };
-  if (!pairs("flow", options.flows) || !pairs("scatter", options.scatters) || !pairs("noise", options.noises))
+  if (!pairs("flow", options.flows) || !pairs("scatter", options.scatters) ||
+      !pairs("noise", options.noises))
     return false;
   for (const std::string& c : options.commands) {
     std::vector<std::string> w = CommandWords(c);

@@ -16,7 +16,8 @@ struct SetupOptions {
 // The machine commands of the options, in the order flows, scatters, noises,
 // then the --do commands. False, with error naming the option, for a pair
 // that is not N=VALUE; the commands themselves are checked by the machine.
-bool SetupCommands(const SetupOptions& options, std::vector<std::vector<std::string>>& out, std::string& error);
+bool SetupCommands(const SetupOptions& options, std::vector<std::vector<std::string>>& out,
+                   std::string& error);
 
 // The blank-separated words of a line, a leading "machine" dropped.
 std::vector<std::string> CommandWords(const std::string& line);

@@ -1,7 +1,7 @@
 // The wall clock's time of day.
-#include "sim/trace_text.h"
-
 #include <ctime>
+
+#include "sim/trace_text.h"
 
 namespace dp::sim {
 

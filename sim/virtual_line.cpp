@@ -1,11 +1,10 @@
 // The simulated line of the virtual clock and the machine at its far end.
-#include "sim/virtual_line.h"
-
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 
 #include "sim/faults.h"
+#include "sim/virtual_line.h"
 
 namespace dp::sim {
 
@@ -148,8 +147,10 @@ bool SimulatedLine::SetPortOpen(bool open) {
   if (open_) return true;
   if (!hub_ || !hub_->Attached()) return Fail("the simulated machine is gone");
   const auto machinePort = hub_->machine.Port();
-  if (!machinePort || *machinePort != port_) return Fail("there is no port " + std::to_string(port_));
-  if (hub_->machine.Vanished()) return Fail("port " + std::to_string(port_) + " has vanished (the device is gone)");
+  if (!machinePort || *machinePort != port_)
+    return Fail("there is no port " + std::to_string(port_));
+  if (hub_->machine.Vanished())
+    return Fail("port " + std::to_string(port_) + " has vanished (the device is gone)");
   if (hub_->open && hub_->open != this) return Fail("port " + std::to_string(port_) + " is in use");
   hub_->open = this;
   open_ = true;
@@ -206,7 +207,8 @@ std::string SimulatedLine::Input(bool& ok) {
 void SimulatedLine::WaitForInput(int n, double deadline) {
   if (!Usable()) return;
   Loop().RunDevicesUntil(deadline, [this, n] {
-    return !open_ || !hub_->Attached() || hub_->machine.Vanished() || static_cast<int>(buffer_.size()) >= n;
+    return !open_ || !hub_->Attached() || hub_->machine.Vanished() ||
+           static_cast<int>(buffer_.size()) >= n;
   });
 }
 

@@ -24,7 +24,8 @@ class VirtualMachine final : public MachineControl {
     // calendar's, wherever the scenario set it.
     hub_->machine.SetDayClock([](double t) {
       const DateTime d = TheClock().Now();
-      return d.hour * 3600.0 + d.minute * 60.0 + d.second + d.millisecond / 1000.0 + (t - TheClock().Monotonic());
+      return d.hour * 3600.0 + d.minute * 60.0 + d.second + d.millisecond / 1000.0 +
+             (t - TheClock().Monotonic());
     });
     std::weak_ptr<LineHub> weak = hub_;
     plc::SetSerialPortFactory([weak]() -> std::unique_ptr<plc::SerialPort> {
@@ -55,6 +56,8 @@ class VirtualMachine final : public MachineControl {
 
 }  // namespace
 
-std::unique_ptr<MachineControl> CreateVirtualMachine() { return std::make_unique<VirtualMachine>(); }
+std::unique_ptr<MachineControl> CreateVirtualMachine() {
+  return std::make_unique<VirtualMachine>();
+}
 
 }  // namespace dp::sim

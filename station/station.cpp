@@ -1,11 +1,10 @@
 // The wiring place: the subsystems' installs, in order.
-#include "station/station.h"
-
 #include "app/program.h"
 #include "app/qxadwb.h"
 #include "copy/copy.h"
 #include "recipe/recipe.h"
 #include "run/run.h"
+#include "station/station.h"
 #include "windows/windows.h"
 
 namespace dp::station {

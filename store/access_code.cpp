@@ -1,8 +1,6 @@
 // Checking typed text against the stored access code hashes (libsodium's
 // Argon2id password hashing, with limits that keep one check to a few
 // milliseconds on the station's PC).
-#include "store/access_code.h"
-
 #include <sodium.h>
 
 #include <array>
@@ -10,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/log.h"
+#include "store/access_code.h"
 #include "store/app_settings.h"
 
 namespace dp::store {
@@ -18,11 +17,14 @@ namespace {
 
 // Hashes of the built-in codes, made with HashAccessCode.
 constexpr const char* kDefaultSettingsHash =
-    "$argon2id$v=19$m=1024,t=2,p=1$QIv7pkz+RUixf96KrkE/ZA$TtnsE89rk12cGF6lJLI0D2Lt9zFm1YaC/e91X/RYdYk";
+    "$argon2id$v=19$m=1024,t=2,p=1$QIv7pkz+RUixf96KrkE/ZA$TtnsE89rk12cGF6lJLI0D2Lt9zFm1YaC/e91X/"
+    "RYdYk";
 constexpr const char* kDefaultBalanceCalibrationHash =
-    "$argon2id$v=19$m=1024,t=2,p=1$GbD4n4Qt+HLgVphFLrstqA$ZayMWm6IOH/5xKzHalICYjqNVaFnK83/D0jetdy3O4o";
+    "$argon2id$v=19$m=1024,t=2,p=1$GbD4n4Qt+HLgVphFLrstqA$ZayMWm6IOH/5xKzHalICYjqNVaFnK83/"
+    "D0jetdy3O4o";
 constexpr const char* kDefaultBalanceCoefficientsHash =
-    "$argon2id$v=19$m=1024,t=2,p=1$ycz5pvRAJ+UJLHf8n4zpgw$5ZX8p0pdVd2NylkBRKyhEiB4C1CO8/AlqcmXzv6bx/I";
+    "$argon2id$v=19$m=1024,t=2,p=1$ycz5pvRAJ+UJLHf8n4zpgw$5ZX8p0pdVd2NylkBRKyhEiB4C1CO8/"
+    "AlqcmXzv6bx/I";
 
 // Cost of a new hash: two passes over 1 MiB.
 constexpr unsigned long long kOpsLimit = 2;
@@ -44,7 +46,8 @@ bool CostWithinLimits(const std::string& hash) {
   const size_t at = hash.find("$m=");
   if (at == std::string::npos) return false;
   unsigned long long kib = 0, passes = 0, lanes = 0;
-  if (std::sscanf(hash.c_str() + at, "$m=%llu,t=%llu,p=%llu$", &kib, &passes, &lanes) != 3) return false;
+  if (std::sscanf(hash.c_str() + at, "$m=%llu,t=%llu,p=%llu$", &kib, &passes, &lanes) != 3)
+    return false;
   return kib <= kMostKiB && passes <= kMostPasses && lanes <= kMostLanes;
 }
 
@@ -131,9 +134,11 @@ bool IsAccessCode(AccessCode which, std::string_view text) {
   if (CostWithinLimits(hash))
     ok = crypto_pwhash_str_verify(hash.c_str(), text.data(), text.size()) == 0;
   else
-    Log().warn("{}: a stored access code hash asks for more than {} passes over {} MiB; no code is accepted "
-               "until it is set again (dyeprep access set)",
-               kAppSettingsPath, kMostPasses, kMostKiB / 1024);
+    Log().warn(
+        "{}: a stored access code hash asks for more than {} passes over {} MiB; no code is "
+        "accepted "
+        "until it is set again (dyeprep access set)",
+        kAppSettingsPath, kMostPasses, kMostKiB / 1024);
   Wipe(k.text);
   k.text = std::string(text);
   k.result = ok;

@@ -1,16 +1,14 @@
 // The [access] keys written into the settings file, keeping its other lines.
-#include "store/access_settings_file.h"
-
 #include <sys/stat.h>
+#include <toml++/toml.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
-#include <toml++/toml.h>
-
 #include "core/paths.h"
+#include "store/access_settings_file.h"
 #include "store/app_settings.h"
 #include "store/record_file.h"
 #include "store/settings_text.h"
@@ -64,7 +62,8 @@ bool ReadSettingsFile(SettingsFile& f, std::string& error) {
 // checked by parsing it again; when it does not hold exactly the wanted keys
 // (an unusual layout of the file) the file is written whole from its keys.
 template <class V>
-bool StoreAccessKey(std::string_view key, V value, const std::string& valueToml, std::string& error) {
+bool StoreAccessKey(std::string_view key, V value, const std::string& valueToml,
+                    std::string& error) {
   SettingsFile f;
   if (!ReadSettingsFile(f, error)) return false;
 
@@ -78,7 +77,8 @@ bool StoreAccessKey(std::string_view key, V value, const std::string& valueToml,
   }
   wanted["access"].as_table()->insert_or_assign(key, value);
 
-  std::string content = WithLineInTable(f.text, "access", key, std::string(key) + " = " + valueToml);
+  std::string content =
+      WithLineInTable(f.text, "access", key, std::string(key) + " = " + valueToml);
   if (!ParsesTo(content, wanted, f.path.string())) {
     std::ostringstream whole;
     whole << wanted << "\n";

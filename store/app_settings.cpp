@@ -1,15 +1,15 @@
 // Loading the program's own settings file; every key falls back to its
 // default on its own, so a damaged file never locks the station out.
-#include "store/app_settings.h"
+#include <toml++/toml.h>
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
-#include <toml++/toml.h>
 
 #include "core/log.h"
 #include "core/paths.h"
 #include "store/access_code.h"
+#include "store/app_settings.h"
 
 namespace dp::store {
 
@@ -30,7 +30,8 @@ void TakeHash(const toml::table& t, const char* key, std::string& into) {
 // keeps the default of that station. An entry that is not a whole host name
 // ("ST/4" would reach host ST, share 4) is refused: that station gets no
 // host, so its copies fail as for a PC that is not there.
-void TakeHosts(const toml::table& t, std::array<std::string, 4>& hosts, std::vector<std::string>& problems) {
+void TakeHosts(const toml::table& t, std::array<std::string, 4>& hosts,
+               std::vector<std::string>& problems) {
   const toml::array* a = t["hosts"].as_array();
   if (!a) return;
   for (size_t i = 0; i < hosts.size() && i < a->size(); ++i) {
@@ -41,7 +42,8 @@ void TakeHosts(const toml::table& t, std::array<std::string, 4>& hosts, std::vec
     } else {
       hosts[i].clear();
       problems.push_back("[stations] hosts: \"" + *h + "\" (station " + std::to_string(i + 1) +
-                         ") is not a host name; station " + std::to_string(i + 1) + " cannot be reached");
+                         ") is not a host name; station " + std::to_string(i + 1) +
+                         " cannot be reached");
     }
   }
 }
@@ -52,7 +54,8 @@ void TakeNetworkRoot(const toml::table& t, std::string& into) {
   auto r = t["root"].value<std::string>();
   if (!r || r->empty()) return;
   if (!std::filesystem::path(*r).is_absolute()) {
-    Log().warn("{}: [network] root \"{}\" is not an absolute folder; the default stands", kAppSettingsPath, *r);
+    Log().warn("{}: [network] root \"{}\" is not an absolute folder; the default stands",
+               kAppSettingsPath, *r);
     return;
   }
   into = *r;
@@ -91,7 +94,8 @@ bool IsValidHostName(std::string_view host) {
       label = 0;
       continue;
     }
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
     if (!ok) return false;
     ++label;
   }
@@ -134,7 +138,8 @@ void LoadAppSettings() {
   // The settings are read again on every refresh: a problem is logged when
   // it is new, not at every reading.
   for (const std::string& p : s.problems)
-    if (std::find(Current().problems.begin(), Current().problems.end(), p) == Current().problems.end())
+    if (std::find(Current().problems.begin(), Current().problems.end(), p) ==
+        Current().problems.end())
       Log().warn("{}: {}", kAppSettingsPath, p);
   SetNetworkRootSetting(s.networkRoot);
   Current() = std::move(s);

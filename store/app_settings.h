@@ -67,7 +67,8 @@ struct AppSettings {
 bool IsValidHostName(std::string_view host);
 
 // Built-in host names of the station PCs.
-inline constexpr const char* kDefaultStationHosts[4] = {"STATION1", "STATION2", "STATION3", "STATION4"};
+inline constexpr const char* kDefaultStationHosts[4] = {"STATION1", "STATION2", "STATION3",
+                                                        "STATION4"};
 
 // Where the file lives (a Windows path, mapped like every other).
 inline constexpr const char* kAppSettingsPath = "C:\\KORTEXE\\QXDAT\\dyeprep.toml";

@@ -1,11 +1,10 @@
 // Opening the batch history (with the set-aside of a damaged file) and the
 // writes of the run and the station copy.
-#include "store/batch_history.h"
-
 #include <cstdio>
 #include <system_error>
 
 #include "core/clock.h"
+#include "store/batch_history.h"
 #include "store/history_columns.h"
 #include "store/history_schema.h"
 
@@ -48,7 +47,7 @@ enum class OpenFailure { None, Damaged, Unavailable };
 struct Attempt {
   sql::Connection db;
   OpenFailure failure = OpenFailure::None;
-  std::string what;   // the damage or the reason
+  std::string what;  // the damage or the reason
   int migratedFrom = -1;
   int interrupted = 0;
   bool created = false;
@@ -80,11 +79,11 @@ int QueryText(sqlite3* db, const char* q, std::string& out) {
 // (the attempt failed, as damaged when the tables do not fit) otherwise.
 bool TablesFit(Attempt& a) {
   sqlite3* raw = a.db.get();
-  for (const std::string* q : {&history::InsertBatchSql(), &history::FinishBatchSql(), &history::SelectBatchSql(),
-                               &history::InsertSampleSql(), &history::SelectSamplesSql(),
-                               &history::InsertReceiptSql(), &history::SelectReceiptsSql(),
-                               &history::InsertShotSql(), &history::SelectShotsSql(),
-                               &history::InsertStopSql(), &history::SelectStopsSql()}) {
+  for (const std::string* q :
+       {&history::InsertBatchSql(), &history::FinishBatchSql(), &history::SelectBatchSql(),
+        &history::InsertSampleSql(), &history::SelectSamplesSql(), &history::InsertReceiptSql(),
+        &history::SelectReceiptsSql(), &history::InsertShotSql(), &history::SelectShotsSql(),
+        &history::InsertStopSql(), &history::SelectStopsSql()}) {
     sqlite3_stmt* st = nullptr;
     const int rc = sqlite3_prepare_v2(raw, q->c_str(), -1, &st, nullptr);
     sqlite3_finalize(st);
@@ -107,8 +106,9 @@ Attempt OpenAndPrepare(const fs::path& file) {
   const bool existed = fs::exists(file, ec) && fs::file_size(file, ec) > 0 && !ec;
   a.created = !existed;
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(file.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   a.db = sql::Connection(raw);
   if (rc != SQLITE_OK) {
     Fail(a, rc, "cannot open the file");
@@ -194,8 +194,8 @@ Attempt OpenAndPrepare(const fs::path& file) {
 fs::path SetAside(const fs::path& file, std::string& error) {
   const DateTime now = CurrentDateTime();
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, ".damaged-%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
-                now.minute, now.second);
+  std::snprintf(stamp, sizeof stamp, ".damaged-%04d%02d%02d-%02d%02d%02d", now.year, now.month,
+                now.day, now.hour, now.minute, now.second);
   fs::path target = file;
   target += stamp;
   std::error_code ec;
@@ -239,10 +239,10 @@ std::string_view BatchEndText(BatchEnd end) {
 }
 
 BatchEnd ParseBatchEnd(std::string_view text) {
-  for (BatchEnd e : {BatchEnd::Running, BatchEnd::Completed, BatchEnd::Stage1Done, BatchEnd::Cancelled,
-                     BatchEnd::CancelledBeforeVessel,
-                     BatchEnd::AbortedMonitor, BatchEnd::JobTimeLimit, BatchEnd::JobStepLimit,
-                     BatchEnd::JobRejected, BatchEnd::Interrupted})
+  for (BatchEnd e :
+       {BatchEnd::Running, BatchEnd::Completed, BatchEnd::Stage1Done, BatchEnd::Cancelled,
+        BatchEnd::CancelledBeforeVessel, BatchEnd::AbortedMonitor, BatchEnd::JobTimeLimit,
+        BatchEnd::JobStepLimit, BatchEnd::JobRejected, BatchEnd::Interrupted})
     if (BatchEndText(e) == text) return e;
   return BatchEnd::Other;
 }
@@ -250,7 +250,8 @@ BatchEnd ParseBatchEnd(std::string_view text) {
 std::string HistoryTimestamp() {
   const DateTime t = CurrentDateTime();
   char b[32];
-  std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
   return b;
 }
 
@@ -265,7 +266,8 @@ std::optional<std::string> NormaliseHistoryDate(std::string_view text) {
   for (size_t i : {13u, 16u})
     if (s[i] != ':') return std::nullopt;
   for (size_t i = 0; i < s.size(); ++i)
-    if (i != 4 && i != 7 && i != 10 && i != 13 && i != 16 && (s[i] < '0' || s[i] > '9')) return std::nullopt;
+    if (i != 4 && i != 7 && i != 10 && i != 13 && i != 16 && (s[i] < '0' || s[i] > '9'))
+      return std::nullopt;
   DateTime t;
   if (!ParseDateTime(s, t)) return std::nullopt;
   s[10] = 'T';
@@ -280,16 +282,17 @@ std::string HistoryOpenReport::Message() const {
     m += part;
   };
   if (!damage.empty()) {
-    add("The batch history was damaged (" + damage + ") and was set aside as " + setAsideAs.filename().string() +
-        "; a new batch history was started.");
+    add("The batch history was damaged (" + damage + ") and was set aside as " +
+        setAsideAs.filename().string() + "; a new batch history was started.");
   }
   if (migratedFrom > 0)
-    add("The batch history was brought from schema version " + std::to_string(migratedFrom) + " to " +
-        std::to_string(kHistorySchemaVersion) + ".");
+    add("The batch history was brought from schema version " + std::to_string(migratedFrom) +
+        " to " + std::to_string(kHistorySchemaVersion) + ".");
   if (interrupted > 0)
     add(std::to_string(interrupted) + (interrupted == 1 ? " batch" : " batches") +
         " left unfinished when the program last ended marked as interrupted.");
-  if (!error.empty()) add("The batch history cannot be written (" + error + "); batches are not recorded.");
+  if (!error.empty())
+    add("The batch history cannot be written (" + error + "); batches are not recorded.");
   return m;
 }
 
@@ -304,7 +307,8 @@ BatchHistory::~BatchHistory() {
   if (!readOnly_ && !damaged_) FlushSamples();
 }
 
-std::unique_ptr<BatchHistory> BatchHistory::OpenForWriting(const fs::path& file, HistoryOpenReport& report) {
+std::unique_ptr<BatchHistory> BatchHistory::OpenForWriting(const fs::path& file,
+                                                           HistoryOpenReport& report) {
   report = HistoryOpenReport{};
   Attempt a = OpenAndPrepare(file);
   if (a.failure == OpenFailure::Damaged) {
@@ -339,7 +343,8 @@ BatchHistory::ReadOpen BatchHistory::OpenForReading(const fs::path& file) {
   // WAL files away; read-only where the medium allows nothing else. No
   // statement of a reader writes (query_only).
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(raw);
     raw = nullptr;
@@ -476,7 +481,8 @@ HistoryStatus BatchHistory::WriteSamplesNow() {
 }
 
 HistoryStatus BatchHistory::FinishBatch(BatchRecord& batch) {
-  if (batch.end == BatchEnd::Running) return HistoryStatus::Fail("a finished batch needs to say how it ended");
+  if (batch.end == BatchEnd::Running)
+    return HistoryStatus::Fail("a finished batch needs to say how it ended");
   if (batch.id <= 0) return HistoryStatus::Fail("the batch was never begun in the history");
   HistoryStatus status;
   if (!Ready(finishBatch_, history::FinishBatchSql(), status)) return status;
@@ -491,10 +497,12 @@ HistoryStatus BatchHistory::FinishBatch(BatchRecord& batch) {
     finishBatch_.Bind(history::kBatchColumnCount + 1, row.id);
     rc = finishBatch_.Step();
     finishBatch_.Reset();
-    if (rc != SQLITE_DONE) status = Failed(rc, "cannot record the end of the batch");
+    if (rc != SQLITE_DONE)
+      status = Failed(rc, "cannot record the end of the batch");
     else if (sqlite3_changes(db_.get()) != 1)
-      status = HistoryStatus::Fail("batch " + std::to_string(row.id) +
-                                   " is not open in the batch history (ended already, or not there)");
+      status =
+          HistoryStatus::Fail("batch " + std::to_string(row.id) +
+                              " is not open in the batch history (ended already, or not there)");
   }
   if (!status.ok()) {
     db_.Exec("ROLLBACK");

@@ -32,17 +32,17 @@ struct HistoryStatus {
 
 // How a run ended. Stored as text (the names of BatchEndText).
 enum class BatchEnd {
-  Running,         // not ended yet (no text stored)
-  Completed,       // result computed and stored, vessel taken away
-  Stage1Done,      // first stage of a two-stage batch, entered into the batch list
-  Cancelled,       // the cancel button; endState tells the state
+  Running,                // not ended yet (no text stored)
+  Completed,              // result computed and stored, vessel taken away
+  Stage1Done,             // first stage of a two-stage batch, entered into the batch list
+  Cancelled,              // the cancel button; endState tells the state
   CancelledBeforeVessel,  // cancelled before the vessel was taken (nothing poured)
-  AbortedMonitor,  // abort from the dose job monitor
-  JobTimeLimit,    // a dose job ended by its time limit (997)
-  JobStepLimit,    // a dose job ended by its step limit (998)
-  JobRejected,     // the PLC link refused a dose job before it started
-  Interrupted,     // the program ended (killed, power cut) while the batch ran
-  Other,           // a text this program does not know (written by a newer one)
+  AbortedMonitor,         // abort from the dose job monitor
+  JobTimeLimit,           // a dose job ended by its time limit (997)
+  JobStepLimit,           // a dose job ended by its step limit (998)
+  JobRejected,            // the PLC link refused a dose job before it started
+  Interrupted,            // the program ended (killed, power cut) while the batch ran
+  Other,                  // a text this program does not know (written by a newer one)
 };
 // "completed", "stage1_done", "cancelled", "cancelled_before_vessel", "aborted_monitor",
 // "job_time_limit", "job_step_limit", "job_rejected", "interrupted"; "" for
@@ -62,13 +62,13 @@ struct WaterByMethod {
 // Singles are stored as they are; a value that is not finite is stored as
 // missing and reads back as NaN.
 struct BatchRecord {
-  int64_t id = 0;          // given by BeginBatch
-  std::string startedAt;   // "YYYY-MM-DDTHH:MM:SS"; BeginBatch fills it from the clock when empty
-  std::string endedAt;     // FinishBatch fills it when empty; for an interrupted batch the
-                           // time of its last saved sample (empty when it had none)
-  int station = 0;         // 1..4
-  int bottle = 0;          // 1..360
-  std::string code;        // the batch code (the recipe's code on the main window)
+  int64_t id = 0;         // given by BeginBatch
+  std::string startedAt;  // "YYYY-MM-DDTHH:MM:SS"; BeginBatch fills it from the clock when empty
+  std::string endedAt;    // FinishBatch fills it when empty; for an interrupted batch the
+                          // time of its last saved sample (empty when it had none)
+  int station = 0;        // 1..4
+  int bottle = 0;         // 1..360
+  std::string code;       // the batch code (the recipe's code on the main window)
   // Recipe inputs.
   float capacity = 0;      // grams of solution to make
   float stockPercent = 0;  // concentration of the stock solution
@@ -77,30 +77,30 @@ struct BatchRecord {
   float hotPercent = 0;
   float strengthFactor = 1;
   // Targets of the recipe calculation.
-  float target3k = 0;      // grams of stock to pour into the vessel (3 kg balance)
-  float target300 = 0;     // grams to take from the dye box (300 g balance); 0 when not used
+  float target3k = 0;   // grams of stock to pour into the vessel (3 kg balance)
+  float target300 = 0;  // grams to take from the dye box (300 g balance); 0 when not used
   // What went in.
   float stockPoured = 0;
   float bottomWater = 0;
   float manualAddition = 0;
-  WaterByMethod timedWater;     // filled by valve time
-  WaterByMethod openEndedWater; // open-ended fill under balance feedback
-  WaterByMethod bulkJob;        // bulk top-up dose job
-  WaterByMethod fineJob;        // fine top-up dose job
+  WaterByMethod timedWater;      // filled by valve time
+  WaterByMethod openEndedWater;  // open-ended fill under balance feedback
+  WaterByMethod bulkJob;         // bulk top-up dose job
+  WaterByMethod fineJob;         // fine top-up dose job
   // Result.
-  float made = 0;               // grams of solution reached
-  float concentration = 0;      // concentration reached
+  float made = 0;           // grams of solution reached
+  float concentration = 0;  // concentration reached
   float errorPercent = 0;
-  float resultMarker = 0;       // 1 in tolerance, 3 out of tolerance, 0 no result
-  int stage = 1;                // 1, or 2 for the second stage of a two-stage batch
-  int64_t stage1Batch = 0;      // stage 2: id of the stage-1 row when known, else 0
+  float resultMarker = 0;   // 1 in tolerance, 3 out of tolerance, 0 no result
+  int stage = 1;            // 1, or 2 for the second stage of a two-stage batch
+  int64_t stage1Batch = 0;  // stage 2: id of the stage-1 row when known, else 0
   BatchEnd end = BatchEnd::Running;
-  int endState = 0;             // the run state in which the run ended (cancelled in state N)
+  int endState = 0;  // the run state in which the run ended (cancelled in state N)
 };
 
 // One point of the weight curve, taken every 0.5 s of a run.
 struct BatchSample {
-  float seconds = 0;  // since the batch began
+  float seconds = 0;           // since the batch began
   float net5 = 0, gross5 = 0;  // balance 5 (3 kg): net of its zero, and the reading
   float net6 = 0, gross6 = 0;  // balance 6 (300 g)
   int state = 0;               // run state
@@ -116,29 +116,29 @@ struct CopyReceipt {
   int64_t bytes = 0;   // bytes written
   std::string sha256;  // hex digest of what was written ("" when nothing was)
   bool ok = false;
-  std::string error;   // why it failed; "" when it worked
+  std::string error;  // why it failed; "" when it worked
 };
 
 // One row of `valve_shots`: one weighed shot of a water valve (a dose
 // pulse, a timed share, an open-ended fill, a metering shot). Kept whether
 // or not it is evidence, so that a service engineer sees every shot.
 struct ValveShotRow {
-  int64_t id = 0;        // 0 until written
-  std::string at;        // "YYYY-MM-DDTHH:MM:SS"; AddShot fills it from the clock when empty
-  int64_t batchId = 0;   // the batch it belongs to; 0 outside a batch
-  int valve = 0;         // 11, 12 or 13
-  std::string kind;      // "pulse", "share", "open_ended", "metering"
-  float seconds = 0;     // open time the PLC ran the valve for
-  float grams = 0;       // what arrived
-  bool settled = false;  // the readings before and after were settled
+  int64_t id = 0;          // 0 until written
+  std::string at;          // "YYYY-MM-DDTHH:MM:SS"; AddShot fills it from the clock when empty
+  int64_t batchId = 0;     // the batch it belongs to; 0 outside a batch
+  int valve = 0;           // 11, 12 or 13
+  std::string kind;        // "pulse", "share", "open_ended", "metering"
+  float seconds = 0;       // open time the PLC ran the valve for
+  float grams = 0;         // what arrived
+  bool settled = false;    // the readings before and after were settled
   bool disturbed = false;  // the operator or the machine disturbed it
 };
 
 // One row of `valve_stops`: an open-ended fill stopped by its watch.
 struct StopErrorRow {
-  int64_t id = 0;        // 0 until written
-  std::string at;        // AddStopError fills it from the clock when empty
-  int64_t batchId = 0;   // 0 outside a batch
+  int64_t id = 0;       // 0 until written
+  std::string at;       // AddStopError fills it from the clock when empty
+  int64_t batchId = 0;  // 0 outside a batch
   int valve = 0;
   float missingAtStop = 0;  // g still missing by the reading the watch acted on
   float arrivedAfter = 0;   // g that arrived after that reading
@@ -146,28 +146,28 @@ struct StopErrorRow {
 
 // Which shots or stops to read: all filters optional.
 struct ShotFilter {
-  int valve = 0;          // 0: every valve
-  int64_t batchId = 0;    // 0: any batch (or none)
-  std::string since;      // "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM:SS": taken then or later
-  int last = 0;           // at most the last N (0: all)
+  int valve = 0;        // 0: every valve
+  int64_t batchId = 0;  // 0: any batch (or none)
+  std::string since;    // "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM:SS": taken then or later
+  int last = 0;         // at most the last N (0: all)
 };
 
 struct BatchFilter {
   std::optional<int> station;
   std::optional<int> bottle;
-  std::string since;   // "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM:SS": batches started then or later
+  std::string since;  // "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM:SS": batches started then or later
 };
 
 // What opening the history for writing found and did. Message() is what the
 // caller logs and shows; empty when there is nothing to tell.
 struct HistoryOpenReport {
-  bool opened = false;             // the history can be written
-  bool created = false;            // a new, empty file was started
-  std::string damage;              // what was wrong with a file that was set aside
+  bool opened = false;               // the history can be written
+  bool created = false;              // a new, empty file was started
+  std::string damage;                // what was wrong with a file that was set aside
   std::filesystem::path setAsideAs;  // where that file is now
-  int migratedFrom = -1;           // schema version of the file before this open migrated it
-  int interrupted = 0;             // unfinished batches marked "interrupted"
-  std::string error;               // why the history cannot be written (opened false)
+  int migratedFrom = -1;             // schema version of the file before this open migrated it
+  int interrupted = 0;               // unfinished batches marked "interrupted"
+  std::string error;                 // why the history cannot be written (opened false)
   std::string Message() const;
 };
 
@@ -255,8 +255,12 @@ class BatchHistory {
   HistoryStatus WritePending();
   HistoryStatus WriteSamplesNow();
   HistoryStatus WritePendingShots();
-  bool HasPending() const { return !pending_.empty() || !pendingShots_.empty() || !pendingStops_.empty(); }
-  size_t PendingCount() const { return pending_.size() + pendingShots_.size() + pendingStops_.size(); }
+  bool HasPending() const {
+    return !pending_.empty() || !pendingShots_.empty() || !pendingStops_.empty();
+  }
+  size_t PendingCount() const {
+    return pending_.size() + pendingShots_.size() + pendingStops_.size();
+  }
   bool Ready(sql::Statement& st, std::string_view sql, HistoryStatus& status);
   bool HasTable(const char* name);
 
@@ -267,7 +271,8 @@ class BatchHistory {
   std::vector<Pending> pending_;
   std::vector<ValveShotRow> pendingShots_;
   std::vector<StopErrorRow> pendingStops_;
-  sql::Statement insertBatch_, insertSample_, finishBatch_, insertReceipt_, insertShot_, insertStop_;
+  sql::Statement insertBatch_, insertSample_, finishBatch_, insertReceipt_, insertShot_,
+      insertStop_;
 };
 
 // The current local date and time as "YYYY-MM-DDTHH:MM:SS", from the

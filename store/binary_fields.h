@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/text.h"
-#include <string_view>
 
 namespace dp::store {
 
@@ -26,7 +26,8 @@ inline void PutInt16(std::string& rec, size_t at, int16_t v) {
 
 inline float GetSingle(std::string_view rec, size_t at) {
   uint32_t u = 0;
-  for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<uint8_t>(rec[at + static_cast<size_t>(i)]);
+  for (int i = 3; i >= 0; --i)
+    u = (u << 8) | static_cast<uint8_t>(rec[at + static_cast<size_t>(i)]);
   return std::bit_cast<float>(u);
 }
 

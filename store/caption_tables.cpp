@@ -2,7 +2,6 @@
 // <- caption record, with fixed text appended where a window adds it), and
 // the helper that puts them on a loaded form.
 #include "store/caption_tables.h"
-
 #include "store/captions.h"
 #include "ui/form.h"
 
@@ -11,12 +10,12 @@ namespace dp {
 namespace {
 
 constexpr CaptionEntry kQXADWb[] = {
-    {"Label4", 5, 18},     {"Label4", 0, 768},    {"Label4", 1, 769},    {"Label4", 2, 770},
-    {"Label4", 3, 771},    {"Label4", 4, 772},    {"Command1", 3, 779},  {"Command1", 1, 1294},
+    {"Label4", 5, 18},      {"Label4", 0, 768},    {"Label4", 1, 769},    {"Label4", 2, 770},
+    {"Label4", 3, 771},     {"Label4", 4, 772},    {"Command1", 3, 779},  {"Command1", 1, 1294},
     {"Command1", 11, 1294}, {"Command1", 5, 1855}, {"Command1", 2, 2120}, {"Command1", 6, 2119},
-    {"Command1", 7, 1112}, {"Label4", 37, 766},   {"Label4", 56, 767},   {"Label4", 57, 113},
-    {"Label4", 50, 1188},  {"Label4", 23, 763},   {"Label4", 24, 764},   {"Label4", 27, 762},
-    {"Command1", 4, 965},  {"Command1", 0, 80},   {"Command1", 8, 2238}, {"Label4", 66, 775},
+    {"Command1", 7, 1112},  {"Label4", 37, 766},   {"Label4", 56, 767},   {"Label4", 57, 113},
+    {"Label4", 50, 1188},   {"Label4", 23, 763},   {"Label4", 24, 764},   {"Label4", 27, 762},
+    {"Command1", 4, 965},   {"Command1", 0, 80},   {"Command1", 8, 2238}, {"Label4", 66, 775},
     {"Command1", 10, 964},
 };
 
@@ -70,16 +69,16 @@ constexpr CaptionEntry kQX09C[] = {
 };
 
 constexpr CaptionEntry kQXADX[] = {
-    {"Label1", 0, 18},    {"Label1", 1, 768},    {"Label1", 2, 769}, {"Label1", 3, 770},
-    {"Label1", 4, 771},   {"Label1", 5, 772},    {"Label1", 6, 2326}, {"Label1", 8, 2324},
-    {"Label1", 9, 73},    {"Label1", 346, 1851}, {"Command1", 0, 80},
+    {"Label1", 0, 18},  {"Label1", 1, 768},    {"Label1", 2, 769},  {"Label1", 3, 770},
+    {"Label1", 4, 771}, {"Label1", 5, 772},    {"Label1", 6, 2326}, {"Label1", 8, 2324},
+    {"Label1", 9, 73},  {"Label1", 346, 1851}, {"Command1", 0, 80},
 };
 
 constexpr CaptionEntry kw300[] = {{"Command1", 1, 2077}, {"Command1", 0, 2079}};
 
 constexpr CaptionEntry kQX09A3[] = {
-    {"", 0, 2120},        {"Label7", 0, 1192}, {"Label7", 1, 1193}, {"Label7", 2, 1194},
-    {"Label7", 3, 1195},  {"Command1", 1, 41}, {"Command1", 0, 80},
+    {"", 0, 2120},       {"Label7", 0, 1192}, {"Label7", 1, 1193}, {"Label7", 2, 1194},
+    {"Label7", 3, 1195}, {"Command1", 1, 41}, {"Command1", 0, 80},
 };
 
 constexpr CaptionEntry kQX09A2[] = {
@@ -88,7 +87,10 @@ constexpr CaptionEntry kQX09A2[] = {
 };
 
 constexpr CaptionEntry kQX09F[] = {
-    {"", 0, 100}, {"Command1", 1, 100}, {"Command1", 4, 41}, {"Command1", 0, 80},
+    {"", 0, 100},
+    {"Command1", 1, 100},
+    {"Command1", 4, 41},
+    {"Command1", 0, 80},
 };
 
 }  // namespace

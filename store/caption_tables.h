@@ -34,13 +34,13 @@ bool ApplyCaptions(ui::Form& form, std::span<const CaptionEntry> table);
 void ApplyAddedCaptions(ui::Form& form, std::span<const CaptionEntry> table);
 
 // The tables of the station's windows.
-extern const std::span<const CaptionEntry> QXADWbCaptions;   // main window
-extern const std::span<const CaptionEntry> QX09CCaptions;    // settings
-extern const std::span<const CaptionEntry> QXADXCaptions;    // bottle table
-extern const std::span<const CaptionEntry> w300Captions;     // dose job monitor
-extern const std::span<const CaptionEntry> QX09A3Captions;   // valve coefficients
-extern const std::span<const CaptionEntry> QX09A2Captions;   // balance coefficients
-extern const std::span<const CaptionEntry> QX09FCaptions;    // balance calibration
+extern const std::span<const CaptionEntry> QXADWbCaptions;  // main window
+extern const std::span<const CaptionEntry> QX09CCaptions;   // settings
+extern const std::span<const CaptionEntry> QXADXCaptions;   // bottle table
+extern const std::span<const CaptionEntry> w300Captions;    // dose job monitor
+extern const std::span<const CaptionEntry> QX09A3Captions;  // valve coefficients
+extern const std::span<const CaptionEntry> QX09A2Captions;  // balance coefficients
+extern const std::span<const CaptionEntry> QX09FCaptions;   // balance calibration
 
 // Record of the message shown by the entry box check, and its frame.
 inline constexpr int16_t kEntryCheckMessageRecord = 1401;

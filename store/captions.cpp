@@ -1,10 +1,9 @@
 // AccessCaptionRecord, the caption buffer and the language decision of the
 // main window.
-#include "store/captions.h"
-
 #include "core/registry.h"
 #include "core/val.h"
 #include "store/binary_fields.h"
+#include "store/captions.h"
 #include "store/file44.h"
 #include "store/param_record.h"
 #include "store/record_file.h"
@@ -25,7 +24,8 @@ std::string Encode(const CaptionRecordData& d) {
 }
 
 const std::string kBlank = Encode(CaptionRecordData{});
-const store::FileKind kKind{kCaptionRecordLength, kBlank, kCaptionMinRecords, {}, true, false, true};
+const store::FileKind kKind{
+    kCaptionRecordLength, kBlank, kCaptionMinRecords, {}, true, false, true};
 
 const bool registered = [] {
   auto& r = Registry::Global();
@@ -40,8 +40,8 @@ void Unpack(std::string_view rec) {
   CaptionRecord.Text = std::string(rec.substr(0, kCaptionUsedLength));
   CaptionRecord.Text.resize(kCaptionTextLength, ' ');
   CaptionRecord.Number = store::GetInt16(rec, kCaptionTextLength);
-  CaptionText = std::string(
-      TrimSpaces(DecodeCaptionText(std::string_view(CaptionRecord.Text).substr(0, kCaptionUsedLength))));
+  CaptionText = std::string(TrimSpaces(
+      DecodeCaptionText(std::string_view(CaptionRecord.Text).substr(0, kCaptionUsedLength))));
 }
 
 }  // namespace
@@ -63,9 +63,7 @@ bool AccessCaptionRecord(int16_t mode, int16_t& record, int16_t language) {
     return false;
   }
   switch (mode) {
-    case kCaptionCount:
-      record = file.Count();
-      return true;
+    case kCaptionCount: record = file.Count(); return true;
     case kCaptionGet:
       if (record > 0) {
         std::string rec;
@@ -84,8 +82,7 @@ bool AccessCaptionRecord(int16_t mode, int16_t& record, int16_t language) {
         return file.Write(record, Encode(CaptionRecord));
       }
       return true;
-    default:
-      return true;
+    default: return true;
   }
 }
 

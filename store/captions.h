@@ -12,7 +12,7 @@ namespace dp {
 
 inline constexpr int kCaptionRecordLength = 82;
 inline constexpr int kCaptionTextLength = 80;
-inline constexpr int kCaptionUsedLength = 70;   // characters 71..80 are ignored
+inline constexpr int kCaptionUsedLength = 70;  // characters 71..80 are ignored
 inline constexpr int kCaptionMinRecords = 1200;
 inline constexpr int16_t kLanguageRecord = 1000;  // in the language 1 file
 

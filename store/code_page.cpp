@@ -22,15 +22,17 @@ std::string& CodePageSetting() {
 
 // One conversion; `fallback` stands for an input that cannot be converted.
 // An incomplete sequence at the end of the input is dropped.
-std::string Convert(std::string_view in, const char* to, const char* from, std::string_view fallback,
-                    size_t badStep) {
+std::string Convert(std::string_view in, const char* to, const char* from,
+                    std::string_view fallback, size_t badStep) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     // Unknown code page: pass 7-bit characters, replace the rest.
     std::string out;
     for (char c : in) {
-      if (static_cast<unsigned char>(c) < 0x80) out += c;
-      else out += fallback;
+      if (static_cast<unsigned char>(c) < 0x80)
+        out += c;
+      else
+        out += fallback;
     }
     return out;
   }

@@ -4,18 +4,17 @@
 // overwritten, and the new text is checked by reading it back before it
 // replaces the old one.
 #include <sys/stat.h>
+#include <toml++/toml.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <toml++/toml.h>
-
 #include "core/paths.h"
 #include "store/app_settings.h"
-#include "store/settings_text.h"
 #include "store/record_file.h"
+#include "store/settings_text.h"
 
 namespace dp::store {
 
@@ -115,7 +114,8 @@ bool StoreCopyPaths(const std::array<std::string, 8>& paths, std::string& error)
   try {
     wanted = toml::parse(text, path->string());
   } catch (const toml::parse_error& e) {
-    error = path->string() + " is damaged (" + std::string(e.description()) + "); the paths were not stored there";
+    error = path->string() + " is damaged (" + std::string(e.description()) +
+            "); the paths were not stored there";
     return false;
   }
   if (wanted.contains("copy") && !wanted["copy"].is_table()) {

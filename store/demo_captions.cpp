@@ -1,13 +1,12 @@
 // The built-in captions by caption record (what the caption routines of the
 // station's windows put on their controls), and the caption files made of
 // them for a fresh installation and for the demonstration.
-#include "store/demo_captions.h"
-
 #include <cstdint>
 #include <filesystem>
 
 #include "core/paths.h"
 #include "store/captions.h"
+#include "store/demo_captions.h"
 
 namespace dp::store {
 
@@ -101,7 +100,8 @@ constexpr CaptionText2 kTexts[] = {
     {2346, "180 項表", "180-entry table"},
     {2348, "頁", "Page"},
     {2349, "密碼", "Access code"},
-    {2350, "閥 %1 實際 %2 g/s, 校正 %3 g/s (%4 %)", "Valve %1 delivers %2 g/s, calibrated %3 g/s (%4 %)"},
+    {2350, "閥 %1 實際 %2 g/s, 校正 %3 g/s (%4 %)",
+     "Valve %1 delivers %2 g/s, calibrated %3 g/s (%4 %)"},
     {2351, "已偏移, 請重新校正", "drifted: recalibrate"},
     {2430, "本頁已列印到", "The page was printed to"},
     {2431, "本頁無法列印:", "The page could not be printed:"},
@@ -185,7 +185,8 @@ std::vector<InstalledFile> WriteDemoCaptionFiles() {
   MakeDir("c:\\kortexe");
   MakeDir("c:\\kortexe\\vbpp");
   std::vector<InstalledFile> files;
-  for (int16_t language : {1, 2, 3}) files.push_back({CaptionFileName(language), !Exists(language)});
+  for (int16_t language : {1, 2, 3})
+    files.push_back({CaptionFileName(language), !Exists(language)});
   if (files[0].written) WriteEnglish();
   if (files[1].written) WriteChinese(!CodePageHoldsChinese());
   if (files[2].written) {

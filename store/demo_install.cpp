@@ -1,8 +1,6 @@
 // The demonstration installation: what a station has on its disk after the
 // recipe program and a few days of work, sized for the simulated machine.
 // Each file is written only when it does not exist yet.
-#include "store/demo_install.h"
-
 #include <filesystem>
 #include <string>
 
@@ -12,6 +10,7 @@
 #include "store/binary_fields.h"
 #include "store/data_files.h"
 #include "store/data_folders.h"
+#include "store/demo_install.h"
 #include "store/file44.h"
 #include "store/param_record.h"
 #include "store/record_file.h"
@@ -30,8 +29,8 @@ bool Absent(std::string_view windowsPath) {
 // The date and time `hours` before now.
 DateTime HoursAgo(double hours) {
   DateTime now = CurrentDateTime();
-  double t = static_cast<double>(DaysFromCivil(now.year, now.month, now.day)) * 86400 + now.hour * 3600.0 +
-             now.minute * 60.0 - hours * 3600.0;
+  double t = static_cast<double>(DaysFromCivil(now.year, now.month, now.day)) * 86400 +
+             now.hour * 3600.0 + now.minute * 60.0 - hours * 3600.0;
   auto days = static_cast<int64_t>(t / 86400);
   if (t < 0 && days * 86400 > t) --days;
   auto secs = static_cast<int64_t>(t - static_cast<double>(days) * 86400);
@@ -100,7 +99,14 @@ void WriteCatalogue(std::vector<InstalledFile>& files) {
 // A few bottles of station 1 with preparations of the last days.
 void WriteSolutionRecords(std::vector<InstalledFile>& files) {
   if (!Note(files, *SolutionFileName(1))) return;
-  struct Prep { int16_t bottle; double hoursAgo; float stock, prep; int16_t cold; float actual; const char* use300; };
+  struct Prep {
+    int16_t bottle;
+    double hoursAgo;
+    float stock, prep;
+    int16_t cold;
+    float actual;
+    const char* use300;
+  };
   const Prep preps[] = {
       {1, 2.5, 100.0f, 1.0f, 60, 1.0012f, "1"},  {2, 2.0, 1.0f, 0.1f, 60, 0.0998f, "0"},
       {3, 26.0, 100.0f, 1.0f, 70, 0.9987f, "1"}, {4, 25.5, 1.0f, 0.1f, 70, 0.1003f, "0"},
@@ -118,8 +124,9 @@ void WriteSolutionRecords(std::vector<InstalledFile>& files) {
     s.ActualConcentration = p.actual;
     s.ErrorPercent = (p.actual - p.prep) / p.prep * 100.0f;
     DateTime t = HoursAgo(p.hoursAgo);
-    s.PreparedAt = store::Fixed(Format(t.year, "0000") + "/" + Format(t.month, "00") + "/" + Format(t.day, "00") +
-                                    " " + Format(t.hour, "00") + ":" + Format(t.minute, "00"),
+    s.PreparedAt = store::Fixed(Format(t.year, "0000") + "/" + Format(t.month, "00") + "/" +
+                                    Format(t.day, "00") + " " + Format(t.hour, "00") + ":" +
+                                    Format(t.minute, "00"),
                                 20);
     s.TransferRatio = 1.0f;
     s.Use300g = p.use300;
@@ -135,7 +142,10 @@ void WriteSolutionRecords(std::vector<InstalledFile>& files) {
 // ten-second calibration shots of 100 g, 100 g and 10 g.
 void WriteValveCalibration(std::vector<InstalledFile>& files) {
   if (!Note(files, ParamFileName(kValveFile))) return;
-  struct Cal { int valve; const char* grams; } cals[] = {{11, "100.00"}, {12, "100.00"}, {13, "10.00"}};
+  struct Cal {
+    int valve;
+    const char* grams;
+  } cals[] = {{11, "100.00"}, {12, "100.00"}, {13, "10.00"}};
   for (const Cal& c : cals) {
     WriteParamText(kValveFile, static_cast<int16_t>((c.valve - 1) * 10 + 1), "10");
     WriteParamText(kValveFile, static_cast<int16_t>((c.valve - 1) * 10 + 2), c.grams);
@@ -182,16 +192,23 @@ void WriteCalibrationLogs(std::vector<InstalledFile>& files) {
       AccessTimeLog(kLogPut, item, 0);
     }
   }
-  struct Entry { int16_t log; double daysAgo; double grams; } entries[] = {
-      {5, 40, 2000.0}, {5, 12, 2000.02}, {6, 9, 200.0},
+  struct Entry {
+    int16_t log;
+    double daysAgo;
+    double grams;
+  } entries[] = {
+      {5, 40, 2000.0},
+      {5, 12, 2000.02},
+      {6, 9, 200.0},
   };
   const bool write5 = Note(files, TimeLogFileName(5));
   const bool write6 = Note(files, TimeLogFileName(6));
   for (const Entry& e : entries) {
     if ((e.log == 5 && !write5) || (e.log == 6 && !write6)) continue;
     DateTime t = HoursAgo(e.daysAgo * 24);
-    TimeLogRecord = store::Fixed(Format(t.year, "0000") + Format(t.month, "00") + Format(t.day, "00") +
-                                     Format(t.hour, "00") + Format(t.minute, "00") + Format(e.grams, "0000000.00"),
+    TimeLogRecord = store::Fixed(Format(t.year, "0000") + Format(t.month, "00") +
+                                     Format(t.day, "00") + Format(t.hour, "00") +
+                                     Format(t.minute, "00") + Format(e.grams, "0000000.00"),
                                  kTimeLogRecordLength);
     AccessTimeLog(kLogPut, 0, e.log);
   }

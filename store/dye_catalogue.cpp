@@ -1,11 +1,10 @@
 // AccessDyeCatalogue: counts, gets and searches the station's dye catalogue,
 // which the external recipe program writes; this program never writes it.
-#include "store/dye_catalogue.h"
-
 #include <cctype>
 
 #include "core/registry.h"
 #include "store/binary_fields.h"
+#include "store/dye_catalogue.h"
 #include "store/record_file.h"
 #include "store/station_files.h"
 
@@ -70,9 +69,7 @@ void AccessDyeCatalogue(int16_t mode, int16_t& value, std::string& text, float& 
     return;
   }
   switch (mode) {
-    case kCatalogueCount:
-      value = file.Count();
-      break;
+    case kCatalogueCount: value = file.Count(); break;
     case kCatalogueGet:
       if (value <= 0) {
         status = kCatalogueFileError;  // no such record
@@ -116,8 +113,7 @@ void AccessDyeCatalogue(int16_t mode, int16_t& value, std::string& text, float& 
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

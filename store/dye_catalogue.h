@@ -19,20 +19,23 @@ struct CatalogueRecordData {
   // The record as stored; the fields below are decoded from it.
   std::string Raw = std::string(kCatalogueRecordLength, ' ');
 
-  std::string DyeName() const;                   // bytes 0..11, 12 characters
-  float Concentration(int slot) const;           // slot 1..6
-  int16_t Bottle(int slot) const;                // slot 1..6 (0 = slot empty)
-  std::string ShelfLife() const;                 // bytes 36..39, hours as text
-  std::string ShownFlag() const;                 // byte 40 (shown on the main window)
-  std::string Unit() const;                      // bytes 41..43 ("%" first = percent)
+  std::string DyeName() const;          // bytes 0..11, 12 characters
+  float Concentration(int slot) const;  // slot 1..6
+  int16_t Bottle(int slot) const;       // slot 1..6 (0 = slot empty)
+  std::string ShelfLife() const;        // bytes 36..39, hours as text
+  std::string ShownFlag() const;        // byte 40 (shown on the main window)
+  std::string Unit() const;             // bytes 41..43 ("%" first = percent)
   bool UnitIsPercent() const { return !Unit().empty() && Unit()[0] == '%'; }
-  std::string Description() const;               // bytes 142..191, 50 characters
+  std::string Description() const;  // bytes 142..191, 50 characters
 };
 
 extern CatalogueRecordData CatalogueRecord;
 
 enum CatalogueMode : int16_t {
-  kCatalogueCount = 0, kCatalogueGet = 1, kCatalogueFindName = 7, kCatalogueFindBottle = 8,
+  kCatalogueCount = 0,
+  kCatalogueGet = 1,
+  kCatalogueFindName = 7,
+  kCatalogueFindBottle = 8,
 };
 
 // On the catalogue of StationNumber. status := 0, or -9999 on a file error

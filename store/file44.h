@@ -40,11 +40,12 @@ inline constexpr int16_t kMinMeterWeight = 28;    // "最小計量重"
 inline constexpr int16_t kPlcSpecialCode = 29;    // -> PlcSpecialCode, 5 characters
 inline constexpr int16_t kLimit = 30;             // "限量"
 inline constexpr int16_t kRecord31 = 31;          // "--   8  ~  16  ~"
-inline constexpr int16_t kStopInput = 32;         // " STOP ( ON = 999 )", PLC window start, 3 characters
-inline constexpr int16_t kAuto200g = 33;          // "1 = auto 200g   "
-inline constexpr int16_t kRecord34 = 34;          // "+s 0.005 ~ 0.015", PLC window start, 6 characters
-inline constexpr int16_t kAutoSecond = 35;        // " Auto Second", main window, 2 characters
-inline constexpr int16_t kWaterStopMargin = 36;   // "> 10  < 200  or  999", main window, 4 characters
+inline constexpr int16_t kStopInput = 32;   // " STOP ( ON = 999 )", PLC window start, 3 characters
+inline constexpr int16_t kAuto200g = 33;    // "1 = auto 200g   "
+inline constexpr int16_t kRecord34 = 34;    // "+s 0.005 ~ 0.015", PLC window start, 6 characters
+inline constexpr int16_t kAutoSecond = 35;  // " Auto Second", main window, 2 characters
+inline constexpr int16_t kWaterStopMargin =
+    36;  // "> 10  < 200  or  999", main window, 4 characters
 inline constexpr int16_t kFullStrengthMode = 37;  // -> FullStrengthMode, 1 character
 inline constexpr int16_t kBottomWater = 38;       // "底水重量", main window, 3 characters
 inline constexpr int16_t kRecord39 = 39;          // "300g > ?", PLC window start, 4 characters
@@ -52,14 +53,14 @@ inline constexpr int16_t kRecord39 = 39;          // "300g > ?", PLC window star
 // record kDispenseOptionsBase + c for option c.
 inline constexpr int16_t kDispenseOptionsBase = 39;
 inline constexpr int16_t kDockedAutoWaterPercent = 40;  // "到位自動加水 %"      DispenseOptions[1]
-inline constexpr int16_t kAutoWaterPercent = 41;        // "自動加水 %"          DispenseOptions[2]
-inline constexpr int16_t kAutoSearchWater = 42;         // "自動搜尋加水"        DispenseOptions[3]
-inline constexpr int16_t kTwoBalancePassPercent = 43;   // "雙天平通過 %"        DispenseOptions[4]
-inline constexpr int16_t kDyeBoxTare = 44;              // "色料盒空重 "         DispenseOptions[5]
-inline constexpr int16_t kBottleTare2 = 45;             // "瓶空重"              DispenseOptions[6]
-inline constexpr int16_t kUse300gBalance = 46;          // "300g天平使用"        DispenseOptions[7]
-inline constexpr int16_t kOneOrTwoStage = 47;           // " 1 段 或 2 段泡製"   DispenseOptions[8]
-inline constexpr int16_t kMinAddition3kg = 48;          // "3kg 加料底限 g"      DispenseOptions[9]
-inline constexpr int16_t kLastEntry = 51;               // main window: last value of its entry box
+inline constexpr int16_t kAutoWaterPercent = 41;  // "自動加水 %"          DispenseOptions[2]
+inline constexpr int16_t kAutoSearchWater = 42;   // "自動搜尋加水"        DispenseOptions[3]
+inline constexpr int16_t kTwoBalancePassPercent = 43;  // "雙天平通過 %"        DispenseOptions[4]
+inline constexpr int16_t kDyeBoxTare = 44;      // "色料盒空重 "         DispenseOptions[5]
+inline constexpr int16_t kBottleTare2 = 45;     // "瓶空重"              DispenseOptions[6]
+inline constexpr int16_t kUse300gBalance = 46;  // "300g天平使用"        DispenseOptions[7]
+inline constexpr int16_t kOneOrTwoStage = 47;   // " 1 段 或 2 段泡製"   DispenseOptions[8]
+inline constexpr int16_t kMinAddition3kg = 48;  // "3kg 加料底限 g"      DispenseOptions[9]
+inline constexpr int16_t kLastEntry = 51;       // main window: last value of its entry box
 
 }  // namespace dp::file44

@@ -1,19 +1,20 @@
 // Column lists, SQL texts, and the binding and reading of rows.
-#include "store/history_columns.h"
-
 #include <iterator>
+
+#include "store/history_columns.h"
 
 namespace dp::store::history {
 
 namespace {
 
 constexpr const char* kBatchColumns[] = {
-    "started_at",     "ended_at",       "station",      "bottle",        "code",         "capacity",
-    "stock_percent",  "prep_percent",   "cold_percent", "hot_percent",   "strength_factor",
-    "target_3k",      "target_300",     "stock_poured", "bottom_water",  "manual_addition",
-    "timed_water_g",  "timed_water_s",  "open_water_g", "open_water_s",  "bulk_job_g",   "bulk_job_s",
-    "fine_job_g",     "fine_job_s",     "made",         "concentration", "error_percent",
-    "result_marker",  "stage",          "stage1_batch", "ended",         "end_state",
+    "started_at",      "ended_at",      "station",       "bottle",       "code",
+    "capacity",        "stock_percent", "prep_percent",  "cold_percent", "hot_percent",
+    "strength_factor", "target_3k",     "target_300",    "stock_poured", "bottom_water",
+    "manual_addition", "timed_water_g", "timed_water_s", "open_water_g", "open_water_s",
+    "bulk_job_g",      "bulk_job_s",    "fine_job_g",    "fine_job_s",   "made",
+    "concentration",   "error_percent", "result_marker", "stage",        "stage1_batch",
+    "ended",           "end_state",
 };
 static_assert(std::size(kBatchColumns) == kBatchColumnCount);
 
@@ -37,8 +38,10 @@ std::string Placeholders(size_t n) {
 }
 
 void BindText(sql::Statement& st, int i, const std::string& text) {
-  if (text.empty()) st.BindNull(i);
-  else st.Bind(i, std::string_view(text));
+  if (text.empty())
+    st.BindNull(i);
+  else
+    st.Bind(i, std::string_view(text));
 }
 
 }  // namespace
@@ -46,8 +49,9 @@ void BindText(sql::Statement& st, int i, const std::string& text) {
 // The statement texts are never destroyed: the station's shared history is a
 // static too, and it writes its last points from its destructor at exit.
 const std::string& InsertBatchSql() {
-  static const std::string& s = *new std::string("INSERT INTO batches (" + Joined(kBatchColumns, kBatchColumnCount) +
-                                                 ") VALUES (" + Placeholders(kBatchColumnCount) + ")");
+  static const std::string& s =
+      *new std::string("INSERT INTO batches (" + Joined(kBatchColumns, kBatchColumnCount) +
+                       ") VALUES (" + Placeholders(kBatchColumnCount) + ")");
   return s;
 }
 
@@ -71,7 +75,8 @@ const std::string& SelectBatchSql() {
 
 const std::string& InsertSampleSql() {
   static const std::string& s = *new std::string(
-      "INSERT OR REPLACE INTO batch_samples (batch_id, t, net5, gross5, net6, gross6, state, outputs) "
+      "INSERT OR REPLACE INTO batch_samples (batch_id, t, net5, gross5, net6, gross6, state, "
+      "outputs) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   return s;
 }
@@ -109,21 +114,25 @@ constexpr const char* kShotWhere =
     " ORDER BY id DESC LIMIT ?4";
 
 const std::string& SelectShotsSql() {
-  static const std::string& s = *new std::string(
-      std::string("SELECT id, at, batch_id, valve, kind, seconds, grams, settled, disturbed FROM valve_shots") +
-      kShotWhere);
+  static const std::string& s =
+      *new std::string(std::string("SELECT id, at, batch_id, valve, kind, seconds, grams, settled, "
+                                   "disturbed FROM valve_shots") +
+                       kShotWhere);
   return s;
 }
 
 const std::string& InsertStopSql() {
   static const std::string& s = *new std::string(
-      "INSERT INTO valve_stops (at, batch_id, valve, missing_at_stop, arrived_after) VALUES (?1, ?2, ?3, ?4, ?5)");
+      "INSERT INTO valve_stops (at, batch_id, valve, missing_at_stop, arrived_after) VALUES (?1, "
+      "?2, ?3, ?4, ?5)");
   return s;
 }
 
 const std::string& SelectStopsSql() {
   static const std::string& s = *new std::string(
-      std::string("SELECT id, at, batch_id, valve, missing_at_stop, arrived_after FROM valve_stops") + kShotWhere);
+      std::string(
+          "SELECT id, at, batch_id, valve, missing_at_stop, arrived_after FROM valve_stops") +
+      kShotWhere);
   return s;
 }
 
@@ -135,8 +144,9 @@ void BindBatch(sql::Statement& st, const BatchRecord& b) {
   st.Bind(++i, b.station);
   st.Bind(++i, b.bottle);
   st.Bind(++i, std::string_view(b.code));
-  for (float v : {b.capacity, b.stockPercent, b.prepPercent, b.coldPercent, b.hotPercent, b.strengthFactor,
-                  b.target3k, b.target300, b.stockPoured, b.bottomWater, b.manualAddition})
+  for (float v :
+       {b.capacity, b.stockPercent, b.prepPercent, b.coldPercent, b.hotPercent, b.strengthFactor,
+        b.target3k, b.target300, b.stockPoured, b.bottomWater, b.manualAddition})
     single(v);
   for (const WaterByMethod& w : {b.timedWater, b.openEndedWater, b.bulkJob, b.fineJob}) {
     single(w.grams);
@@ -144,11 +154,15 @@ void BindBatch(sql::Statement& st, const BatchRecord& b) {
   }
   for (float v : {b.made, b.concentration, b.errorPercent, b.resultMarker}) single(v);
   st.Bind(++i, b.stage);
-  if (b.stage1Batch > 0) st.Bind(++i, b.stage1Batch);
-  else st.BindNull(++i);
+  if (b.stage1Batch > 0)
+    st.Bind(++i, b.stage1Batch);
+  else
+    st.BindNull(++i);
   BindText(st, ++i, std::string(BatchEndText(b.end)));
-  if (b.end == BatchEnd::Running) st.BindNull(++i);
-  else st.Bind(++i, b.endState);
+  if (b.end == BatchEnd::Running)
+    st.BindNull(++i);
+  else
+    st.Bind(++i, b.endState);
 }
 
 BatchRecord ReadBatch(const sql::Statement& st) {
@@ -168,7 +182,8 @@ BatchRecord ReadBatch(const sql::Statement& st) {
     w->grams = st.Single(c++);
     w->seconds = st.Single(c++);
   }
-  for (float* v : {&b.made, &b.concentration, &b.errorPercent, &b.resultMarker}) *v = st.Single(c++);
+  for (float* v : {&b.made, &b.concentration, &b.errorPercent, &b.resultMarker})
+    *v = st.Single(c++);
   b.stage = static_cast<int>(st.Int(c++));
   b.stage1Batch = st.Int(c++);
   b.end = ParseBatchEnd(st.Text(c++));
@@ -224,8 +239,10 @@ CopyReceipt ReadReceipt(const sql::Statement& st) {
 
 void BindShot(sql::Statement& st, const ValveShotRow& r) {
   st.Bind(1, std::string_view(r.at));
-  if (r.batchId > 0) st.Bind(2, r.batchId);
-  else st.BindNull(2);
+  if (r.batchId > 0)
+    st.Bind(2, r.batchId);
+  else
+    st.BindNull(2);
   st.Bind(3, r.valve);
   st.Bind(4, std::string_view(r.kind));
   st.Bind(5, r.seconds);
@@ -250,8 +267,10 @@ ValveShotRow ReadShot(const sql::Statement& st) {
 
 void BindStop(sql::Statement& st, const StopErrorRow& r) {
   st.Bind(1, std::string_view(r.at));
-  if (r.batchId > 0) st.Bind(2, r.batchId);
-  else st.BindNull(2);
+  if (r.batchId > 0)
+    st.Bind(2, r.batchId);
+  else
+    st.BindNull(2);
   st.Bind(3, r.valve);
   st.Bind(4, r.missingAtStop);
   st.Bind(5, r.arrivedAfter);

@@ -8,7 +8,8 @@ namespace dp::store {
 
 bool BatchHistory::HasTable(const char* name) {
   sql::Statement st;
-  if (st.Prepare(db_.get(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1") != SQLITE_OK)
+  if (st.Prepare(db_.get(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1") !=
+      SQLITE_OK)
     return false;
   st.Bind(1, std::string_view(name));
   return st.Step() == SQLITE_ROW;
@@ -16,7 +17,8 @@ bool BatchHistory::HasTable(const char* name) {
 
 int BatchHistory::SchemaVersion() {
   sql::Statement st;
-  if (st.Prepare(db_.get(), "PRAGMA user_version") != SQLITE_OK || st.Step() != SQLITE_ROW) return -1;
+  if (st.Prepare(db_.get(), "PRAGMA user_version") != SQLITE_OK || st.Step() != SQLITE_ROW)
+    return -1;
   return static_cast<int>(st.Int(0));
 }
 

@@ -1,9 +1,8 @@
 // Schema steps of the batch history and the migration that applies them.
-#include "store/history_schema.h"
-
 #include <iterator>
 
 #include "store/batch_history.h"
+#include "store/history_schema.h"
 #include "store/sqlite_handle.h"
 
 namespace dp::store {
@@ -144,8 +143,8 @@ int MigrateHistory(sqlite3* db, int& from, std::string& error) {
   }
   if (from > kHistorySchemaVersion) {
     exec("ROLLBACK");
-    error = "the batch history has schema version " + std::to_string(from) + ", newer than this program's " +
-            std::to_string(kHistorySchemaVersion);
+    error = "the batch history has schema version " + std::to_string(from) +
+            ", newer than this program's " + std::to_string(kHistorySchemaVersion);
     return SQLITE_ERROR;
   }
   for (const SchemaStep& step : kSteps) {
@@ -156,7 +155,8 @@ int MigrateHistory(sqlite3* db, int& from, std::string& error) {
       rc = exec(set.c_str());
     }
     if (rc != SQLITE_OK) {
-      error = sql::Describe(db, rc, "schema step to version " + std::to_string(step.version) + " failed");
+      error = sql::Describe(db, rc,
+                            "schema step to version " + std::to_string(step.version) + " failed");
       exec("ROLLBACK");
       return rc;
     }

@@ -1,11 +1,10 @@
 // Removal of the temporary files a killed program left in the data folders.
-#include "store/leftover_files.h"
-
 #include <filesystem>
 #include <system_error>
 
 #include "core/log.h"
 #include "core/paths.h"
+#include "store/leftover_files.h"
 
 namespace dp::store {
 
@@ -13,7 +12,8 @@ namespace {
 
 // The folders whose files are replaced through a temporary file.
 constexpr const char* kDataFolders[] = {
-    "c:\\kortexe\\QXDAT", "c:\\kortexe\\data", "c:\\kortexe\\vbpp", "c:\\kortexe\\plc", "c:\\KORT09\\data",
+    "c:\\kortexe\\QXDAT", "c:\\kortexe\\data", "c:\\kortexe\\vbpp",
+    "c:\\kortexe\\plc",   "c:\\KORT09\\data",
 };
 
 bool IsTemporaryName(const std::string& name) {
@@ -29,14 +29,16 @@ std::vector<std::string> RemoveLeftoverTemporaryFiles() {
     std::error_code ec;
     if (!dir || !std::filesystem::is_directory(*dir, ec)) continue;
     for (const auto& entry : std::filesystem::directory_iterator(*dir, ec)) {
-      if (!IsTemporaryName(entry.path().filename().string()) || !entry.is_regular_file(ec)) continue;
+      if (!IsTemporaryName(entry.path().filename().string()) || !entry.is_regular_file(ec))
+        continue;
       std::error_code rm;
       if (std::filesystem::remove(entry.path(), rm)) {
         Log().warn("removed {}, left behind by a program ended while it replaced a data file",
                    entry.path().string());
         removed.push_back(entry.path().string());
       } else {
-        Log().error("cannot remove the leftover temporary file {}: {}", entry.path().string(), rm.message());
+        Log().error("cannot remove the leftover temporary file {}: {}", entry.path().string(),
+                    rm.message());
       }
     }
   }

@@ -1,12 +1,11 @@
 // AccessParamRecord and the field conventions of the parameter record files.
-#include "store/param_record.h"
-
 #include <algorithm>
 
 #include "core/format.h"
 #include "core/registry.h"
 #include "core/val.h"
 #include "store/binary_fields.h"
+#include "store/param_record.h"
 #include "store/record_file.h"
 
 namespace dp {
@@ -93,9 +92,7 @@ double ParamNumber(int n) { return Val(ParamChars(n)); }
 
 int16_t ParamInt(int n) { return CInt(ParamNumber(n)); }
 
-void SetParamText(std::string_view text) {
-  ParamRecord = Padded(TrimSpaces(text));
-}
+void SetParamText(std::string_view text) { ParamRecord = Padded(TrimSpaces(text)); }
 
 std::string GetParamRecord(int16_t fileNumber, int16_t record) {
   AccessParamRecord(kParamGet, record, fileNumber);

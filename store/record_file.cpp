@@ -1,7 +1,5 @@
 // Fixed-length record files on the host: one open per access, whole-record
 // reads and writes, default filling through a renamed temporary file.
-#include "store/record_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 
 #include "core/log.h"
 #include "core/paths.h"
+#include "store/record_file.h"
 
 namespace dp::store {
 
@@ -138,7 +137,8 @@ void Prepare(const std::filesystem::path& p, const FileKind& kind) {
   if (plan.fill) {
     std::string_view rec = kind.defaultRecord.empty() ? kind.blank : kind.defaultRecord;
     std::string content;
-    content.reserve(static_cast<size_t>(kind.defaultCount) * static_cast<size_t>(kind.recordLength));
+    content.reserve(static_cast<size_t>(kind.defaultCount) *
+                    static_cast<size_t>(kind.recordLength));
     for (int i = 0; i < kind.defaultCount; ++i) content.append(rec);
     ReplaceFile(p, content, keepMode ? std::optional<mode_t>(mode) : std::nullopt);
   } else if (len > 0 && plan.completeTo > len) {
@@ -150,10 +150,12 @@ void Prepare(const std::filesystem::path& p, const FileKind& kind) {
     if (got != static_cast<ssize_t>(content.size())) return;
     content += BlankRun(kind.blank, len, plan.completeTo);
     if (ReplaceFile(p, content, mode))
-      Log().warn("{} was {} bytes long ({}); completed with {} blank bytes to {} bytes, keeping its bytes",
-                 p.string(), len, plan.why, plan.completeTo - len, plan.completeTo);
+      Log().warn(
+          "{} was {} bytes long ({}); completed with {} blank bytes to {} bytes, keeping its bytes",
+          p.string(), len, plan.why, plan.completeTo - len, plan.completeTo);
     else
-      Log().error("{} was {} bytes long ({}) and could not be completed", p.string(), len, plan.why);
+      Log().error("{} was {} bytes long ({}) and could not be completed", p.string(), len,
+                  plan.why);
   }
 }
 
@@ -195,14 +197,15 @@ void RememberPath(const std::string& key, const std::filesystem::path& p) {
 
 }  // namespace
 
-bool ReplaceFile(const std::filesystem::path& path, std::string_view content, std::optional<mode_t> mode) {
+bool ReplaceFile(const std::filesystem::path& path, std::string_view content,
+                 std::optional<mode_t> mode) {
   if (OnlyReading()) return false;
   std::filesystem::path tmp = path;
   tmp += ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  bool ok = (!mode || ::fchmod(fd, *mode) == 0) && WriteAll(fd, content.data(), content.size(), 0) &&
-            ::fdatasync(fd) == 0;
+  bool ok = (!mode || ::fchmod(fd, *mode) == 0) &&
+            WriteAll(fd, content.data(), content.size(), 0) && ::fdatasync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(tmp.c_str());
@@ -253,7 +256,8 @@ bool RecordFile::Read(int n, std::string& out) const {
   std::string buf(static_cast<size_t>(len), ' ');
   size_t done = 0;
   while (done < buf.size()) {
-    ssize_t got = ::pread(fd_, buf.data() + done, buf.size() - done, static_cast<off_t>(offset + done));
+    ssize_t got =
+        ::pread(fd_, buf.data() + done, buf.size() - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     done += static_cast<size_t>(got);
@@ -273,7 +277,8 @@ bool RecordFile::Write(int n, std::string_view record) {
     at = length_;
   }
   data.append(record.substr(0, static_cast<size_t>(len)));
-  if (static_cast<int64_t>(record.size()) < len) data.append(static_cast<size_t>(len) - record.size(), ' ');
+  if (static_cast<int64_t>(record.size()) < len)
+    data.append(static_cast<size_t>(len) - record.size(), ' ');
   if (!WriteAll(fd_, data.data(), data.size(), static_cast<off_t>(at))) return false;
   length_ = std::max<int64_t>(length_, at + static_cast<int64_t>(data.size()));
   return true;

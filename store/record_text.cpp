@@ -1,8 +1,7 @@
 // Window text into parameter records and back, through the code page.
-#include "store/record_text.h"
-
 #include "core/text.h"
 #include "store/captions.h"
+#include "store/record_text.h"
 
 namespace dp {
 
@@ -49,11 +48,12 @@ RecordText PutWindowText(int16_t file, int16_t record, std::string_view utf8) {
 std::string RecordTextNote(std::string_view what, const RecordText& t) {
   const std::string typed = "\"" + t.typed + "\"";
   if (t.unheld)
-    return std::string(what) + ": " + typed + " has characters that code page " + CaptionCodePage() +
-           " cannot hold; it was not stored.";
+    return std::string(what) + ": " + typed + " has characters that code page " +
+           CaptionCodePage() + " cannot hold; it was not stored.";
   if (t.cut)
-    return std::string(what) + ": " + typed + " is longer than a record (" + std::to_string(kParamRecordLength) +
-           " characters of code page " + CaptionCodePage() + "); stored as \"" + ShownRecordText(t.bytes) + "\".";
+    return std::string(what) + ": " + typed + " is longer than a record (" +
+           std::to_string(kParamRecordLength) + " characters of code page " + CaptionCodePage() +
+           "); stored as \"" + ShownRecordText(t.bytes) + "\".";
   return {};
 }
 

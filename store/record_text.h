@@ -14,10 +14,10 @@
 namespace dp {
 
 struct RecordText {
-  std::string typed;      // the text as typed, trimmed (UTF-8)
-  std::string bytes;      // the record's text in the code page
-  bool cut = false;       // longer than the record: cut after the last whole character that fits
-  bool unheld = false;    // a character the code page has no code for ("?" in bytes)
+  std::string typed;    // the text as typed, trimmed (UTF-8)
+  std::string bytes;    // the record's text in the code page
+  bool cut = false;     // longer than the record: cut after the last whole character that fits
+  bool unheld = false;  // a character the code page has no code for ("?" in bytes)
   bool Whole() const { return !cut && !unheld; }
 };
 

@@ -1,7 +1,5 @@
 // LoadSettings: the parameter files turned into the settings tables, every
 // value limited on the way in, in the loader's fixed order of steps.
-#include "store/settings.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,6 +7,7 @@
 #include "core/registry.h"
 #include "core/val.h"
 #include "store/param_record.h"
+#include "store/settings.h"
 #include "store/slot_groups.h"
 
 namespace dp {
@@ -20,7 +19,8 @@ int16_t BalanceSign[7] = {};
 // Balances start with the whole-gram pattern, so a first load that finds a
 // non-integral number of decimal places (which keeps the pattern as it was)
 // never leaves a balance without one.
-std::string BalanceFormat[7] = {"", "######0", "######0", "######0", "######0", "######0", "######0"};
+std::string BalanceFormat[7] = {"",        "######0", "######0", "######0",
+                                "######0", "######0", "######0"};
 int16_t BalanceMaxWeight[7] = {};
 float ValveTable[97] = {};
 int16_t DispenseOptions[11] = {};
@@ -138,12 +138,8 @@ void LoadValveCoefficients() {
           if (!(x > ValveTable[s + 3])) x = ValveTable[s + 3];
           if (x > 0.06f) x = 0.06f;
           break;
-        case 5:
-          x = Clamp(x, 0.75f, 1.0f);
-          break;
-        case 6:
-          x = Clamp(x, 0.0f, 0.02f);
-          break;
+        case 5: x = Clamp(x, 0.75f, 1.0f); break;
+        case 6: x = Clamp(x, 0.0f, 0.02f); break;
       }
       ValveTable[s + e] = x;
     }
@@ -180,7 +176,8 @@ void LoadStirrerSettings() {
   StirTable[23] = stop < 3 ? int16_t{3} : stop;
   StirTable[28] = CInt(Clamp(ReadSingle(file44::kFile, file44::kStirAcceleration, 3), 7.0f, 70.0f));
   StirTable[26] = CInt(Clamp(ReadSingle(file44::kFile, file44::kStirRate, 6), 200.0f, 15000.0f));
-  StirTable[27] = CInt(Clamp(ReadSingle(file44::kFile, file44::kFastStirRate, 6), 200.0f, 15000.0f));
+  StirTable[27] =
+      CInt(Clamp(ReadSingle(file44::kFile, file44::kFastStirRate, 6), 200.0f, 15000.0f));
 }
 
 }  // namespace

@@ -12,19 +12,19 @@
 namespace dp {
 
 // ---- Settings tables (indexes as the station's code uses them) -------------
-extern std::string AxisConfigCode;       // fixed text of 10 characters
-extern int16_t AxisCount;                // 5 or 6
-extern float BalanceTable[61];           // 0..60; balance b owns (b - 1) * 10 + 1..10
-extern int16_t BalanceSign[7];           // 0..6 by balance number
-extern std::string BalanceFormat[7];     // 0..6 by balance number
-extern int16_t BalanceMaxWeight[7];      // 0..6 by balance number
-extern float ValveTable[97];             // 0..96; valve v owns (v - 1) * 6 + 1..6
-extern int16_t DispenseOptions[11];      // 0..10
+extern std::string AxisConfigCode;    // fixed text of 10 characters
+extern int16_t AxisCount;             // 5 or 6
+extern float BalanceTable[61];        // 0..60; balance b owns (b - 1) * 10 + 1..10
+extern int16_t BalanceSign[7];        // 0..6 by balance number
+extern std::string BalanceFormat[7];  // 0..6 by balance number
+extern int16_t BalanceMaxWeight[7];   // 0..6 by balance number
+extern float ValveTable[97];          // 0..96; valve v owns (v - 1) * 6 + 1..6
+extern int16_t DispenseOptions[11];   // 0..10
 extern int16_t FullStrengthMode;
 extern int16_t PlcSpecialCode;
-extern int16_t StirTable[31];            // 0..30, shared with the PLC jobs
-extern int16_t BottleCalSeconds[191];    // 0..190 by bottle number
-extern float BottleCalAmount[191];       // 0..190 by bottle number
+extern int16_t StirTable[31];          // 0..30, shared with the PLC jobs
+extern int16_t BottleCalSeconds[191];  // 0..190 by bottle number
+extern float BottleCalAmount[191];     // 0..190 by bottle number
 
 inline constexpr int kBalanceCount = 6;
 inline constexpr int kValveCount = 13;

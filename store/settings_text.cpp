@@ -1,8 +1,8 @@
 // Line edits of the settings file's tables.
-#include "store/settings_text.h"
-
 #include <sstream>
 #include <vector>
+
+#include "store/settings_text.h"
 
 namespace dp::store {
 
@@ -10,7 +10,9 @@ namespace {
 
 // What a TOML line may have around its parts (the blanks of a line, and the
 // line end characters a line read from a Windows file keeps).
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 size_t SkipBlanks(std::string_view s, size_t i) {
   while (i < s.size() && IsBlank(s[i])) ++i;

@@ -4,10 +4,10 @@
 // exactly the keys wanted before it replaces the file.
 #pragma once
 
+#include <toml++/toml.h>
+
 #include <string>
 #include <string_view>
-
-#include <toml++/toml.h>
 
 namespace dp::store {
 

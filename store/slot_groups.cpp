@@ -1,11 +1,10 @@
 // MaintainSlotGroups and AdvanceFreeSlot: the slot maintenance of parameter
 // file 93 run by LoadSettings.
-#include "store/slot_groups.h"
-
 #include "core/format.h"
 #include "core/registry.h"
 #include "store/dye_catalogue.h"
 #include "store/param_record.h"
+#include "store/slot_groups.h"
 
 namespace dp {
 

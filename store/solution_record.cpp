@@ -1,9 +1,8 @@
 // AccessSolutionRecord and the byte layout of a solution record.
-#include "store/solution_record.h"
-
 #include "core/registry.h"
 #include "store/binary_fields.h"
 #include "store/record_file.h"
+#include "store/solution_record.h"
 #include "store/station_files.h"
 
 namespace dp {
@@ -54,7 +53,8 @@ SolutionRecordData SolutionRecordData::Decode(std::string_view b) {
 namespace {
 
 const std::string kBlank = SolutionRecordData{}.Encode();
-const store::FileKind kKind{kSolutionRecordLength, kBlank, kSolutionRecordCount, {}, true, false, true};
+const store::FileKind kKind{
+    kSolutionRecordLength, kBlank, kSolutionRecordCount, {}, true, false, true};
 
 const bool registered = [] {
   auto& r = Registry::Global();

@@ -13,18 +13,18 @@ inline constexpr int kSolutionRecordLength = 80;
 inline constexpr int kSolutionRecordCount = 180;
 
 struct SolutionRecordData {
-  int16_t CupCapacity = 0;           // bytes 0..1
-  float StockPercent = 0;            // 2..5
-  float PrepPercent = 0;             // 6..9
-  int16_t ColdWaterPercent = 0;      // 10..11
-  float ActualConcentration = 0;     // 12..15
-  float ErrorPercent = 0;            // 16..19
-  std::string PreparedAt = std::string(20, ' ');  // 20..39 "yyyy/mm/dd hh:mm"
-  std::array<uint8_t, 12> Reserved1{};            // 40..51, copied through
-  float TransferRatio = 0;           // 52..55
-  float HotWaterPercent = 0;         // 56..59
-  std::string Use300g = " ";         // 60
-  std::string ManualAddition = " ";  // 61 ("1" = on)
+  int16_t CupCapacity = 0;                            // bytes 0..1
+  float StockPercent = 0;                             // 2..5
+  float PrepPercent = 0;                              // 6..9
+  int16_t ColdWaterPercent = 0;                       // 10..11
+  float ActualConcentration = 0;                      // 12..15
+  float ErrorPercent = 0;                             // 16..19
+  std::string PreparedAt = std::string(20, ' ');      // 20..39 "yyyy/mm/dd hh:mm"
+  std::array<uint8_t, 12> Reserved1{};                // 40..51, copied through
+  float TransferRatio = 0;                            // 52..55
+  float HotWaterPercent = 0;                          // 56..59
+  std::string Use300g = " ";                          // 60
+  std::string ManualAddition = " ";                   // 61 ("1" = on)
   std::string TotalWeightText = std::string(7, ' ');  // 62..68
   std::string Reserved2 = std::string(11, ' ');       // 69..79, copied through
 

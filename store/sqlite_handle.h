@@ -70,8 +70,8 @@ class Statement {
   // Compiles sql on db; the SQLite result code.
   int Prepare(sqlite3* db, std::string_view sql) {
     Finalize();
-    return sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st_,
-                              nullptr);
+    return sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
+                              SQLITE_PREPARE_PERSISTENT, &st_, nullptr);
   }
   explicit operator bool() const { return st_ != nullptr; }
   sqlite3_stmt* get() const { return st_; }
@@ -79,8 +79,10 @@ class Statement {
   // Parameters are numbered from 1. A single that is not finite is stored
   // as NULL (SQLite has no NaN), so a missing value stays visibly missing.
   void Bind(int i, float v) {
-    if (std::isfinite(v)) sqlite3_bind_double(st_, i, v);
-    else sqlite3_bind_null(st_, i);
+    if (std::isfinite(v))
+      sqlite3_bind_double(st_, i, v);
+    else
+      sqlite3_bind_null(st_, i);
   }
   void Bind(int i, int64_t v) { sqlite3_bind_int64(st_, i, v); }
   void Bind(int i, int v) { sqlite3_bind_int64(st_, i, v); }
@@ -106,7 +108,8 @@ class Statement {
   bool IsNull(int c) const { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
   std::string Text(int c) const {
     const unsigned char* t = sqlite3_column_text(st_, c);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st_, c)))
+    return t ? std::string(reinterpret_cast<const char*>(t),
+                           static_cast<size_t>(sqlite3_column_bytes(st_, c)))
              : std::string();
   }
 

@@ -1,8 +1,7 @@
 // The selected station and the names of its solution record and dye
 // catalogue files.
-#include "store/station_files.h"
-
 #include "core/registry.h"
+#include "store/station_files.h"
 
 namespace dp {
 

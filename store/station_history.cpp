@@ -1,7 +1,6 @@
 // The shared connection to the station's batch history.
-#include "store/station_history.h"
-
 #include "core/paths.h"
+#include "store/station_history.h"
 
 namespace dp::store {
 
@@ -11,7 +10,7 @@ struct Shared {
   std::shared_ptr<BatchHistory> history;
   std::filesystem::path drive;  // the root of drive C: it was opened below
   std::optional<HistoryOpenReport> report;
-  std::string lastError;        // of the last failed open, so a failure is reported once
+  std::string lastError;  // of the last failed open, so a failure is reported once
 };
 
 Shared& State() {
@@ -33,8 +32,10 @@ std::shared_ptr<BatchHistory> StationHistory() {
   HistoryOpenReport report;
   auto file = BatchHistoryHostPath();
   std::unique_ptr<BatchHistory> opened;
-  if (!file) report.error = std::string("the path ") + kBatchHistoryFile + " cannot be mapped";
-  else opened = BatchHistory::OpenForWriting(*file, report);
+  if (!file)
+    report.error = std::string("the path ") + kBatchHistoryFile + " cannot be mapped";
+  else
+    opened = BatchHistory::OpenForWriting(*file, report);
   if (opened) {
     s.history = std::move(opened);
     s.drive = Roots().drive;

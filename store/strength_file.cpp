@@ -1,9 +1,8 @@
 // AccessD140Record: the strength factors of undiluted stocks.
-#include "store/strength_file.h"
-
 #include "core/registry.h"
 #include "store/binary_fields.h"
 #include "store/record_file.h"
+#include "store/strength_file.h"
 
 namespace dp {
 

@@ -1,7 +1,5 @@
 // AccessTimeLog and HoursSinceStamp: the time-stamped logs of the station
 // (calibration history and intervals) and the age of a stored stamp.
-#include "store/time_log.h"
-
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/registry.h"
@@ -9,6 +7,7 @@
 #include "store/binary_fields.h"
 #include "store/record_file.h"
 #include "store/solution_record.h"
+#include "store/time_log.h"
 
 namespace dp {
 
@@ -72,25 +71,19 @@ void AccessTimeLog(int16_t mode, int16_t& record, int16_t number) {
   (void)registered;
   const std::string name = TimeLogFileName(number);
   switch (mode) {
-    case kLogCount:
-      record = CountAndGet(name, 0, false);
-      break;
-    case kLogGet:
-      CountAndGet(name, record, true);
-      break;
+    case kLogCount: record = CountAndGet(name, 0, false); break;
+    case kLogGet: CountAndGet(name, record, true); break;
     case kLogPut: {
       if (number == 10 || number == 12) StampTimeLogRecord();
       store::RecordFile file(name, kWriteKind);
       if (!file.IsOpen()) return;
-      if (record == 0) record = static_cast<int16_t>(file.Count() < 32767 ? file.Count() + 1 : 32767);
+      if (record == 0)
+        record = static_cast<int16_t>(file.Count() < 32767 ? file.Count() + 1 : 32767);
       if (record > 0) file.Write(record, store::Fixed(TimeLogRecord, kTimeLogRecordLength));
       break;
     }
-    case kLogDelete:
-      store::RemoveFile(name);
-      break;
-    default:
-      break;
+    case kLogDelete: store::RemoveFile(name); break;
+    default: break;
   }
 }
 

@@ -32,15 +32,18 @@ bool Takes(const ShotFilter& f, const std::string& since, const Row& r) {
 void BindFilter(sql::Statement& st, const ShotFilter& f, const std::string& since) {
   st.Bind(1, f.valve);
   st.Bind(2, f.batchId);
-  if (since.empty()) st.BindNull(3);
-  else st.Bind(3, std::string_view(since));
+  if (since.empty())
+    st.BindNull(3);
+  else
+    st.Bind(3, std::string_view(since));
   st.Bind(4, f.last > 0 ? f.last : -1);
 }
 
 // The rows of a read, newest first as the query gives them, turned oldest
 // first, then those still in memory, then cut to the last N.
 template <typename Row>
-void Finish(std::vector<Row>& out, const std::vector<Row>& pending, const ShotFilter& f, const std::string& since) {
+void Finish(std::vector<Row>& out, const std::vector<Row>& pending, const ShotFilter& f,
+            const std::string& since) {
   std::reverse(out.begin(), out.end());
   for (const Row& r : pending)
     if (Takes(f, since, r)) out.push_back(r);
@@ -83,7 +86,8 @@ HistoryStatus BatchHistory::WritePendingShots() {
       }
     }
   }
-  if (status.ok() && !pendingStops_.empty() && Ready(insertStop_, history::InsertStopSql(), status)) {
+  if (status.ok() && !pendingStops_.empty() &&
+      Ready(insertStop_, history::InsertStopSql(), status)) {
     for (const StopErrorRow& r : pendingStops_) {
       history::BindStop(insertStop_, r);
       const int rc = insertStop_.Step();

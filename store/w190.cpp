@@ -1,9 +1,8 @@
 // AccessW190Record: the per-bottle valve calibration file.
-#include "store/w190.h"
-
 #include "core/registry.h"
 #include "store/binary_fields.h"
 #include "store/record_file.h"
+#include "store/w190.h"
 
 namespace dp {
 
@@ -24,7 +23,8 @@ std::string Record(int16_t seconds, float amount, std::string_view tag) {
 const std::string kBlank = Record(0, 0.0f, "");
 const std::string kDefault = Record(10, 58.0f, "");
 
-const store::FileKind kKind{kW190RecordLength, kBlank, kW190DefaultCount, kDefault, false, false, false};
+const store::FileKind kKind{
+    kW190RecordLength, kBlank, kW190DefaultCount, kDefault, false, false, false};
 
 const bool registered = [] {
   auto& r = Registry::Global();

@@ -1,19 +1,17 @@
 // Reading and saving the [windows] table of the settings file.
-#include "store/window_places.h"
-
-#include "store/settings_text.h"
-
 #include <sys/stat.h>
+#include <toml++/toml.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <toml++/toml.h>
 #include <vector>
 
 #include "core/paths.h"
 #include "store/app_settings.h"
 #include "store/record_file.h"
+#include "store/settings_text.h"
+#include "store/window_places.h"
 
 namespace dp::store {
 
@@ -30,8 +28,8 @@ bool BareKey(std::string_view k) {
 std::string LineOf(std::string_view window, const WindowPlace& p) {
   std::ostringstream s;
   s << window << " = { screen = \"" << p.screen << "\", left = " << p.left << ", top = " << p.top
-    << ", width = " << p.width << ", height = " << p.height << ", maximized = " << (p.maximized ? "true" : "false")
-    << " }";
+    << ", width = " << p.width << ", height = " << p.height
+    << ", maximized = " << (p.maximized ? "true" : "false") << " }";
   return s.str();
 }
 
@@ -104,7 +102,8 @@ bool SaveWindowPlace(std::string_view window, const WindowPlace& place, std::str
   // The edit must change that one window and nothing else.
   if (!wanted["windows"].is_table()) wanted.insert_or_assign("windows", toml::table{});
   const toml::table parsedLine = toml::parse(line);
-  wanted["windows"].as_table()->insert_or_assign(window, toml::table(*parsedLine[window].as_table()));
+  wanted["windows"].as_table()->insert_or_assign(window,
+                                                 toml::table(*parsedLine[window].as_table()));
   if (!ParsesTo(content, wanted, path->string())) {
     error = path->string() + " has an unusual layout; the window places are not saved";
     return false;

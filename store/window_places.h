@@ -3,7 +3,8 @@
 // ("C:\KORTEXE\QXDAT\dyeprep.toml") so the station opens as it was left.
 //
 //   [windows]
-//   QXADWb = { screen = "1920x1080", left = 0, top = 0, width = 1821, height = 1080, maximized = false }
+//   QXADWb = { screen = "1920x1080", left = 0, top = 0, width = 1821, height = 1080, maximized =
+//   false }
 //
 // Pixels of that screen; a place saved on a screen of another size is not
 // used. Saving rewrites only that window's line: the engineer's other

@@ -1,8 +1,7 @@
 // Control properties and their change notifications.
-#include "ui/control.h"
-
 #include <algorithm>
 
+#include "ui/control.h"
 #include "ui/event_loop.h"
 #include "ui/form.h"
 

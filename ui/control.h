@@ -19,8 +19,22 @@ enum class ControlKind { Label, TextBox, CommandButton, PictureBox, Timer, Frame
 const char* KindName(ControlKind k);
 
 enum class Prop {
-  Caption, Text, BackColor, ForeColor, Enabled, Visible, Geometry, Font, Selection, Drawing,
-  Interval, Focus, Alignment, PasswordChar, MaxLength, Locked,
+  Caption,
+  Text,
+  BackColor,
+  ForeColor,
+  Enabled,
+  Visible,
+  Geometry,
+  Font,
+  Selection,
+  Drawing,
+  Interval,
+  Focus,
+  Alignment,
+  PasswordChar,
+  MaxLength,
+  Locked,
 };
 
 enum class Align { Left = 0, Right = 1, Center = 2 };
@@ -80,7 +94,7 @@ class Control {
 
   // Text boxes.
   const std::string& Text() const { return text_; }
-  void SetText(std::string t);  // caret to the end, selection empty
+  void SetText(std::string t);                  // caret to the end, selection empty
   int MaxLength() const { return maxLength_; }  // 0: no limit
   void SetMaxLength(int n);
   char PasswordChar() const { return passwordChar_; }  // masked input: 0 off

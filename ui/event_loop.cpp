@@ -1,6 +1,4 @@
 // The single-threaded event loop: timers, device events and queued input.
-#include "ui/event_loop.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <thread>
 
 #include "core/clock.h"
+#include "ui/event_loop.h"
 
 namespace dp::ui {
 
@@ -24,7 +23,7 @@ constexpr double kRealYieldSleep = 0.0005;
 // before it looks at the host's input again (real clock, with windows): a
 // click waits at most this long before its handler runs.
 constexpr double kHostSlice = 0.008;
-}
+}  // namespace
 
 LoopTimer::LoopTimer(EventLoop& loop, std::string name, Handler handler)
     : loop_(loop), name_(std::move(name)), handler_(std::move(handler)) {
@@ -117,9 +116,7 @@ EventLoop::DeviceEvent EventLoop::TakeFirstDevice() {
   return e;
 }
 
-double EventLoop::NextDeviceTime() const {
-  return devices_.empty() ? kInf : devices_.front().at;
-}
+double EventLoop::NextDeviceTime() const { return devices_.empty() ? kInf : devices_.front().at; }
 
 double EventLoop::NextTimerDue() const {
   double due = kInf;
@@ -156,8 +153,9 @@ bool EventLoop::RunDue() {
     for (LoopTimer* t : timers_)
       if (t->Active() && !t->running_ && t->nextDue_ <= now + 1e-9) due.push_back(t);
   // Equal due times keep their creation order, so runs are reproducible.
-  std::stable_sort(due.begin(), due.end(),
-            [](const LoopTimer* a, const LoopTimer* b) { return a->nextDue_ < b->nextDue_; });
+  std::stable_sort(due.begin(), due.end(), [](const LoopTimer* a, const LoopTimer* b) {
+    return a->nextDue_ < b->nextDue_;
+  });
   for (LoopTimer* t : due) {
     // A handler that ran before may have stopped or removed this one.
     if (std::find(timers_.begin(), timers_.end(), t) == timers_.end()) continue;
@@ -218,7 +216,8 @@ void EventLoop::DoEvents() {
   if (RunDue() && repaintHook_) repaintHook_();
 }
 
-void EventLoop::YieldToInputThenBlock(double limit, const std::function<void(double until)>& block) {
+void EventLoop::YieldToInputThenBlock(double limit,
+                                      const std::function<void(double until)>& block) {
   {
     ++inputOnly_;
     struct Leave {

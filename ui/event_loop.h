@@ -188,7 +188,7 @@ class EventLoop {
   bool quit_ = false;
   std::function<void()> hostHook_;
   std::function<void()> repaintHook_;
-  int inputOnly_ = 0;  // depth of the waits that yield to input only
+  int inputOnly_ = 0;     // depth of the waits that yield to input only
   uint64_t handled_ = 0;  // runs of handlers (timers, input), for the repaint
   std::function<void()> scheduleHook_;
 };

@@ -1,7 +1,6 @@
 // Dispatch of a form's handler table.
-#include "ui/events.h"
-
 #include "ui/control.h"
+#include "ui/events.h"
 
 namespace dp::ui {
 

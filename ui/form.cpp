@@ -1,12 +1,11 @@
 // Form lifecycle, input delivery and the desktop of all forms.
-#include "ui/form.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/log.h"
 #include "ui/event_loop.h"
+#include "ui/form.h"
 #include "ui/form_desc.h"
 
 namespace dp::ui {
@@ -298,9 +297,13 @@ void Desktop::Unregister(Form* f) {
   if (active_ == f) active_ = nullptr;
 }
 
-void Desktop::Install(std::string name, FormMaker make) { makers_[std::move(name)] = std::move(make); }
+void Desktop::Install(std::string name, FormMaker make) {
+  makers_[std::move(name)] = std::move(make);
+}
 
-bool Desktop::IsInstalled(std::string_view name) const { return makers_.find(name) != makers_.end(); }
+bool Desktop::IsInstalled(std::string_view name) const {
+  return makers_.find(name) != makers_.end();
+}
 
 Form* Desktop::Open(std::string_view name) {
   if (Form* f = FindForm(name)) return f;

@@ -20,8 +20,17 @@ struct FormDesc;
 class Form;
 
 // Key codes of KeyDown (as the platform's virtual keys).
-enum KeyCode { kKeyBack = 8, kKeyTab = 9, kKeyReturn = 13, kKeyEscape = 27, kKeyUp = 38,
-               kKeyDown = 40, kKeyLeft = 37, kKeyRight = 39, kKeyDelete = 46 };
+enum KeyCode {
+  kKeyBack = 8,
+  kKeyTab = 9,
+  kKeyReturn = 13,
+  kKeyEscape = 27,
+  kKeyUp = 38,
+  kKeyDown = 40,
+  kKeyLeft = 37,
+  kKeyRight = 39,
+  kKeyDelete = 46
+};
 
 class FormObserver {
  public:
@@ -96,24 +105,31 @@ class Form {
   // Input from the user (front-end or scenario runner). Each reaches the
   // handlers below the way the platform would deliver it.
   void Click(Control& c);
-  void Focus(Control& c);         // LostFocus of the old, GotFocus of the new
+  void Focus(Control& c);  // LostFocus of the old, GotFocus of the new
   void KeyDown(Control& c, int keyCode);
-  void KeyPress(Control& c, int keyAscii);  // focus, then the default editing
+  void KeyPress(Control& c, int keyAscii);           // focus, then the default editing
   void TypeText(Control& c, std::string_view utf8);  // one KeyPress per character
   void PasteText(Control& c, std::string text);      // replaces the text, no keys
-  void Activate();  // the form becomes the active window
+  void Activate();                                   // the form becomes the active window
 
  protected:
   // Handlers (the form's code).
   virtual void OnLoad() {}
   virtual void OnActivate() {}
-  virtual void OnQueryUnload(bool& cancel, bool fromUser) { (void)cancel; (void)fromUser; }
+  virtual void OnQueryUnload(bool& cancel, bool fromUser) {
+    (void)cancel;
+    (void)fromUser;
+  }
   virtual void OnUnload() {}
   virtual void OnClick(Control& c) { events_.Dispatch(*this, c, Event::Click, nullptr); }
   virtual void OnGotFocus(Control& c) { events_.Dispatch(*this, c, Event::GotFocus, nullptr); }
   virtual void OnLostFocus(Control& c) { events_.Dispatch(*this, c, Event::LostFocus, nullptr); }
-  virtual void OnKeyDown(Control& c, int& keyCode) { events_.Dispatch(*this, c, Event::KeyDown, &keyCode); }
-  virtual void OnKeyPress(Control& c, int& keyAscii) { events_.Dispatch(*this, c, Event::KeyPress, &keyAscii); }
+  virtual void OnKeyDown(Control& c, int& keyCode) {
+    events_.Dispatch(*this, c, Event::KeyDown, &keyCode);
+  }
+  virtual void OnKeyPress(Control& c, int& keyAscii) {
+    events_.Dispatch(*this, c, Event::KeyPress, &keyAscii);
+  }
   virtual void OnChange(Control& c) { events_.Dispatch(*this, c, Event::Change, nullptr); }
   virtual void OnTimer(Control& c) { events_.Dispatch(*this, c, Event::Timer, nullptr); }
 
@@ -177,7 +193,10 @@ class Desktop {
   // Screen size in twips (default 1920 x 1080 pixels at 96 dpi).
   int ScreenWidth() const { return screenW_; }
   int ScreenHeight() const { return screenH_; }
-  void SetScreen(int widthTwips, int heightTwips) { screenW_ = widthTwips; screenH_ = heightTwips; }
+  void SetScreen(int widthTwips, int heightTwips) {
+    screenW_ = widthTwips;
+    screenH_ = heightTwips;
+  }
 
   Form* ActiveForm() const { return active_; }
   void SetActive(Form* f) { active_ = f; }

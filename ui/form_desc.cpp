@@ -1,8 +1,9 @@
 // Reading form descriptions (TOML) into FormDesc, arrays expanded.
-#include "ui/form_desc.h"
+#include <toml++/toml.h>
 
 #include <stdexcept>
-#include <toml++/toml.h>
+
+#include "ui/form_desc.h"
 
 namespace dp::ui {
 

@@ -1,6 +1,4 @@
 // Starting external programs without a shell.
-#include "ui/launcher.h"
-
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -8,6 +6,7 @@
 #include <cstring>
 
 #include "core/paths.h"
+#include "ui/launcher.h"
 
 extern char** environ;
 

@@ -1,9 +1,8 @@
 // Message box dispatch to the installed provider.
-#include "ui/msgbox.h"
-
 #include <cstdio>
 
 #include "ui/event_loop.h"
+#include "ui/msgbox.h"
 
 namespace dp::ui {
 

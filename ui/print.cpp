@@ -17,7 +17,8 @@ void SetPrintFn(PrintFn fn) { gPrint = std::move(fn); }
 
 bool CanPrint() { return static_cast<bool>(gPrint); }
 
-bool PrintTable(const PaperTable& table, const std::string& pdfPath, int& sheets, std::string& error) {
+bool PrintTable(const PaperTable& table, const std::string& pdfPath, int& sheets,
+                std::string& error) {
   sheets = 0;
   if (!gPrint) {
     error = "no front-end for printing in this build";

@@ -19,7 +19,7 @@ struct PaperTable {
   std::vector<std::string> subtitle;  // lines under the title (station, date and time)
   std::vector<std::string> columns;   // headings, repeated on every sheet
   std::vector<std::vector<std::string>> rows;
-  std::string sheetWord;              // before the sheet number ("Page")
+  std::string sheetWord;  // before the sheet number ("Page")
 };
 
 // "WORD i / n" at the foot of sheet i of n.
@@ -28,10 +28,12 @@ std::string SheetNumberText(std::string_view word, int sheet, int sheets);
 // Writes the table as a PDF at pdfPath (a host path) on as many A4 sheets as
 // its rows need; sheets receives their number. False with error set when
 // the file cannot be written.
-using PrintFn = std::function<bool(const PaperTable&, const std::string& pdfPath, int& sheets, std::string& error)>;
+using PrintFn = std::function<bool(const PaperTable&, const std::string& pdfPath, int& sheets,
+                                   std::string& error)>;
 void SetPrintFn(PrintFn fn);
 bool CanPrint();
 // False with error set when no front-end is installed or the print failed.
-bool PrintTable(const PaperTable& table, const std::string& pdfPath, int& sheets, std::string& error);
+bool PrintTable(const PaperTable& table, const std::string& pdfPath, int& sheets,
+                std::string& error);
 
 }  // namespace dp::ui

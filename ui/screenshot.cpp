@@ -6,7 +6,7 @@ namespace dp::ui {
 namespace {
 ScreenshotFn gFn;
 ScreenScreenshotFn gScreenFn;
-}
+}  // namespace
 
 void SetScreenshotFn(ScreenshotFn fn) { gFn = std::move(fn); }
 

@@ -1,7 +1,5 @@
 // The 180-entry editor: loading and saving a page of parameter file 86, the
 // page labels, the entry checks and keys.
-#include "windows/pu180.h"
-
 #include <map>
 #include <string>
 
@@ -10,6 +8,7 @@
 #include "core/text.h"
 #include "store/param_record.h"
 #include "ui/form_desc.h"
+#include "windows/pu180.h"
 #include "windows/qxadx_common.h"
 
 extern const std::map<std::string, std::string> TableWindowForms;
@@ -48,9 +47,7 @@ pu180::pu180() : ui::Form("pu180", Description()) {
   });
 }
 
-pu180::~pu180() {
-  DP_UNREGISTER_MEMBERS("pu180", PU180_MEMBERS);
-}
+pu180::~pu180() { DP_UNREGISTER_MEMBERS("pu180", PU180_MEMBERS); }
 
 void pu180::Form_Load() {
   static_cast<pu180Members&>(*this) = pu180Members{};
@@ -84,8 +81,10 @@ void pu180::Command1_Click(int index) {
 }
 
 void pu180::p999ap(int mode) {
-  if (mode > 1) SavePage();
-  else LoadPage();
+  if (mode > 1)
+    SavePage();
+  else
+    LoadPage();
 }
 
 void pu180::LoadPage() {
@@ -116,8 +115,10 @@ void pu180::Text1_KeyDown(int index, int& keyCode) {
 
 void pu180::Text1_KeyPress(int index, int& keyAscii) {
   if (!EntryBoxKeyPress((*this)("Text1", index), keyAscii)) return;
-  if (index < kEntries - 1) (*this)("Text1", index + 1).SetFocus();
-  else if ((*this)("Command1", 1).Enabled()) (*this)("Command1", 1).SetFocus();
+  if (index < kEntries - 1)
+    (*this)("Text1", index + 1).SetFocus();
+  else if ((*this)("Command1", 1).Enabled())
+    (*this)("Command1", 1).SetFocus();
 }
 
 void pu180::Text1_LostFocus(int index) {

@@ -1,7 +1,5 @@
 // The coefficient windows: unit selection, the field checks of the balance
 // and the valve window, the access code, Save with the settings reload.
-#include "windows/qx09a.h"
-
 #include <map>
 #include <string>
 
@@ -17,6 +15,7 @@
 #include "store/settings.h"
 #include "ui/form_desc.h"
 #include "ui/msgbox.h"
+#include "windows/qx09a.h"
 #include "windows/qx09a_text.h"
 
 extern const std::map<std::string, std::string> CalibrationForms;
@@ -31,18 +30,23 @@ namespace {
 constexpr int kFields = 10;
 constexpr int kCodeBox = 10;
 constexpr int kUnits = 16;
-constexpr int kBalance5 = 4;  // unit index of balance 5
+constexpr int kBalance5 = 4;     // unit index of balance 5
 constexpr size_t kLongText = 8;  // characters from which a field is emptied
 
 const ui::FormDesc& Description(const CoefficientKind& kind) {
   static std::map<std::string, ui::FormDesc> descs;
   auto it = descs.find(kind.formFile);
   if (it == descs.end())
-    it = descs.emplace(kind.formFile, ui::ParseFormDesc(CalibrationForms.at(kind.formFile), kind.formFile)).first;
+    it = descs
+             .emplace(kind.formFile,
+                      ui::ParseFormDesc(CalibrationForms.at(kind.formFile), kind.formFile))
+             .first;
   return it->second;
 }
 
-std::string MemberName(const CoefficientKind& kind) { return std::string(kind.name) + ".SelectedUnit"; }
+std::string MemberName(const CoefficientKind& kind) {
+  return std::string(kind.name) + ".SelectedUnit";
+}
 
 }  // namespace
 
@@ -101,7 +105,8 @@ void QX09A::Save() {
   std::string note;
   for (int k = 1; k <= kFields; ++k) {
     ui::Control& box = C("Text1", k - 1);
-    const RecordText t = PutWindowText(kind_.fileNumber, static_cast<int16_t>(SelectedUnit * 10 + k), box.Text());
+    const RecordText t =
+        PutWindowText(kind_.fileNumber, static_cast<int16_t>(SelectedUnit * 10 + k), box.Text());
     if (t.Whole()) continue;
     if (!t.unheld) box.SetText(ShownRecordText(t.bytes));
     note += (note.empty() ? "" : "\n") + RecordTextNote("Field " + std::to_string(k), t);
@@ -133,8 +138,10 @@ void QX09A::Text1_KeyPress(int index, int& keyAscii) {
 
 void QX09A::Text1_LostFocus(int index) {
   const std::string s = Trimmed(C("Text1", index).Text());
-  if (kind_.valves) CheckValveField(index, s);
-  else CheckBalanceField(index, s);
+  if (kind_.valves)
+    CheckValveField(index, s);
+  else
+    CheckBalanceField(index, s);
 }
 
 void QX09A::CheckBalanceField(int index, const std::string& s) {

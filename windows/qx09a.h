@@ -21,10 +21,10 @@ namespace dp::windows {
 
 // What differs between the two windows.
 struct CoefficientKind {
-  const char* name;        // "QX09A2", "QX09A3"
-  const char* formFile;    // its description
-  int16_t fileNumber;      // 22 or 33
-  bool valves;             // the valve window's field checks
+  const char* name;      // "QX09A2", "QX09A3"
+  const char* formFile;  // its description
+  int16_t fileNumber;    // 22 or 33
+  bool valves;           // the valve window's field checks
   std::span<const CaptionEntry> captions;
 };
 

@@ -1,8 +1,6 @@
 // The settings window: loading and saving the 48 general settings, the
 // access code, the limits of boxes 16 and 19, the buttons, the fast-stir
 // switch with its countdown, and the line of the valves that drifted.
-#include "windows/qx09c.h"
-
 #include <map>
 #include <string>
 #include <utility>
@@ -20,6 +18,7 @@
 #include "store/settings.h"
 #include "ui/form_desc.h"
 #include "ui/msgbox.h"
+#include "windows/qx09c.h"
 #include "windows/qxadx_common.h"
 #include "windows/valve_drift_line.h"
 
@@ -79,7 +78,8 @@ void QX09C::Form_Load() {
   Resize(Width(), kFormHeight);
   CenterOnScreen();
   for (int r = 1; r <= kSettingsBoxes; ++r)
-    (*this)("Text1", r - 1).SetText(ShownRecordText(GetParamRecord(file44::kFile, static_cast<int16_t>(r))));
+    (*this)("Text1", r - 1)
+        .SetText(ShownRecordText(GetParamRecord(file44::kFile, static_cast<int16_t>(r))));
   (*this)("Timer1").SetInterval(kTimerInterval);
   ApplyCaptions(*this, QX09CCaptions);
   ApplyAddedCaptions(*this, kAddedCaptions);
@@ -107,8 +107,10 @@ void QX09C::Command1_Click(int index) {
 }
 
 void QX09C::Command2_Click(int index) {
-  if (index == 0) ui::Desktop::Get().Show("QXADY");
-  else if (index == 1) ui::Desktop::Get().Show("pu180");
+  if (index == 0)
+    ui::Desktop::Get().Show("QXADY");
+  else if (index == 1)
+    ui::Desktop::Get().Show("pu180");
 }
 
 void QX09C::SaveSettings() {
@@ -124,8 +126,10 @@ void QX09C::SaveSettings() {
   }
   // The settings refresh of the main window loads the settings and takes
   // its own values again, so the new settings show there at once.
-  if (main_.IsLoaded()) main_.PSWDDDN();
-  else LoadSettings();
+  if (main_.IsLoaded())
+    main_.PSWDDDN();
+  else
+    LoadSettings();
   if (!note.empty()) {
     Log().warn("settings window: {}", note);
     ui::MsgBox(note, ui::MsgButtons::Ok);
@@ -159,8 +163,10 @@ void QX09C::Text1_LostFocus(int index) {
   }
   const float v = SingleOf(box.Text());
   if (index == kStirAccelerationBox) {
-    if (v < 7) box.SetText("7");
-    else if (v > 70) box.SetText("70");
+    if (v < 7)
+      box.SetText("7");
+    else if (v > 70)
+      box.SetText("70");
   } else if (index == kStirPauseBox) {
     if (v < 3) box.SetText("3");
   }
@@ -174,8 +180,10 @@ void QX09C::Text1_KeyDown(int index, int& keyCode) {
 
 void QX09C::Text1_KeyPress(int index, int& keyAscii) {
   if (!EntryBoxKeyPress((*this)("Text1", index), keyAscii)) return;
-  if (index < kCodeBox) (*this)("Text1", index + 1).SetFocus();
-  else (*this)("Command1", 0).SetFocus();
+  if (index < kCodeBox)
+    (*this)("Text1", index + 1).SetFocus();
+  else
+    (*this)("Command1", 0).SetFocus();
 }
 
 void QX09C::ShowFastStirSwitch(bool fast) {

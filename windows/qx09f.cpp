@@ -1,8 +1,6 @@
 // The balance calibration window: its load, the keys and their mailboxes,
 // the history table and its paging, the intervals and the days left, the
 // access code, and the display timer with the calibration record.
-#include "windows/qx09f.h"
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -20,6 +18,7 @@
 #include "store/time_log.h"
 #include "ui/form_desc.h"
 #include "windows/qx09a_text.h"
+#include "windows/qx09f.h"
 
 extern const std::map<std::string, std::string> CalibrationForms;
 
@@ -28,14 +27,15 @@ namespace dp::windows {
 namespace {
 
 const ui::FormDesc& Description() {
-  static const ui::FormDesc desc = ui::ParseFormDesc(CalibrationForms.at("QX09F.toml"), "QX09F.toml");
+  static const ui::FormDesc desc =
+      ui::ParseFormDesc(CalibrationForms.at("QX09F.toml"), "QX09F.toml");
   return desc;
 }
 
 constexpr int kFormHeight = 10500;
-constexpr int kTimerInterval = 10;    // ms
-constexpr float kCalibrationKey = 4;  // seconds of key time
-constexpr float kShortKey = 0.5f;     // "+ 1" and zero
+constexpr int kTimerInterval = 10;           // ms
+constexpr float kCalibrationKey = 4;         // seconds of key time
+constexpr float kShortKey = 0.5f;            // "+ 1" and zero
 constexpr float kCalibrationThreshold = 50;  // grams: the first reading above is recorded
 constexpr float kDaysRefreshSeconds = 60;
 constexpr int kHistoryRows = 12;
@@ -48,7 +48,9 @@ int BalanceNamedInMailbox() {
   return v > 0 && v < 7 ? static_cast<int>(std::lround(v)) : 0;
 }
 
-bool HasUnsent(int b) { return IsItem(b) && (BalanceZeroRequest[b] > 0 || BalanceCalRequest[b] > 0); }
+bool HasUnsent(int b) {
+  return IsItem(b) && (BalanceZeroRequest[b] > 0 || BalanceCalRequest[b] > 0);
+}
 
 // Element 0 may name balance b when it is free, names b already, or names a
 // balance with nothing left to send.
@@ -59,9 +61,7 @@ bool MailboxFreeFor(int b) {
 
 // A stability state or a stored number as a palette colour (0 when it is
 // none).
-int ColourOf(float state) {
-  return state >= 0 && state <= 15 ? static_cast<int>(state) : 0;
-}
+int ColourOf(float state) { return state >= 0 && state <= 15 ? static_cast<int>(state) : 0; }
 
 std::string Blank30() { return std::string(kTimeLogRecordLength, ' '); }
 
@@ -84,9 +84,7 @@ QX09F::QX09F() : ui::Form("QX09F", Description()) {
   });
 }
 
-QX09F::~QX09F() {
-  DP_UNREGISTER_MEMBERS("QX09F", QX09F_MEMBERS);
-}
+QX09F::~QX09F() { DP_UNREGISTER_MEMBERS("QX09F", QX09F_MEMBERS); }
 
 void QX09F::Form_Load() {
   Resize(Width(), kFormHeight);
@@ -108,8 +106,10 @@ void QX09F::OnUnload() {
     if (!posted_[b]) continue;
     posted_[b] = false;
     if (!HasUnsent(b) || owner == b) continue;
-    Log().warn("balance calibration window closed before the PLC took the key request of balance {}; "
-               "the request is withdrawn", b);
+    Log().warn(
+        "balance calibration window closed before the PLC took the key request of balance {}; "
+        "the request is withdrawn",
+        b);
     BalanceZeroRequest[b] = 0;
     BalanceCalRequest[b] = 0;
   }
@@ -135,8 +135,10 @@ void QX09F::ClaimMailbox(int b) {
 void QX09F::KeepPostedKeys() {
   for (int b = 1; b <= 6; ++b) {
     if (!posted_[b]) continue;
-    if (!HasUnsent(b)) posted_[b] = false;  // the PLC has sent it
-    else if (BalanceNamedInMailbox() != b) ClaimMailbox(b);
+    if (!HasUnsent(b))
+      posted_[b] = false;  // the PLC has sent it
+    else if (BalanceNamedInMailbox() != b)
+      ClaimMailbox(b);
   }
 }
 
@@ -269,9 +271,12 @@ void QX09F::Text1_KeyDown(int index, int& keyCode) {
 void QX09F::Text1_KeyPress(int index, int& keyAscii) {
   C("Text1", index).SetSelLength(1);
   if (keyAscii != ui::kKeyReturn) return;
-  if (index <= 5) C("Text1", index + 1).SetFocus();
-  else if (C("Command1", 4).Enabled()) C("Command1", 4).SetFocus();
-  else C("Text1", 0).SetFocus();
+  if (index <= 5)
+    C("Text1", index + 1).SetFocus();
+  else if (C("Command1", 4).Enabled())
+    C("Command1", 4).SetFocus();
+  else
+    C("Text1", 0).SetFocus();
 }
 
 void QX09F::Text1_LostFocus(int index) {

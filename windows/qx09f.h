@@ -28,10 +28,10 @@ struct QX09FMembers {
 };
 
 #define QX09F_MEMBERS(X) \
-  X(SelectedItem) \
-  X(SelectedRow) \
-  X(SelectedPage) \
-  X(LastDaysRefresh) \
+  X(SelectedItem)        \
+  X(SelectedRow)         \
+  X(SelectedPage)        \
+  X(LastDaysRefresh)     \
   X(DifferenceMode)
 
 class QX09F : public ui::Form, public QX09FMembers {

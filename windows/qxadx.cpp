@@ -1,7 +1,5 @@
 // The bottle table window: paging, the cells of each bottle, the switches and
 // the stand-time limits.
-#include "windows/qxadx.h"
-
 #include <map>
 #include <string>
 
@@ -18,6 +16,7 @@
 #include "store/time_log.h"
 #include "ui/form_desc.h"
 #include "ui/msgbox.h"
+#include "windows/qxadx.h"
 #include "windows/qxadx_common.h"
 
 extern const std::map<std::string, std::string> TableWindowForms;
@@ -84,9 +83,7 @@ QXADX::QXADX() : ui::Form("QXADX", Description()) {
   });
 }
 
-QXADX::~QXADX() {
-  DP_UNREGISTER_MEMBERS("QXADX", QXADX_MEMBERS);
-}
+QXADX::~QXADX() { DP_UNREGISTER_MEMBERS("QXADX", QXADX_MEMBERS); }
 
 void QXADX::Form_Load() {
   static_cast<QXADXMembers&>(*this) = QXADXMembers{};
@@ -177,15 +174,19 @@ void QXADX::Label3_Click(int index) {
   // replace whatever the file holds with a blank record.
   KeptSolutionRecord kept;
   if (!AccessSolutionRecord(kSolutionGet, b)) return;
-  if (index < kRows) SolutionRecord.Use300g = value;
-  else SolutionRecord.ManualAddition = value;
+  if (index < kRows)
+    SolutionRecord.Use300g = value;
+  else
+    SolutionRecord.ManualAddition = value;
   AccessSolutionRecord(kSolutionPut, b);
   kept.KeepIfChosen(b);
 }
 
 void QXADX::Command1_Click(int index) {
-  if (index == 0) Unload();
-  else if (index == 1) SaveStandTimes();
+  if (index == 0)
+    Unload();
+  else if (index == 1)
+    SaveStandTimes();
 }
 
 void QXADX::SaveStandTimes() {
@@ -197,7 +198,8 @@ void QXADX::SaveStandTimes() {
     // it when left; a box never left is judged the same way here).
     if (CharacterCount(text) > kLongestLimit) text.clear();
     const RecordText t = PutWindowText(kStandTimeFile, b, text);
-    if (!t.Whole()) note += (note.empty() ? "" : "\n") + RecordTextNote("Bottle " + std::to_string(b), t);
+    if (!t.Whole())
+      note += (note.empty() ? "" : "\n") + RecordTextNote("Bottle " + std::to_string(b), t);
   }
   if (!note.empty()) {
     Log().warn("stand times: {}", note);
@@ -213,8 +215,10 @@ void QXADX::Text1_KeyDown(int index, int& keyCode) {
 
 void QXADX::Text1_KeyPress(int index, int& keyAscii) {
   if (!EntryBoxKeyPress((*this)("Text1", index), keyAscii)) return;
-  if (index < kRows - 1) (*this)("Text1", index + 1).SetFocus();
-  else if ((*this)("Command1", 1).Enabled()) (*this)("Command1", 1).SetFocus();
+  if (index < kRows - 1)
+    (*this)("Text1", index + 1).SetFocus();
+  else if ((*this)("Command1", 1).Enabled())
+    (*this)("Command1", 1).SetFocus();
 }
 
 void QXADX::Text1_LostFocus(int index) {

@@ -1,10 +1,9 @@
 // The entry-box keyboard of the windows.
-#include "windows/qxadx_common.h"
-
 #include "app/qxadwb.h"
 #include "store/captions.h"
 #include "ui/control.h"
 #include "ui/form.h"
+#include "windows/qxadx_common.h"
 
 namespace dp::windows {
 

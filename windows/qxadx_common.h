@@ -16,7 +16,7 @@
 namespace dp::ui {
 class Control;
 class Form;
-}
+}  // namespace dp::ui
 
 namespace dp::windows {
 

@@ -1,7 +1,5 @@
 // The bottle status list: paging, the cells of each bottle from the solution
 // records, the catalogue and parameter file 99, and PRINT.
-#include "windows/qxady.h"
-
 #include <cstdio>
 #include <map>
 
@@ -22,6 +20,7 @@
 #include "ui/print.h"
 #include "windows/qxadx.h"
 #include "windows/qxadx_common.h"
+#include "windows/qxady.h"
 
 extern const std::map<std::string, std::string> TableWindowForms;
 
@@ -58,9 +57,9 @@ enum Cell { kCode = 0, kReached = 1, kStandTime = 2, kLifeLeft = 3, kMade = 4, k
 
 // The captions: the station's windows never named this one, so all are added.
 constexpr CaptionEntry kAddedCaptions[] = {
-    {"", 0, 2345},         {"Label1", 0, 2340}, {"Label1", 1, 18},   {"Label1", 2, 766},
-    {"Label1", 3, 2341},   {"Label1", 4, 2342}, {"Label1", 5, 2343}, {"Label1", 6, 2324},
-    {"Command1", 0, 80},   {"Command1", 1, 2344},
+    {"", 0, 2345},       {"Label1", 0, 2340},   {"Label1", 1, 18},   {"Label1", 2, 766},
+    {"Label1", 3, 2341}, {"Label1", 4, 2342},   {"Label1", 5, 2343}, {"Label1", 6, 2324},
+    {"Command1", 0, 80}, {"Command1", 1, 2344},
 };
 
 const ui::FormDesc& Description() {
@@ -91,9 +90,7 @@ QXADY::QXADY() : ui::Form("QXADY", Description()) {
   });
 }
 
-QXADY::~QXADY() {
-  DP_UNREGISTER_MEMBERS("QXADY", QXADY_MEMBERS);
-}
+QXADY::~QXADY() { DP_UNREGISTER_MEMBERS("QXADY", QXADY_MEMBERS); }
 
 void QXADY::Form_Load() {
   static_cast<QXADYMembers&>(*this) = QXADYMembers{};
@@ -126,8 +123,8 @@ void QXADY::ShowPage(int p) {
     const float sincePrepared = HoursSinceStamp(0, kStampFromSolution);
     // A bottle never prepared has nothing reached, made or missed.
     const bool prepared = !Trimmed(ShowStoredText(rec.PreparedAt)).empty();
-    cell(kReached).SetCaption(
-        prepared ? OrNone(ShowSingle(rec.ActualConcentration, "##0.0000")) : kNone);
+    cell(kReached).SetCaption(prepared ? OrNone(ShowSingle(rec.ActualConcentration, "##0.0000"))
+                                       : kNone);
     cell(kMade).SetCaption(prepared ? MadeText(rec.TotalWeightText) : kNone);
     const std::string error = prepared ? ShowSingle(rec.ErrorPercent, "##0.00") : "";
     cell(kError).SetCaption(error.empty() ? kNone : error + "%");
@@ -158,8 +155,10 @@ void QXADY::ShowPage(int p) {
 }
 
 void QXADY::Command1_Click(int index) {
-  if (index == 0) Unload();
-  else if (index == 1) PrintPage();
+  if (index == 0)
+    Unload();
+  else if (index == 1)
+    PrintPage();
 }
 
 std::string QXADY::PrintFileName() const {
@@ -181,12 +180,13 @@ ui::PaperTable QXADY::PaperPage() const {
   t.title = Caption();
   const DateTime now = CurrentDateTime();
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
-                now.minute, now.second);
-  t.subtitle = {Said(kStationCaption, kStationBuiltIn) + " " + Format(StationNumber, "##0") + "    " +
-                    Trimmed((*this)("Label1", kFirstPageButton + Page - 1).Caption()),
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day,
+                now.hour, now.minute, now.second);
+  t.subtitle = {Said(kStationCaption, kStationBuiltIn) + " " + Format(StationNumber, "##0") +
+                    "    " + Trimmed((*this)("Label1", kFirstPageButton + Page - 1).Caption()),
                 stamp};
-  for (int c = 0; c < kPrintedColumns; ++c) t.columns.push_back(Trimmed((*this)("Label1", c).Caption()));
+  for (int c = 0; c < kPrintedColumns; ++c)
+    t.columns.push_back(Trimmed((*this)("Label1", c).Caption()));
   for (int r = 0; r < kRows; ++r) {
     std::vector<std::string> row = {Trimmed((*this)("Label1", 10 + r).Caption())};
     for (int c = 0; c < kPrintedColumns - 1; ++c)
@@ -200,7 +200,8 @@ ui::PaperTable QXADY::PaperPage() const {
 void QXADY::PrintPage() {
   const std::string title = Trimmed((*this)("Command1", 1).Caption());
   if (!ui::CanPrint()) {
-    ui::MsgBox(Said(kNoFrontEndCaption, kNoFrontEndBuiltIn), ui::MsgButtons::Ok, title, ui::MsgIcon::Information);
+    ui::MsgBox(Said(kNoFrontEndCaption, kNoFrontEndBuiltIn), ui::MsgButtons::Ok, title,
+               ui::MsgIcon::Information);
     return;
   }
   const std::string file = PrintFileName();
@@ -212,8 +213,8 @@ void QXADY::PrintPage() {
   if (host && ui::PrintTable(PaperPage(), host->string(), sheets, error)) {
     Log().info("bottle status page {} of station {} printed to {} ({} sheets)", Page, StationNumber,
                host->string(), sheets);
-    ui::MsgBox(Said(kPrintedCaption, kPrintedBuiltIn) + "\n" + host->string(), ui::MsgButtons::Ok, title,
-               ui::MsgIcon::Information);
+    ui::MsgBox(Said(kPrintedCaption, kPrintedBuiltIn) + "\n" + host->string(), ui::MsgButtons::Ok,
+               title, ui::MsgIcon::Information);
     return;
   }
   Log().error("bottle status page {} could not be printed to {}: {}", Page, file, error);

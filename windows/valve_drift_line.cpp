@@ -1,10 +1,9 @@
 // The drift line of the settings window (valve_drift_line.h).
-#include "windows/valve_drift_line.h"
-
 #include <cstdio>
 
 #include "plc/valve_learning.h"
 #include "store/captions.h"
+#include "windows/valve_drift_line.h"
 
 namespace dp::windows {
 

@@ -10,7 +10,8 @@
 
 namespace dp::windows {
 
-inline constexpr int16_t kDriftValveCaption = 2350;  // one valve: %1 valve, %2 learned, %3 calibration, %4 drift
+inline constexpr int16_t kDriftValveCaption =
+    2350;  // one valve: %1 valve, %2 learned, %3 calibration, %4 drift
 inline constexpr int16_t kDriftAdviceCaption = 2351;  // what to do, after the valves
 
 // The line for valves 11, 12 and 13 as learned now; empty when none drifted.

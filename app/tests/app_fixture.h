@@ -6,20 +6,19 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
-#include <deque>
 #include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
-#include "station/station.h"
 #include "app/qxadwb.h"
 #include "core/clock.h"
 #include "core/paths.h"
 #include "plc/tables.h"
+#include "station/station.h"
 #include "store/param_record.h"
 #include "store/settings.h"
 #include "ui/event_loop.h"
@@ -46,7 +45,8 @@ class RecordedMsgBoxes : public ui::MsgBoxProvider {
 
 class RecordedLauncher : public ui::ProgramLauncher {
  public:
-  ui::LaunchResult Start(const std::string& program, const std::vector<std::string>& args) override {
+  ui::LaunchResult Start(const std::string& program,
+                         const std::vector<std::string>& args) override {
     started.push_back(program);
     lastArgs = args;
     return {succeed, succeed ? "" : "no such program"};
@@ -61,8 +61,8 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override {
     namespace fs = std::filesystem;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() /
-            (std::string("dp_app_") + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(::getpid()));
+    root_ = fs::temp_directory_path() / (std::string("dp_app_") + info->test_suite_name() + "_" +
+                                         info->name() + "_" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_);
     saved_ = Roots();

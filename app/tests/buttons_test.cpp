@@ -78,7 +78,7 @@ TEST_F(Buttons, BatchRowChoice) {
 
   rows[5].code = "R-6";
   rows[3] = {"R-4", "12.50", "1"};
-  rows[6] = {"R-7", "12.50", ""};  // a tie keeps the lower row
+  rows[6] = {"R-7", "12.50", ""};   // a tie keeps the lower row
   rows[8] = {"R-9", "40.00", "2"};  // still waiting for its second stage
   fill(rows);
   EXPECT_EQ(w.te1010(), 4);

@@ -6,10 +6,10 @@
 #include <iterator>
 #include <string>
 
-#include "store/demo_captions.h"
 #include "app/tests/app_fixture.h"
 #include "core/log.h"
 #include "store/captions.h"
+#include "store/demo_captions.h"
 
 namespace dp::app::test {
 namespace {

@@ -53,27 +53,27 @@ TEST(MainWindowDescription, BuiltInCaptions) {
     const char* caption;
   };
   const Case cases[] = {
-      {"Command1", 0, "END"},      {"Command1", 1, "確認"},      {"Command1", 2, "電磁閥系數"},
-      {"Command1", 3, "取消"},     {"Command1", 4, "計量"},      {"Command1", 5, "狀態"},
-      {"Command1", 6, "天平系數"}, {"Command1", 7, "校正"},      {"Command1", 8, "設定"},
-      {"Command1", 9, "COPY"},     {"Command1", 10, "配方輸入"}, {"Command1", 11, "確認"},
-      {"Command1", 12, "0"},       {"Command1", 13, "COPY"},     {"Label4", 0, "杯容量 "},
-      {"Label4", 1, "母液%"},      {"Label4", 2, "泡製%"},       {"Label4", 3, "冷水% "},
-      {"Label4", 4, "熱水%"},      {"Label4", 5, "代碼"},        {"Label4", 8, "300g"},
-      {"Label4", 9, "5"},          {"Label4", 11, "D/%g"},       {"Label4", 12, "10"},
-      {"Label4", 24, "熱水"},      {"Label4", 23, "冷水 >"},     {"Label4", 27, "冷水 <"},
-      {"Label4", 25, "ON"},        {"Label4", 28, "ON"},         {"Label4", 30, "ON"},
-      {"Label4", 26, "OFF"},       {"Label4", 29, "OFF"},        {"Label4", 31, "OFF"},
-      {"Label4", 35, "1"},         {"Label4", 36, "1"},          {"Label4", 37, "實際濃度"},
-      {"Label4", 38, "3kg"},       {"Label4", 39, "10"},         {"Label4", 41, "10"},
-      {"Label4", 44, "COM"},       {"Label4", 48, "---"},        {"Label4", 49, "---"},
+      {"Command1", 0, "END"},       {"Command1", 1, "確認"},      {"Command1", 2, "電磁閥系數"},
+      {"Command1", 3, "取消"},      {"Command1", 4, "計量"},      {"Command1", 5, "狀態"},
+      {"Command1", 6, "天平系數"},  {"Command1", 7, "校正"},      {"Command1", 8, "設定"},
+      {"Command1", 9, "COPY"},      {"Command1", 10, "配方輸入"}, {"Command1", 11, "確認"},
+      {"Command1", 12, "0"},        {"Command1", 13, "COPY"},     {"Label4", 0, "杯容量 "},
+      {"Label4", 1, "母液%"},       {"Label4", 2, "泡製%"},       {"Label4", 3, "冷水% "},
+      {"Label4", 4, "熱水%"},       {"Label4", 5, "代碼"},        {"Label4", 8, "300g"},
+      {"Label4", 9, "5"},           {"Label4", 11, "D/%g"},       {"Label4", 12, "10"},
+      {"Label4", 24, "熱水"},       {"Label4", 23, "冷水 >"},     {"Label4", 27, "冷水 <"},
+      {"Label4", 25, "ON"},         {"Label4", 28, "ON"},         {"Label4", 30, "ON"},
+      {"Label4", 26, "OFF"},        {"Label4", 29, "OFF"},        {"Label4", 31, "OFF"},
+      {"Label4", 35, "1"},          {"Label4", 36, "1"},          {"Label4", 37, "實際濃度"},
+      {"Label4", 38, "3kg"},        {"Label4", 39, "10"},         {"Label4", 41, "10"},
+      {"Label4", 44, "COM"},        {"Label4", 48, "---"},        {"Label4", 49, "---"},
       {"Label4", 50, "警報時間秒"}, {"Label4", 56, "誤差比%"},    {"Label4", 61, "DEL"},
-      {"Label4", 66, "底水重量"},  {"Label4", 69, "Language"},   {"Label4", 70, "+"},
-      {"Label4", 74, "Auto"},      {"Label4", 75, "< 480"},      {"Label3", 0, "1"},
-      {"Label3", 3, "4"},          {"Label18", 0, "1"},          {"Label18", 1, "2"},
-      {"Label1", 0, "1"},          {"Label1", 179, "180"},       {"Label14", 0, "11"},
-      {"Label14", 2, "13"},        {"Label12", 0, "100"},        {"Label12", 17, "1"},
-      {"Label12", 18, "0.9"},      {"Label12", 26, "0.1"},       {"Label12", 27, "0.09"},
+      {"Label4", 66, "底水重量"},   {"Label4", 69, "Language"},   {"Label4", 70, "+"},
+      {"Label4", 74, "Auto"},       {"Label4", 75, "< 480"},      {"Label3", 0, "1"},
+      {"Label3", 3, "4"},           {"Label18", 0, "1"},          {"Label18", 1, "2"},
+      {"Label1", 0, "1"},           {"Label1", 179, "180"},       {"Label14", 0, "11"},
+      {"Label14", 2, "13"},         {"Label12", 0, "100"},        {"Label12", 17, "1"},
+      {"Label12", 18, "0.9"},       {"Label12", 26, "0.1"},       {"Label12", 27, "0.09"},
       {"Label12", 35, "0.01"},
   };
   for (const Case& c : cases) {
@@ -103,14 +103,19 @@ TEST(MainWindowDescription, FitsTheScreenAndNothingOverlaps) {
       const auto& b = *shown[j];
       bool apart = a.left + a.width <= b.left || b.left + b.width <= a.left ||
                    a.top + a.height <= b.top || b.top + b.height <= a.top;
-      EXPECT_TRUE(apart) << a.name << "(" << a.index << ") covers " << b.name << "(" << b.index << ")";
+      EXPECT_TRUE(apart) << a.name << "(" << a.index << ") covers " << b.name << "(" << b.index
+                         << ")";
     }
 }
 
 TEST(MainWindowDescription, LiveWeightsAndTargetsAreLarge) {
   const ui::FormDesc d = Desc();
-  for (auto [name, index] : {std::pair{"Label2", 0}, {"Label2", 1}, {"Label2", 2}, {"Label2", 3},
-                             {"Label4", 46}, {"Label4", 47}})
+  for (auto [name, index] : {std::pair{"Label2", 0},
+                             {"Label2", 1},
+                             {"Label2", 2},
+                             {"Label2", 3},
+                             {"Label4", 46},
+                             {"Label4", 47}})
     EXPECT_GE(Find(d, name, index)->fontSize, 20) << name << "(" << index << ")";
 }
 

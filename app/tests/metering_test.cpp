@@ -8,7 +8,7 @@
 namespace dp::app::test {
 namespace {
 
-constexpr int kValve12OnLabel = 25;  // Label4: the manual shot of valve 12...
+constexpr int kValve12OnLabel = 25;   // Label4: the manual shot of valve 12...
 constexpr int kValve12OffLabel = 26;  // ...and its stop
 
 class Metering : public MainWindowTest {

@@ -1,10 +1,10 @@
 // Start-up, settings refresh, activation and the end of the program.
 #include <filesystem>
+#include <fstream>
 
 #include "app/tests/app_fixture.h"
-#include "plc/qx09plc.h"
 #include "core/log.h"
-#include <fstream>
+#include "plc/qx09plc.h"
 
 namespace dp::app::test {
 namespace {
@@ -13,12 +13,11 @@ using StartUp = MainWindowTest;
 
 TEST_F(StartUp, FirstStartOnAnEmptyRoot) {
   QXADWb& w = Start();
-  const char* folders[] = {"KORTexe",       "KORT09",          "KORT09/data",    "LINEAD",
-                           "LINEAD2",       "kortexe/data",    "kortexe/dat",    "kortexe/Line",
-                           "kortexe/vbpp",  "kortexe/QXDAT",   "kortexe/plc",    "QX07EXE",
-                           "QX07EXE/DAT",   "QX07EXE/DATM",    "QX07EXE/DATa",   "pp235",
-                           "pp235dat",      "LINE3",           "kortline",       "kortqx",
-                           "hqxdat",        "hqxdat/ccm",      "hqxdat/ccs",     "kortQX/NEQC"};
+  const char* folders[] = {
+      "KORTexe",     "KORT09",       "KORT09/data",  "LINEAD",        "LINEAD2",     "kortexe/data",
+      "kortexe/dat", "kortexe/Line", "kortexe/vbpp", "kortexe/QXDAT", "kortexe/plc", "QX07EXE",
+      "QX07EXE/DAT", "QX07EXE/DATM", "QX07EXE/DATa", "pp235",         "pp235dat",    "LINE3",
+      "kortline",    "kortqx",       "hqxdat",       "hqxdat/ccm",    "hqxdat/ccs",  "kortQX/NEQC"};
   for (const char* f : folders) {
     auto p = MapPath(std::string("c:\\") + f);
     ASSERT_TRUE(p) << f;
@@ -61,8 +60,8 @@ TEST_F(StartUp, SettingsRefreshLimitsItsValues) {
     const char* bottom;
   };
   const Case cases[] = {
-      {"999", 999, "3", 6, 1, 9, "7", "5.0"},    {"0", 75, "0", 0, 0, 0, "2.5", "2.5"},
-      {"300", 200, "20", 12, 1, 9, "-1", "0.0"}, {"5", 10, "8", 8, 1, 9, "", "0.0"},
+      {"999", 999, "3", 6, 1, 9, "7", "5.0"},     {"0", 75, "0", 0, 0, 0, "2.5", "2.5"},
+      {"300", 200, "20", 12, 1, 9, "-1", "0.0"},  {"5", 10, "8", 8, 1, 9, "", "0.0"},
       {"150", 150, "-3", 0, 0, 0, "4.56", "4.5"},
   };
   for (const Case& c : cases) {
@@ -85,8 +84,8 @@ TEST_F(StartUp, AutoWaterLimitFromRecord51) {
     const char* shown;
     bool bottomCleared;
   };
-  const Case cases[] = {{"40", "40.0", true}, {"60", "60.0", false}, {"5", "100.0", false},
-                        {"150", "100.0", false}, {"10", "10.0", true}, {"49.96", "49.9", true}};
+  const Case cases[] = {{"40", "40.0", true},    {"60", "60.0", false}, {"5", "100.0", false},
+                        {"150", "100.0", false}, {"10", "10.0", true},  {"49.96", "49.9", true}};
   for (const Case& c : cases) {
     Setting(51, c.r51);
     Setting(38, "2");
@@ -120,8 +119,8 @@ TEST_F(StartUp, BalanceLimitsAreRaised) {
     const char* max6;
     int16_t five, six;
   };
-  const Case cases[] = {{"2400", "150", 2500, 250}, {"3000", "200", 3000, 200},
-                        {"", "199", 2500, 250}};
+  const Case cases[] = {
+      {"2400", "150", 2500, 250}, {"3000", "200", 3000, 200}, {"", "199", 2500, 250}};
   for (const Case& c : cases) {
     Setting(46, c.max5, 22);  // balance 5, field 6
     Setting(56, c.max6, 22);  // balance 6, field 6
@@ -133,7 +132,7 @@ TEST_F(StartUp, BalanceLimitsAreRaised) {
 }
 
 TEST_F(StartUp, ActivationShowsTheValveCalibrationsAndReloadsTheSettingsAfterASettingsWindow) {
-  Setting(102, "10", 33);  // valve 11, field 2
+  Setting(102, "10", 33);    // valve 11, field 2
   Setting(112, "55.5", 33);  // valve 12, field 2
   QXADWb& w = Start();
   EXPECT_EQ(w.Label4(62).Caption(), "10.00");
@@ -205,7 +204,8 @@ TEST_F(StartUp, InstallationThatCannotKeepItsFilesIsTold) {
   station::StartStation();
   unsetenv("DYEPREP_SERIAL_DEVICES");
   ASSERT_EQ(boxes_.shown.size(), 1u);
-  EXPECT_NE(boxes_.shown[0].text.find("cannot be written"), std::string::npos) << boxes_.shown[0].text;
+  EXPECT_NE(boxes_.shown[0].text.find("cannot be written"), std::string::npos)
+      << boxes_.shown[0].text;
   EXPECT_NE(boxes_.shown[0].text.find("QXDAT"), std::string::npos) << boxes_.shown[0].text;
   bool logged = false;
   for (const std::string& line : RecentLogLines())

@@ -106,7 +106,7 @@ TEST_F(StatusRefresh, StandTimeAcrossMidnightAndItsAlarm) {
 TEST_F(StatusRefresh, StandTimeAlarmBeepsEveryThreeSecondsForSixMinutes) {
   QXADWb& w = Start();
   const float completed = TimeOfDay() - 650;  // limit 600 s, 650 s standing
-  w.BatchTable[20] = 1;  // row 1
+  w.BatchTable[20] = 1;                       // row 1
   w.BatchTable[12] = completed;
   w.BatchStandTime[1] = 600;
   w.Label8(0).SetCaption("7");

@@ -1,13 +1,12 @@
 // Drawing the sequences and batches of an accuracy run, and writing them out
 // as scenario text.
-#include "bench/accuracy/conditions.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <sstream>
 
+#include "bench/accuracy/conditions.h"
 #include "core/format.h"
 
 namespace dp::bench::accuracy {
@@ -23,7 +22,9 @@ class Draw {
                       static_cast<uint32_t>(sequence), 0xacc0u};
     rng_.seed(seq);
   }
-  double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+  double Uniform(double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(rng_);
+  }
   int Whole(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   uint64_t Bits() { return rng_(); }
 
@@ -82,14 +83,16 @@ const char* ModeName(WaterMode m) { return m == WaterMode::Timed ? "timed" : "op
 
 double ValveSetting::TrueFlow(double secondsOfDay) const {
   constexpr double kTwoPi = 6.283185307179586;
-  return Flow() * (1 + driftAmplitude * std::sin(kTwoPi * (secondsOfDay / 3600 - driftPhaseHours) / driftPeriodHours));
+  return Flow() * (1 + driftAmplitude * std::sin(kTwoPi * (secondsOfDay / 3600 - driftPhaseHours) /
+                                                 driftPeriodHours));
 }
 
 double BatchConditions::StockTarget() const {
   // As the recipe calculation: (1 / (stock / prep)) x capacity from the
   // single-precision entries, the intermediate results unrounded, the result
   // in single precision.
-  const double stock = static_cast<float>(stockPercent), prep = 1.0f, cap = static_cast<float>(amount);
+  const double stock = static_cast<float>(stockPercent), prep = 1.0f,
+               cap = static_cast<float>(amount);
   return static_cast<double>(static_cast<float>((1 / (stock / prep)) * cap));
 }
 
@@ -103,7 +106,7 @@ std::vector<SequenceConditions> DrawRun(const RunOptions& o) {
     SequenceConditions s;
     s.index = q;
     s.machineSeed = d.Bits();
-    s.mode = o.timedOnly ? WaterMode::Timed
+    s.mode = o.timedOnly  ? WaterMode::Timed
              : o.openOnly ? WaterMode::OpenEnded
                           : (q % 2 == 0 ? WaterMode::OpenEnded : WaterMode::Timed);
     s.valves[0] = DrawValve(d, 11, 10);
@@ -118,9 +121,11 @@ std::vector<SequenceConditions> DrawRun(const RunOptions& o) {
   return run;
 }
 
-std::string ScenarioText(const SequenceConditions& s, int lastPosition, const std::string& learnFile) {
+std::string ScenarioText(const SequenceConditions& s, int lastPosition,
+                         const std::string& learnFile) {
   std::ostringstream o;
-  const int h = s.startSecondOfDay / 3600, m = s.startSecondOfDay / 60 % 60, sec = s.startSecondOfDay % 60;
+  const int h = s.startSecondOfDay / 3600, m = s.startSecondOfDay / 60 % 60,
+            sec = s.startSecondOfDay % 60;
   char clock[64];
   std::snprintf(clock, sizeof clock, "clock 2026-01-05 %02d:%02d:%02d", h, m, sec);
   o << "# Accuracy sequence " << s.index << ": " << ModeName(s.mode) << " water, balance 5 noise "
@@ -128,14 +133,15 @@ std::string ScenarioText(const SequenceConditions& s, int lastPosition, const st
   o << clock << "\n";
   o << "install demo\n";
   if (s.mode == WaterMode::Timed) o << "param 44 36 \"999\"\n";
-  if (!learnFile.empty()) o << "file \"C:\\KORTEXE\\QXDAT\\dyeprep.toml\" from \"" << learnFile << "\"\n";
+  if (!learnFile.empty())
+    o << "file \"C:\\KORTEXE\\QXDAT\\dyeprep.toml\" from \"" << learnFile << "\"\n";
   o << "machine seed " << s.machineSeed << "\n";
   for (const ValveSetting& v : s.valves) {
     const std::string c = std::to_string(v.channel);
     o << "machine flow " << c << " " << Num(v.Flow(), 4) << "\n";
     o << "machine scatter " << c << " " << Num(v.scatter, 3) << "\n";
-    o << "machine drift " << c << " " << Num(v.driftAmplitude, 3) << " " << Num(v.driftPeriodHours, 1) << " "
-      << Num(v.driftPhaseHours, 1) << "\n";
+    o << "machine drift " << c << " " << Num(v.driftAmplitude, 3) << " "
+      << Num(v.driftPeriodHours, 1) << " " << Num(v.driftPhaseHours, 1) << "\n";
   }
   o << "machine noise 5 " << Num(s.noise5, 3) << "\n";
   o << "answer ok always\n";
@@ -153,7 +159,8 @@ std::string ScenarioText(const SequenceConditions& s, int lastPosition, const st
     o << "set QXADWb.Text1(3).text \"" << b.cold << "\"\n";
     o << "set QXADWb.Text1(4).text \"" << b.hot << "\"\n";
     o << "click QXADWb.Command1(1)\n";
-    o << "expect QXADWb.Label4(47).caption == \"" << Format(static_cast<float>(b.StockTarget()), "###0.000") << "\"\n";
+    o << "expect QXADWb.Label4(47).caption == \""
+      << Format(static_cast<float>(b.StockTarget()), "###0.000") << "\"\n";
     o << "wait until var QXADWb.RunState == 4 within 20\n";
     o << "wait 2\n";
     o << "machine place vessel " << Num(b.tare, 0) << "\n";
@@ -184,9 +191,9 @@ std::string ScenarioText(const SequenceConditions& s, int lastPosition, const st
 std::string Describe(const SequenceConditions& s, const BatchConditions& b) {
   std::ostringstream o;
   o << Num(b.amount, 0) << " g at 1 % from " << Num(b.stockPercent, 2) << " % stock (target "
-    << Num(b.StockTarget(), 3) << " g, poured " << Num(b.Pour(), 2) << " g = " << Num(b.pourFactor * 100, 2)
-    << " %), cold " << b.cold << " / hot " << b.hot << ", " << ModeName(s.mode) << ", vessel " << Num(b.tare, 0)
-    << " g, valves";
+    << Num(b.StockTarget(), 3) << " g, poured " << Num(b.Pour(), 2)
+    << " g = " << Num(b.pourFactor * 100, 2) << " %), cold " << b.cold << " / hot " << b.hot << ", "
+    << ModeName(s.mode) << ", vessel " << Num(b.tare, 0) << " g, valves";
   for (const ValveSetting& v : s.valves)
     o << " " << v.channel << ": " << (v.bias >= 0 ? "+" : "") << Num(v.bias * 100, 1) << " % ±"
       << Num(v.scatter * 100, 1) << " % drift " << Num(v.driftAmplitude * 100, 1) << " %";
@@ -195,20 +202,24 @@ std::string Describe(const SequenceConditions& s, const BatchConditions& b) {
 }
 
 std::string CsvHeader() {
-  return "batch,sequence,position,mode,amount_g,stock_percent,stock_target_g,pour_factor,poured_g,cold,hot,tare_g,"
-         "bias11,bias12,bias13,scatter11,scatter12,scatter13,drift11,drift12,drift13,noise5_g,lift_delay_s,"
+  return "batch,sequence,position,mode,amount_g,stock_percent,stock_target_g,pour_factor,poured_g,"
+         "cold,hot,tare_g,"
+         "bias11,bias12,bias13,scatter11,scatter12,scatter13,drift11,drift12,drift13,noise5_g,lift_"
+         "delay_s,"
          "gap_s,machine_seed";
 }
 
 std::string CsvFields(const SequenceConditions& s, const BatchConditions& b) {
   std::ostringstream o;
-  o << b.index << "," << s.index << "," << b.position << "," << ModeName(s.mode) << "," << Num(b.amount, 0) << ","
-    << Num(b.stockPercent, 2) << "," << Num(b.StockTarget(), 3) << "," << Num(b.pourFactor, 4) << ","
-    << Num(b.Pour(), 2) << "," << b.cold << "," << b.hot << "," << Num(b.tare, 0);
+  o << b.index << "," << s.index << "," << b.position << "," << ModeName(s.mode) << ","
+    << Num(b.amount, 0) << "," << Num(b.stockPercent, 2) << "," << Num(b.StockTarget(), 3) << ","
+    << Num(b.pourFactor, 4) << "," << Num(b.Pour(), 2) << "," << b.cold << "," << b.hot << ","
+    << Num(b.tare, 0);
   for (const ValveSetting& v : s.valves) o << "," << Num(v.bias, 3);
   for (const ValveSetting& v : s.valves) o << "," << Num(v.scatter, 3);
   for (const ValveSetting& v : s.valves) o << "," << Num(v.driftAmplitude, 3);
-  o << "," << Num(s.noise5, 3) << "," << Num(b.liftDelay, 1) << "," << Num(b.gapBefore, 1) << "," << s.machineSeed;
+  o << "," << Num(s.noise5, 3) << "," << Num(b.liftDelay, 1) << "," << Num(b.gapBefore, 1) << ","
+    << s.machineSeed;
   return o.str();
 }
 

@@ -28,11 +28,12 @@ struct ValveSetting {
 };
 
 struct BatchConditions {
-  int index = 0;      // over the whole run
+  int index = 0;  // over the whole run
   int sequence = 0;
   int position = 0;   // within its sequence, 0 = the first
   double amount = 0;  // g of solution (Text1(0))
-  double stockPercent = 0;  // Text1(1); the preparation is 1 %, so the stock is 1 / stockPercent of the amount
+  double stockPercent =
+      0;  // Text1(1); the preparation is 1 %, so the stock is 1 / stockPercent of the amount
   int cold = 60, hot = 40;  // Text1(3), Text1(4)
   double tare = 300;        // empty vessel, g
   double pourFactor = 1;    // the operator's pour over the 3 kg target
@@ -48,8 +49,8 @@ struct SequenceConditions {
   int index = 0;
   uint64_t machineSeed = 0;
   WaterMode mode = WaterMode::OpenEnded;
-  ValveSetting valves[3];   // 11, 12, 13
-  double noise5 = 0;        // g
+  ValveSetting valves[3];  // 11, 12, 13
+  double noise5 = 0;       // g
   int startSecondOfDay = 8 * 3600;
   std::vector<BatchConditions> batches;
   const ValveSetting& Valve(int channel) const { return valves[channel - 11]; }
@@ -75,7 +76,8 @@ inline constexpr double kLiftLimit = 30;
 // Every batch logs "@start K", "@accepted K", "@result K" and "@ended K" (K
 // the batch's index in the run) at the moments the measures are taken. `learnFile`
 // non-empty: the settings file with the [dosing] key is copied from it.
-std::string ScenarioText(const SequenceConditions& s, int lastPosition, const std::string& learnFile);
+std::string ScenarioText(const SequenceConditions& s, int lastPosition,
+                         const std::string& learnFile);
 
 // The conditions as one line of text, and as CSV fields.
 std::string Describe(const SequenceConditions& s, const BatchConditions& b);

@@ -1,11 +1,11 @@
 // Figures of the accuracy benchmark, per batch and over sets of batches.
-#include "bench/accuracy/figures.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <sstream>
+
+#include "bench/accuracy/figures.h"
 
 namespace dp::bench::accuracy {
 
@@ -38,7 +38,8 @@ const PathWaits kFineOnly{"fine top-up only", 2.5 + 2.5, "21 (2.5 s) + 23 (2.5 s
 const PathWaits kTimedTwo{"timed, two valves", 5 * 2.5, "111 + 12 + 19 + 20 + 23 (2.5 s each)"};
 // ... with the 5 % left less than the auto-water limit: no bulk job (19
 // goes on to 21 with its clock kept).
-const PathWaits kTimedTwoNoBulk{"timed, two valves, no bulk", 4 * 2.5, "111 + 12 + 19 + 23 (2.5 s each)"};
+const PathWaits kTimedTwoNoBulk{"timed, two valves, no bulk", 4 * 2.5,
+                                "111 + 12 + 19 + 23 (2.5 s each)"};
 // Water by valve time on one valve (100 %): 111 hands everything to the
 // bulk top-up at once (19 keeps 111's clock), then 20 and 23.
 const PathWaits kTimedOne{"timed, one valve", 3 * 2.5, "111 + 20 + 23 (2.5 s each)"};
@@ -76,7 +77,9 @@ Summary Summarise(const std::vector<Row>& rows, const std::function<bool(const R
   return s;
 }
 
-std::string Percent(int part, int whole) { return whole ? Num(100.0 * part / whole, 1) + " %" : "-"; }
+std::string Percent(int part, int whole) {
+  return whole ? Num(100.0 * part / whole, 1) + " %" : "-";
+}
 
 }  // namespace
 
@@ -100,7 +103,9 @@ PathWaits FixedWaits(WaterMode mode, int cold, int hot, double water) {
   return rest < kAutoWaterLimit ? kTimedTwoNoBulk : kTimedTwo;
 }
 
-std::vector<PathWaits> AllPaths() { return {kOpenEnded, kFineOnly, kTimedTwo, kTimedTwoNoBulk, kTimedOne, kTimedOneNoBulk}; }
+std::vector<PathWaits> AllPaths() {
+  return {kOpenEnded, kFineOnly, kTimedTwo, kTimedTwoNoBulk, kTimedOne, kTimedOneNoBulk};
+}
 
 double BookingAllowance(double noise5) {
   // Four readings stand behind what is booked (the empty vessel's zero, the
@@ -110,7 +115,8 @@ double BookingAllowance(double noise5) {
   return 8 * (noise5 + 0.005) + 0.02;
 }
 
-BatchFigures Evaluate(const SequenceConditions& s, const BatchConditions& b, const BatchMeasure& m) {
+BatchFigures Evaluate(const SequenceConditions& s, const BatchConditions& b,
+                      const BatchMeasure& m) {
   BatchFigures f;
   f.reachedResult = m.result;
   const double target = 1.0;  // %: the preparation
@@ -122,15 +128,19 @@ BatchFigures Evaluate(const SequenceConditions& s, const BatchConditions& b, con
   }
   if (m.bookedTotal > 0) {
     // As the program computes it, in single precision.
-    const float total = static_cast<float>(m.bookedTotal), missing = static_cast<float>(m.bookedMissing);
+    const float total = static_cast<float>(m.bookedTotal),
+                missing = static_cast<float>(m.bookedMissing);
     const float made = total - missing;
     f.bookedError = static_cast<double>(100.0f - made / total * 100.0f);
     f.bookingGap = static_cast<double>(made) - (m.realStock + m.realWater);
   }
   f.misBooked = m.result && std::fabs(f.bookingGap) > BookingAllowance(s.noise5);
-  if (!m.result || !m.ended) f.outcome = Outcome::NotEnded;
-  else if (std::fabs(f.realError) < kTolerancePercent) f.outcome = Outcome::Within;
-  else f.outcome = f.realError < 0 ? Outcome::Overshoot : Outcome::Short;
+  if (!m.result || !m.ended)
+    f.outcome = Outcome::NotEnded;
+  else if (std::fabs(f.realError) < kTolerancePercent)
+    f.outcome = Outcome::Within;
+  else
+    f.outcome = f.realError < 0 ? Outcome::Overshoot : Outcome::Short;
   if (m.result) {
     f.waterSeconds = m.resultAt - m.acceptedAt;
     double flow = 0;
@@ -162,35 +172,39 @@ std::string Table(const std::vector<Row>& rows) {
   std::ostringstream o;
   char line[512];
   o << "the real contents of the vessel:\n";
-  std::snprintf(line, sizeof line, "%-22s %5s %8s %8s %8s %8s %5s %5s %5s %6s %6s\n", "batches", "n", "within", "median",
-                "p95", "max", "over", "short", "!end", "stock", "mis-");
+  std::snprintf(line, sizeof line, "%-22s %5s %8s %8s %8s %8s %5s %5s %5s %6s %6s\n", "batches",
+                "n", "within", "median", "p95", "max", "over", "short", "!end", "stock", "mis-");
   o << line;
-  std::snprintf(line, sizeof line, "%-22s %5s %8s %8s %8s %8s %5s %5s %5s %6s %6s\n", "", "", "0.05 %", "|err| %",
-                "|err| %", "|err| %", "", "", "", "limit", "booked");
+  std::snprintf(line, sizeof line, "%-22s %5s %8s %8s %8s %8s %5s %5s %5s %6s %6s\n", "", "",
+                "0.05 %", "|err| %", "|err| %", "|err| %", "", "", "", "limit", "booked");
   o << line;
   for (const Set& set : sets) {
     const Summary s = Summarise(rows, set.in);
     if (s.n == 0) continue;
-    std::snprintf(line, sizeof line, "%-22s %5d %8s %8s %8s %8s %5d %5d %5d %6d %6d\n", set.name, s.n,
-                  Percent(s.within, s.n).c_str(), Num(Quantile(s.absErrors, 0.5), 3).c_str(),
-                  Num(Quantile(s.absErrors, 0.95), 3).c_str(), Num(Quantile(s.absErrors, 1.0), 3).c_str(), s.overshoot,
-                  s.shortOnes, s.notEnded, s.stockLimited, s.misBooked);
+    std::snprintf(line, sizeof line, "%-22s %5d %8s %8s %8s %8s %5d %5d %5d %6d %6d\n", set.name,
+                  s.n, Percent(s.within, s.n).c_str(), Num(Quantile(s.absErrors, 0.5), 3).c_str(),
+                  Num(Quantile(s.absErrors, 0.95), 3).c_str(),
+                  Num(Quantile(s.absErrors, 1.0), 3).c_str(), s.overshoot, s.shortOnes, s.notEnded,
+                  s.stockLimited, s.misBooked);
     o << line;
   }
   o << "\nthe program's own booking, and the water's time:\n";
-  std::snprintf(line, sizeof line, "%-22s %5s %8s %8s %8s %8s %8s %8s\n", "batches", "n", "within", "median", "p95",
-                "max", "time", "time");
+  std::snprintf(line, sizeof line, "%-22s %5s %8s %8s %8s %8s %8s %8s\n", "batches", "n", "within",
+                "median", "p95", "max", "time", "time");
   o << line;
-  std::snprintf(line, sizeof line, "%-22s %5s %8s %8s %8s %8s %8s %8s\n", "", "", "0.05 %", "|err| %", "|err| %",
-                "|err| %", "median", "worst");
+  std::snprintf(line, sizeof line, "%-22s %5s %8s %8s %8s %8s %8s %8s\n", "", "", "0.05 %",
+                "|err| %", "|err| %", "|err| %", "median", "worst");
   o << line;
   for (const Set& set : sets) {
     const Summary s = Summarise(rows, set.in);
     if (s.n == 0) continue;
     std::snprintf(line, sizeof line, "%-22s %5d %8s %8s %8s %8s %8s %8s\n", set.name, s.n,
-                  Percent(s.bookedWithin, s.n).c_str(), Num(Quantile(s.bookedErrors, 0.5), 3).c_str(),
-                  Num(Quantile(s.bookedErrors, 0.95), 3).c_str(), Num(Quantile(s.bookedErrors, 1.0), 3).c_str(),
-                  (Num(Quantile(s.ratios, 0.5), 2) + " x").c_str(), (Num(Quantile(s.ratios, 1.0), 2) + " x").c_str());
+                  Percent(s.bookedWithin, s.n).c_str(),
+                  Num(Quantile(s.bookedErrors, 0.5), 3).c_str(),
+                  Num(Quantile(s.bookedErrors, 0.95), 3).c_str(),
+                  Num(Quantile(s.bookedErrors, 1.0), 3).c_str(),
+                  (Num(Quantile(s.ratios, 0.5), 2) + " x").c_str(),
+                  (Num(Quantile(s.ratios, 1.0), 2) + " x").c_str());
     o << line;
   }
   const Summary all = Summarise(rows, [](const Row&) { return true; });
@@ -201,20 +215,29 @@ std::string Table(const std::vector<Row>& rows) {
 std::string Definitions() {
   std::ostringstream o;
   o << "within: |real error| < " << kTolerancePercent
-    << " % and the batch ended; real error = (c / 1 % - 1) x 100, c = stock % x S / (S + W), S and W the grams of\n"
-       "  stock and water really in the simulated vessel at the result (+: too strong, water short; -: too weak).\n"
-       "booked: the program's own error 100 - made / total x 100 (made, total from its batch record; its result\n"
+    << " % and the batch ended; real error = (c / 1 % - 1) x 100, c = stock % x S / (S + W), S and "
+       "W the grams of\n"
+       "  stock and water really in the simulated vessel at the result (+: too strong, water "
+       "short; -: too weak).\n"
+       "booked: the program's own error 100 - made / total x 100 (made, total from its batch "
+       "record; its result\n"
        "  marker); |err| medians, p95 and maximum over the batches that reached their result.\n"
-       "over / short: ended with the real error below -0.05 % / above +0.05 %; !end: no result within "
-    << Num(kResultLimit, 0) << " s of the\n"
+       "over / short: ended with the real error below -0.05 % / above +0.05 %; !end: no result "
+       "within "
+    << Num(kResultLimit, 0)
+    << " s of the\n"
        "  accepted pour, or the run still on "
     << Num(kLiftLimit, 0)
     << " s after the vessel was lifted.\n"
-       "stock limit: the stock as weighed differs from the stock in the vessel by 0.05 % of it or more (no water can\n"
-       "  mend that). mis-booked: what the program booked in the vessel differs from what is in it by more than\n"
+       "stock limit: the stock as weighed differs from the stock in the vessel by 0.05 % of it or "
+       "more (no water can\n"
+       "  mend that). mis-booked: what the program booked in the vessel differs from what is in it "
+       "by more than\n"
        "  8 x (noise + 0.005 g) + 0.02 g (a booking from an unsettled or missing reading).\n"
-       "time: the water's time (accepted pour to the result) over its physical limit = water grams / the summed\n"
-       "  true flow of the batch's valves (cold: 12, hot: 11; bias and drift at the accepted pour, no scatter)\n"
+       "time: the water's time (accepted pour to the result) over its physical limit = water grams "
+       "/ the summed\n"
+       "  true flow of the batch's valves (cold: 12, hot: 11; bias and drift at the accepted pour, "
+       "no scatter)\n"
        "  + the state gates of its path:\n";
   for (const PathWaits& p : AllPaths())
     o << "    " << p.path << ": " << Num(p.seconds, 1) << " s = " << p.gates << "\n";
@@ -222,18 +245,21 @@ std::string Definitions() {
 }
 
 std::string FiguresCsvHeader() {
-  return "outcome,reached_result,ended,state_at_result,state_after_lift,real_stock_g,real_water_g,real_concentration,real_error_percent,"
-         "booked_error_percent,stock_weigh_error_percent,booking_gap_g,misbooked,water_needed_g,water_s,limit_s,"
-         "ratio,delivered11_g,delivered12_g,delivered13_g,last_job_channel,last_job_status,failed_lines";
+  return "outcome,reached_result,ended,state_at_result,state_after_lift,real_stock_g,real_water_g,"
+         "real_concentration,real_error_percent,"
+         "booked_error_percent,stock_weigh_error_percent,booking_gap_g,misbooked,water_needed_g,"
+         "water_s,limit_s,"
+         "ratio,delivered11_g,delivered12_g,delivered13_g,last_job_channel,last_job_status,failed_"
+         "lines";
 }
 
 std::string FiguresCsvFields(const Row& r) {
   std::ostringstream o;
   const BatchFigures& f = r.f;
-  o << OutcomeName(f.outcome) << "," << (f.reachedResult ? 1 : 0) << "," << (r.m.ended ? 1 : 0) << ","
-    << r.m.stateAtResult << "," << r.m.stateAfterLift << ","
-    << Num(r.m.realStock, 4) << "," << Num(r.m.realWater, 4) << "," << Num(f.realConcentration, 6) << ","
-    << Num(f.realError, 4) << "," << Num(f.bookedError, 4) << "," << Num(f.stockWeighError, 4) << ","
+  o << OutcomeName(f.outcome) << "," << (f.reachedResult ? 1 : 0) << "," << (r.m.ended ? 1 : 0)
+    << "," << r.m.stateAtResult << "," << r.m.stateAfterLift << "," << Num(r.m.realStock, 4) << ","
+    << Num(r.m.realWater, 4) << "," << Num(f.realConcentration, 6) << "," << Num(f.realError, 4)
+    << "," << Num(f.bookedError, 4) << "," << Num(f.stockWeighError, 4) << ","
     << Num(f.bookingGap, 4) << "," << (f.misBooked ? 1 : 0) << "," << Num(f.waterNeeded, 2) << ","
     << Num(f.waterSeconds, 1) << "," << Num(f.limitSeconds, 1) << "," << Num(f.ratio, 3);
   for (double d : r.m.delivered) o << "," << Num(d, 3);

@@ -23,7 +23,7 @@ const char* OutcomeName(Outcome o);
 // The state gates (2.5 s and 3 s) a batch's water must pass one after the
 // other, by the choice after the pour; the physical limit adds them.
 struct PathWaits {
-  const char* path;   // its name
+  const char* path;  // its name
   double seconds;
   const char* gates;  // which gates, for the printed definition
 };

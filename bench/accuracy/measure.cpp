@@ -1,15 +1,15 @@
 // One sequence of the accuracy benchmark in this process: the scenario
 // runner drives the whole program on the simulated machine in virtual time;
 // the scenario's "@..." log lines are the moments the measures are taken.
-#include "bench/accuracy/measure.h"
-
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/program.h"
+#include "bench/accuracy/measure.h"
 #include "core/clock.h"
 #include "core/registry.h"
 #include "script/runner.h"
@@ -25,7 +25,9 @@ namespace {
 class SharedMachine final : public sim::MachineControl {
  public:
   explicit SharedMachine(sim::MachineControl* inner) : inner_(inner) {}
-  bool Command(const std::vector<std::string>& w, std::string& e) override { return inner_->Command(w, e); }
+  bool Command(const std::vector<std::string>& w, std::string& e) override {
+    return inner_->Command(w, e);
+  }
   std::optional<int32_t> LastWrite(int reg) const override { return inner_->LastWrite(reg); }
   int WriteCount(int reg) const override { return inner_->WriteCount(reg); }
   std::string StateJson() const override { return inner_->StateJson(); }
@@ -54,7 +56,8 @@ class Measures final : public script::Reporter {
   void Line(const std::string& text) override {
     if (text.rfind("@", 0) != 0) {
       // The runner's failure lines name the file and the line.
-      if (current_ >= 0 && text.rfind(kFileName + std::string(":"), 0) == 0) ++byIndex_[current_].failedLines;
+      if (current_ >= 0 && text.rfind(kFileName + std::string(":"), 0) == 0)
+        ++byIndex_[current_].failedLines;
       return;
     }
     const auto space = text.find(' ');
@@ -64,9 +67,12 @@ class Measures final : public script::Reporter {
     BatchMeasure& m = byIndex_[k];
     m.index = k;
     current_ = k;
-    if (what == "accepted") Accepted(m);
-    else if (what == "result") Result(m);
-    else if (what == "ended") Ended(m);
+    if (what == "accepted")
+      Accepted(m);
+    else if (what == "result")
+      Result(m);
+    else if (what == "ended")
+      Ended(m);
   }
 
   std::vector<BatchMeasure> Take() {
@@ -79,7 +85,8 @@ class Measures final : public script::Reporter {
   nlohmann::json Machine() const { return nlohmann::json::parse(machine_->StateJson()); }
 
   void Delivered(const nlohmann::json& j, double (&out)[3]) const {
-    for (int c = 11; c <= 13; ++c) out[c - 11] = j["outputs"][std::to_string(c)]["delivered"].get<double>();
+    for (int c = 11; c <= 13; ++c)
+      out[c - 11] = j["outputs"][std::to_string(c)]["delivered"].get<double>();
   }
 
   void Accepted(BatchMeasure& m) {
@@ -114,7 +121,8 @@ class Measures final : public script::Reporter {
     m.marker = Var("QXADWb.ZeroWeight", 9);
     // The slot keeps what the last job left; a job of an earlier batch
     // counts only if this batch started one (its start time is later).
-    if (Var("DoseJobTable", 93) > 0 && Var("DoseJobTable", 94) > 0 && jobStarts_ != Var("DoseJobTable", 93)) {
+    if (Var("DoseJobTable", 93) > 0 && Var("DoseJobTable", 94) > 0 &&
+        jobStarts_ != Var("DoseJobTable", 93)) {
       m.lastJobChannel = static_cast<int>(Var("DoseJobTable", 87));
       m.lastJobStatus = static_cast<int>(Var("DoseJobTable", 90));
     }
@@ -129,8 +137,10 @@ class Measures final : public script::Reporter {
 
 }  // namespace
 
-std::vector<BatchMeasure> RunSequence(const SequenceConditions& s, const std::filesystem::path& root,
-                                      const std::filesystem::path& dir, const std::string& learnFile) {
+std::vector<BatchMeasure> RunSequence(const SequenceConditions& s,
+                                      const std::filesystem::path& root,
+                                      const std::filesystem::path& dir,
+                                      const std::string& learnFile) {
   std::unique_ptr<sim::MachineControl> machine;
   script::ProgramHooks hooks;
   hooks.start = [] { station::StartStation(); };

@@ -55,8 +55,8 @@ TEST(AccuracyFigures, RealConcentrationAndOutcome) {
   } cases[] = {
       {450, 0, Outcome::Within},
       {450.2, 10 * 50 / 500.2 * 100 - 100, Outcome::Within},  // -0.03998 %
-      {449.5, 500 / 499.5 * 100 - 100, Outcome::Short},        // +0.1001 %: too strong
-      {451, 500 / 501.0 * 100 - 100, Outcome::Overshoot},      // -0.1996 %: too weak
+      {449.5, 500 / 499.5 * 100 - 100, Outcome::Short},       // +0.1001 %: too strong
+      {451, 500 / 501.0 * 100 - 100, Outcome::Overshoot},     // -0.1996 %: too weak
   };
   for (const Case& c : cases) {
     const BatchFigures g = Evaluate(f.s, f.b, f.Measure(c.water));
@@ -139,11 +139,11 @@ TEST(AccuracyFigures, FixedWaitsOfEachPath) {
   } cases[] = {
       {WaterMode::OpenEnded, 60, 40, 450, 11.5},  // 11, the watch's stop held, 11 booking, 23
       {WaterMode::OpenEnded, 0, 100, 450, 11.5},
-      {WaterMode::OpenEnded, 60, 40, 80, 5},      // up to the auto-water limit: 21, 23
-      {WaterMode::Timed, 60, 40, 2500, 12.5},     // 111, 12, 19, 20, 23
-      {WaterMode::Timed, 50, 50, 450, 10},        // 5 % left is below the limit: no bulk job
-      {WaterMode::Timed, 0, 100, 450, 7.5},       // 111, 20, 23
-      {WaterMode::Timed, 100, 0, 80, 5},          // 111, 23
+      {WaterMode::OpenEnded, 60, 40, 80, 5},   // up to the auto-water limit: 21, 23
+      {WaterMode::Timed, 60, 40, 2500, 12.5},  // 111, 12, 19, 20, 23
+      {WaterMode::Timed, 50, 50, 450, 10},     // 5 % left is below the limit: no bulk job
+      {WaterMode::Timed, 0, 100, 450, 7.5},    // 111, 20, 23
+      {WaterMode::Timed, 100, 0, 80, 5},       // 111, 23
   };
   for (const Case& c : cases)
     EXPECT_EQ(FixedWaits(c.mode, c.cold, c.hot, c.water).seconds, c.seconds)
@@ -207,7 +207,8 @@ TEST(AccuracyConditions, ScenarioUpToABatch) {
     for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
     return n;
   };
-  for (const char* marker : {"log \"@start ", "log \"@accepted ", "log \"@result ", "log \"@ended "})
+  for (const char* marker :
+       {"log \"@start ", "log \"@accepted ", "log \"@result ", "log \"@ended "})
     EXPECT_EQ(count(marker), 3u) << marker;
   EXPECT_EQ(count("\nmachine seed " + std::to_string(s.machineSeed) + "\n"), 1u);
   EXPECT_EQ(count("file \"C:\\KORTEXE\\QXDAT\\dyeprep.toml\" from \"dosing.toml\"\n"), 1u);

@@ -3,6 +3,7 @@
 // the target as it was, writes that would leave the network root, and the
 // network root of the settings file.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sodium.h>
 #include <sys/ioctl.h>
@@ -11,7 +12,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
 
 #include "copy/file_copy.h"
@@ -130,7 +130,8 @@ TEST_F(FileCopyTest, ReplacesTheTargetWholeAndLeavesNothingBeside) {
   // The receipt names what was written and its hash.
   bool found = false;
   for (const std::string& line : RecentLogLines())
-    if (line.find("copy receipt") != std::string::npos && line.find(Sha256Hex(content_)) != std::string::npos &&
+    if (line.find("copy receipt") != std::string::npos &&
+        line.find(Sha256Hex(content_)) != std::string::npos &&
         line.find("14400 bytes") != std::string::npos)
       found = true;
   EXPECT_TRUE(found);
@@ -208,7 +209,8 @@ TEST_F(FileCopyTest, FailuresLeaveTheTargetAsItWas) {
 
 TEST_F(FileCopyTest, AReadOnlyShareFailsAndKeepsTheOldFile) {
   const fs::path folder = target_.parent_path();
-  if (!MakeReadOnly(folder)) GTEST_SKIP() << "this system cannot make a folder read-only for this user";
+  if (!MakeReadOnly(folder))
+    GTEST_SKIP() << "this system cannot make a folder read-only for this user";
   std::string error;
   EXPECT_FALSE(CopyWholeFile(from_, to_, &error));
   MakeWritable(folder);
@@ -240,7 +242,8 @@ TEST_F(FileCopyTest, ALinkOnTheShareThatLeadsOutsideIsRefused) {
 TEST_F(FileCopyTest, TheSettingsFileNamesTheNetworkRootUnlessTheCommandLineDid) {
   const fs::path mounted = root_.path() / "mnt" / "stations";
   Write(mounted / "ST2" / "C" / "KORTEXE" / "DATA" / "ADD20.DAT", "old");
-  Write(root_.path() / "KORTEXE" / "QXDAT" / "dyeprep.toml", "[network]\nroot = \"" + mounted.string() + "\"\n");
+  Write(root_.path() / "KORTEXE" / "QXDAT" / "dyeprep.toml",
+        "[network]\nroot = \"" + mounted.string() + "\"\n");
   store::LoadAppSettings();
   EXPECT_EQ(NetworkRoot(), mounted);
   ASSERT_TRUE(CopyWholeFile(from_, to_));

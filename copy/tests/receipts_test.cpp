@@ -1,8 +1,7 @@
 // Copy receipts reach the station's database.
-#include "copy/receipts.h"
-
 #include <gtest/gtest.h>
 
+#include "copy/receipts.h"
 #include "core/paths.h"
 #include "core/scratch_root.h"
 #include "store/station_history.h"
@@ -14,10 +13,10 @@ TEST(CopyReceipts, EachReceiptIsARowOfTheStationsDatabase) {
   ScratchRoot scratch("dp_receipts");
   const PathRoots saved = Roots();
   SetRoots({scratch.path(), scratch.path() / "net"});
-  RecordCopyReceipt({"2026-03-09 14:07:00", "C:\\KORTEXE\\DATA\\KORT10.80", "\\\\STATION2\\C\\KORT50.80",
-                     512, std::string(64, 'a'), true, ""});
-  RecordCopyReceipt({"2026-03-09 14:07:01", "C:\\KORTEXE\\DATA\\KORT10.80", "\\\\STATION3\\C\\KORT50.80",
-                     0, "", false, "the share is not there"});
+  RecordCopyReceipt({"2026-03-09 14:07:00", "C:\\KORTEXE\\DATA\\KORT10.80",
+                     "\\\\STATION2\\C\\KORT50.80", 512, std::string(64, 'a'), true, ""});
+  RecordCopyReceipt({"2026-03-09 14:07:01", "C:\\KORTEXE\\DATA\\KORT10.80",
+                     "\\\\STATION3\\C\\KORT50.80", 0, "", false, "the share is not there"});
   store::CloseStationHistory();
   auto read = store::OpenStationHistoryForReading();
   ASSERT_TRUE(read.history) << read.error;

@@ -1,7 +1,7 @@
 // The virtual clock's calendar and the single-precision time of day.
-#include "core/clock.h"
-
 #include <gtest/gtest.h>
+
+#include "core/clock.h"
 
 namespace dp {
 namespace {
@@ -66,9 +66,9 @@ TEST(ParseDateTime, AcceptsOnlyRealDates) {
   EXPECT_EQ(d.DateText(), "2026-02-28");
   EXPECT_EQ(d.TimeText(), "13:45:07");
   EXPECT_TRUE(ParseDateTime("2028-02-29 00:00:00", d));
-  for (const char* bad : {"2026-02-29 00:00:00", "2026-02-30 10:00:00", "2026-13-01 00:00:00",
-                          "2026-01-01 24:00:00", "2026-01-01 10:60:00", "2026-01-01 10:00",
-                          "2026-01-01 10:00:00x", "", "yesterday"})
+  for (const char* bad :
+       {"2026-02-29 00:00:00", "2026-02-30 10:00:00", "2026-13-01 00:00:00", "2026-01-01 24:00:00",
+        "2026-01-01 10:60:00", "2026-01-01 10:00", "2026-01-01 10:00:00x", "", "yesterday"})
     EXPECT_FALSE(ParseDateTime(bad, d)) << bad;
 }
 

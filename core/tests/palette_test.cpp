@@ -1,7 +1,7 @@
 // The 16-colour palette and the colour text of form descriptions.
-#include "core/palette.h"
-
 #include <gtest/gtest.h>
+
+#include "core/palette.h"
 
 namespace dp {
 namespace {

@@ -1,13 +1,12 @@
 // Windows path mapping onto a temporary root: case-insensitive matching of
 // what exists, refusal of anything that would leave the root.
-#include "core/paths.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <fstream>
 #include <string>
+
+#include "core/paths.h"
 
 namespace dp {
 namespace {

@@ -1,7 +1,7 @@
 // Typed access to registered variables by name.
-#include "core/registry.h"
-
 #include <gtest/gtest.h>
+
+#include "core/registry.h"
 
 namespace dp {
 namespace {

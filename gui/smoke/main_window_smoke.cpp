@@ -12,14 +12,14 @@
 #include <memory>
 #include <vector>
 
-#include "store/demo_captions.h"
 #include "app/program.h"
-#include "station/station.h"
 #include "core/clock.h"
 #include "core/paths.h"
 #include "gui/gui.h"
 #include "gui/qt_app.h"
 #include "sim/machine_control.h"
+#include "station/station.h"
+#include "store/demo_captions.h"
 #include "store/demo_install.h"
 #include "ui/event_loop.h"
 #include "ui/form.h"

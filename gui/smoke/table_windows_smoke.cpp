@@ -21,8 +21,8 @@
 #include "gui/qt_app.h"
 #include "sim/machine_control.h"
 #include "station/station.h"
-#include "store/demo_captions.h"
 #include "store/captions.h"
+#include "store/demo_captions.h"
 #include "store/demo_install.h"
 #include "store/dye_catalogue.h"
 #include "store/solution_record.h"
@@ -106,7 +106,8 @@ TEST_F(TableWindowsSmoke, PrintWritesThePageAsPdf) {
   EXPECT_EQ(pdfs, 1);
   // Said in the window's language (the demonstration's is language 2).
   const std::string folderShown = folder.string();
-  EXPECT_EQ(dp::ui::LastMsgBox().text.rfind("本頁已列印到\n" + folderShown, 0), 0u) << dp::ui::LastMsgBox().text;
+  EXPECT_EQ(dp::ui::LastMsgBox().text.rfind("本頁已列印到\n" + folderShown, 0), 0u)
+      << dp::ui::LastMsgBox().text;
 }
 
 // How many sheets a PDF holds (its page objects).
@@ -114,7 +115,8 @@ int PdfSheets(const fs::path& pdf) {
   std::ifstream in(pdf, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   int n = 0;
-  for (size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+  for (size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+       at = bytes.find("/Type /Page", at + 1))
     if (bytes.compare(at, 12, "/Type /Pages") != 0) ++n;
   return n;
 }
@@ -177,7 +179,8 @@ TEST_F(TableWindowsSmoke, PrintedPageIsMadeForPaper) {
   EXPECT_EQ(darkIn(0, margin - 2), 0) << "the top margin is blank";
   EXPECT_GT(darkIn(margin, margin + 30), 100) << "the title";
   EXPECT_GT(darkIn(margin + 100, sheet.height() / 2), 2000) << "the table";
-  EXPECT_GT(darkIn(sheet.height() - margin - 20, sheet.height() - margin), 20) << "the sheet number";
+  EXPECT_GT(darkIn(sheet.height() - margin - 20, sheet.height() - margin), 20)
+      << "the sheet number";
   int windowGrey = 0;
   for (int y = 0; y < sheet.height(); ++y)
     for (int x = 0; x < sheet.width(); ++x)
@@ -192,7 +195,8 @@ TEST_F(TableWindowsSmoke, PrintedPageIsMadeForPaper) {
   EXPECT_EQ(sheets, 1);
   EXPECT_EQ(PdfSheets(one), 1);
   dp::ui::PaperTable longer = page;
-  for (int i = 0; i < 4; ++i) longer.rows.insert(longer.rows.end(), page.rows.begin(), page.rows.end());
+  for (int i = 0; i < 4; ++i)
+    longer.rows.insert(longer.rows.end(), page.rows.begin(), page.rows.end());
   const fs::path several = root_ / "several.pdf";
   ASSERT_TRUE(dp::ui::PrintTable(longer, several.string(), sheets, error)) << error;
   EXPECT_GT(sheets, 1);

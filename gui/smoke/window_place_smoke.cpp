@@ -6,13 +6,15 @@
 // (or no window manager). The positions are read from the X server itself,
 // not from Qt.
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QWindow>
-#include <xcb/xcb.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,19 +22,16 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "core/clock.h"
 #include "core/paths.h"
+#include "gui/qt_app.h"
+#include "gui/renderer.h"
 #include "sim/machine_control.h"
 #include "station/station.h"
 #include "store/demo_captions.h"
 #include "store/demo_install.h"
-#include "gui/qt_app.h"
-#include "gui/renderer.h"
 #include "store/window_places.h"
 #include "ui/event_loop.h"
 #include "ui/form.h"
@@ -46,7 +45,8 @@ std::optional<std::string> FindProgram(const char* name) {
   size_t start = 0;
   while (start <= dirs.size()) {
     const size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string dir =
+        dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
     const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     if (end == std::string::npos) break;
@@ -87,7 +87,8 @@ class XSession {
     if (!xvfb) return "no Xvfb on this machine";
     int fds[2];
     if (::pipe(fds) != 0) return "no pipe";
-    server_ = Spawn({*xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
+    server_ = Spawn({*xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24",
+                     "-nolisten", "tcp"},
                     fds[1]);
     ::close(fds[1]);
     std::string number;
@@ -118,8 +119,8 @@ class XSession {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
     bool up = false;
     for (int i = 0; i < 100 && !up && atom; ++i) {
-      xcb_get_property_reply_t* p =
-          xcb_get_property_reply(x, xcb_get_property(x, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+      xcb_get_property_reply_t* p = xcb_get_property_reply(
+          x, xcb_get_property(x, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
       up = p && xcb_get_property_value_length(p) > 0;
       std::free(p);
       if (!up) ::usleep(50000);
@@ -151,9 +152,11 @@ class XProbe {
   }
   void MoveResize(xcb_window_t w, QPoint at, QSize size) {
     const uint32_t values[] = {static_cast<uint32_t>(at.x()), static_cast<uint32_t>(at.y()),
-                               static_cast<uint32_t>(size.width()), static_cast<uint32_t>(size.height())};
+                               static_cast<uint32_t>(size.width()),
+                               static_cast<uint32_t>(size.height())};
     xcb_configure_window(x_, w,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
                          values);
     xcb_flush(x_);
   }
@@ -172,8 +175,10 @@ void Pump(int ms) {
   t.start();
   while (t.elapsed() < ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (gVirtual) dp::ui::EventLoop::Get().RunFor(0.01);
-    else dp::ui::EventLoop::Get().RunDue();
+    if (gVirtual)
+      dp::ui::EventLoop::Get().RunFor(0.01);
+    else
+      dp::ui::EventLoop::Get().RunDue();
     ::usleep(5000);
   }
 }
@@ -220,8 +225,9 @@ void OpenMoveCloseReopen(const XSession& session, QSize operatorSize) {
   const QSize size = first.size();
   const auto saved = dp::store::ReadWindowPlace("Main");
   ASSERT_TRUE(saved) << "the operator's place is saved";
-  std::printf("left by the operator: client at %d,%d, %dx%d; saved %d,%d %dx%d\n", left.x(), left.y(),
-              size.width(), size.height(), saved->left, saved->top, saved->width, saved->height);
+  std::printf("left by the operator: client at %d,%d, %dx%d; saved %d,%d %dx%d\n", left.x(),
+              left.y(), size.width(), size.height(), saved->left, saved->top, saved->width,
+              saved->height);
   EXPECT_EQ(size, operatorSize);
 
   for (int round = 1; round <= 3; ++round) {
@@ -232,8 +238,8 @@ void OpenMoveCloseReopen(const XSession& session, QSize operatorSize) {
     const QPoint at = probe.ClientAt(static_cast<xcb_window_t>(w.winId()));
     const auto now = dp::store::ReadWindowPlace("Main");
     ASSERT_TRUE(now);
-    std::printf("opened again (%d): client at %d,%d, %dx%d; stored %d,%d %dx%d\n", round, at.x(), at.y(), w.width(),
-                w.height(), now->left, now->top, now->width, now->height);
+    std::printf("opened again (%d): client at %d,%d, %dx%d; stored %d,%d %dx%d\n", round, at.x(),
+                at.y(), w.width(), w.height(), now->left, now->top, now->width, now->height);
     EXPECT_EQ(at, left) << "where the operator left it";
     EXPECT_EQ(w.size(), size);
     EXPECT_EQ(now->left, saved->left) << "stored place crept";
@@ -249,7 +255,8 @@ void OpenMoveCloseReopen(const XSession& session, QSize operatorSize) {
 // again it is where the operator had left it.
 TEST(WindowPlace, MaximisedGoesBackToTheOperatorsPlace) {
   XSession session;
-  if (const std::string why = session.Start(/*withWindowManager=*/true); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = session.Start(/*withWindowManager=*/true); !why.empty())
+    GTEST_SKIP() << why;
   dp::gui::EnsureApplication(/*offscreen=*/false);
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -281,15 +288,15 @@ TEST(WindowPlace, MaximisedGoesBackToTheOperatorsPlace) {
     const auto now = dp::store::ReadWindowPlace("Main");
     ASSERT_TRUE(now);
     EXPECT_TRUE(now->maximized);
-    std::printf("opened again maximised (%d): stored %d,%d %dx%d\n", round, now->left, now->top, now->width,
-                now->height);
+    std::printf("opened again maximised (%d): stored %d,%d %dx%d\n", round, now->left, now->top,
+                now->width, now->height);
   }
   dp::gui::FormWindow& w = *renderer.WindowOf(form);
   w.setWindowState(Qt::WindowNoState);
   Pump(1500);
   const QPoint at = probe.ClientAt(static_cast<xcb_window_t>(w.winId()));
-  std::printf("made normal: client at %d,%d (left at %d,%d), %dx%d\n", at.x(), at.y(), left.x(), left.y(), w.width(),
-              w.height());
+  std::printf("made normal: client at %d,%d (left at %d,%d), %dx%d\n", at.x(), at.y(), left.x(),
+              left.y(), w.width(), w.height());
   EXPECT_EQ(at, left);
   EXPECT_EQ(w.size(), QSize(1000, 640));
   form.Unload();
@@ -313,7 +320,8 @@ void EachSize(bool withWindowManager) {
 // The station's own main window, started, moved, ended and started again.
 TEST(WindowPlace, MainWindowKeptExactlyUnderAWindowManager) {
   XSession session;
-  if (const std::string why = session.Start(/*withWindowManager=*/true); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = session.Start(/*withWindowManager=*/true); !why.empty())
+    GTEST_SKIP() << why;
   dp::gui::EnsureApplication(/*offscreen=*/false);
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
   QTemporaryDir dir;
@@ -349,8 +357,9 @@ TEST(WindowPlace, MainWindowKeptExactlyUnderAWindowManager) {
   const QSize size = w->size();
   const auto saved = dp::store::ReadWindowPlace("QXADWb");
   ASSERT_TRUE(saved);
-  std::printf("left by the operator: client at %d,%d, %dx%d; saved %d,%d %dx%d\n", left.x(), left.y(), size.width(),
-              size.height(), saved->left, saved->top, saved->width, saved->height);
+  std::printf("left by the operator: client at %d,%d, %dx%d; saved %d,%d %dx%d\n", left.x(),
+              left.y(), size.width(), size.height(), saved->left, saved->top, saved->width,
+              saved->height);
   end();
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE("started again, time " + std::to_string(round));
@@ -359,8 +368,8 @@ TEST(WindowPlace, MainWindowKeptExactlyUnderAWindowManager) {
     const QPoint at = probe.ClientAt(static_cast<xcb_window_t>(w->winId()));
     const auto now = dp::store::ReadWindowPlace("QXADWb");
     ASSERT_TRUE(now);
-    std::printf("started again (%d): client at %d,%d, %dx%d; stored %d,%d %dx%d\n", round, at.x(), at.y(), w->width(),
-                w->height(), now->left, now->top, now->width, now->height);
+    std::printf("started again (%d): client at %d,%d, %dx%d; stored %d,%d %dx%d\n", round, at.x(),
+                at.y(), w->width(), w->height(), now->left, now->top, now->width, now->height);
     EXPECT_EQ(at, left);
     EXPECT_EQ(w->size(), size);
     EXPECT_EQ(now->left, saved->left) << "stored place crept";

@@ -35,8 +35,8 @@ TEST(BatchPlot, DrawsWhateverTheHistoryHolds) {
   const float nan = std::nanf("");
   std::vector<BatchSample> rising;
   for (int i = 0; i < 200; ++i)
-    rising.push_back({0.5f * static_cast<float>(i), 2.5f * static_cast<float>(i), 0, 0, 0, i % 2 ? 6 : 7,
-                      i > 100 ? (1u << 12) : 0u});
+    rising.push_back({0.5f * static_cast<float>(i), 2.5f * static_cast<float>(i), 0, 0, 0,
+                      i % 2 ? 6 : 7, i > 100 ? (1u << 12) : 0u});
   struct Case {
     const char* name;
     std::vector<BatchSample> curve;
@@ -47,7 +47,9 @@ TEST(BatchPlot, DrawsWhateverTheHistoryHolds) {
   const std::vector<Case> cases = {
       {"none", {}, Batch()},
       {"one", {{0, 10, 10, 0, 0, 4, 0}}, Batch()},
-      {"missing values", {{0, nan, nan, nan, nan, 4, 0}, {0.5f, 3, 3, -1, 80, 6, 0}, {nan, 1, 1, 0, 0, 6, 0}}, missing},
+      {"missing values",
+       {{0, nan, nan, nan, nan, 4, 0}, {0.5f, 3, 3, -1, 80, 6, 0}, {nan, 1, 1, 0, 0, 6, 0}},
+       missing},
       {"rising, a state a point", rising, Batch()},
   };
   for (const Case& c : cases) {
@@ -73,12 +75,15 @@ TEST(BatchPlot, MarksEachShotOfTheBatchInItsValvesColour) {
   ScratchRoot dir("dp_plot_shots");
   std::vector<BatchSample> curve;
   for (int i = 0; i < 200; ++i)
-    curve.push_back({0.5f * static_cast<float>(i), 2.5f * static_cast<float>(i), 0, 0, 0, 11, 1u << 12});
-  const std::string plain = (dir.path() / "plain.png").string(), marked = (dir.path() / "marked.png").string();
+    curve.push_back(
+        {0.5f * static_cast<float>(i), 2.5f * static_cast<float>(i), 0, 0, 0, 11, 1u << 12});
+  const std::string plain = (dir.path() / "plain.png").string(),
+                    marked = (dir.path() / "marked.png").string();
   std::string error;
   ASSERT_TRUE(PlotBatch(Batch(), curve, plain, error)) << error;
   // A shot of valve 12 at 50 s, one of valve 11 at 80 s that was disturbed.
-  ASSERT_TRUE(PlotBatch(Batch(), curve, {{50, 12, 125, 12.5f, true}, {80, 11, 10, 2, false}}, marked, error))
+  ASSERT_TRUE(PlotBatch(Batch(), curve, {{50, 12, 125, 12.5f, true}, {80, 11, 10, 2, false}},
+                        marked, error))
       << error;
   QImage a(QString::fromStdString(plain)), b(QString::fromStdString(marked));
   ASSERT_EQ(a.size(), b.size());
@@ -95,13 +100,16 @@ TEST(BatchPlot, MarksEachShotOfTheBatchInItsValvesColour) {
     for (int y = y0; y < y1; ++y)
       for (int px = x0; px < x1; ++px) {
         const QColor c(b.pixel(px, y));
-        n += std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) + std::abs(c.blue() - want.blue()) < 30;
+        n += std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) +
+                 std::abs(c.blue() - want.blue()) <
+             30;
       }
     return n;
   };
   EXPECT_GT(changed(x(50) - 8, x(50) + 8, 80, 500), 30);
   EXPECT_GT(changed(x(80) - 8, x(80) + 8, 80, 500), 30);
-  EXPECT_GT(shade(x(50) - 6, x(50) + 6, 80, 500, QColor(0x30, 0x70, 0xd0)), 20);  // filled, valve 12
+  EXPECT_GT(shade(x(50) - 6, x(50) + 6, 80, 500, QColor(0x30, 0x70, 0xd0)),
+            20);                                          // filled, valve 12
   EXPECT_EQ(changed(x(20) - 8, x(20) + 8, 100, 480), 0);  // nothing where no shot was
 }
 
@@ -135,7 +143,8 @@ TEST(BatchPlot, TheTitleSaysHowTheBatchEndedInWords) {
     EXPECT_EQ(title.find('_'), std::string::npos) << title;
     EXPECT_NE(title.find("started 2027-01-02 08:15:00"), std::string::npos) << title;
   }
-  EXPECT_NE(BatchPlotTitle(Batch()).find("station 1, bottle 12   code RED   stage 1"), std::string::npos);
+  EXPECT_NE(BatchPlotTitle(Batch()).find("station 1, bottle 12   code RED   stage 1"),
+            std::string::npos);
 }
 
 // Each panel draws the targets of its own quantity: what the vessel holds
@@ -149,11 +158,13 @@ TEST(BatchPlot, EachPanelDrawsTheTargetsOfItsQuantity) {
   };
   BatchRecord pour = Batch();  // stock poured on the 3 kg balance, water in one stage
   pour.target300 = 0, pour.coldPercent = 60, pour.hotPercent = 40;
-  BatchRecord dyeBox = pour;  // undiluted stock from the dye box: target3k is the water still to add
+  BatchRecord dyeBox =
+      pour;  // undiluted stock from the dye box: target3k is the water still to add
   dyeBox.target300 = 6, dyeBox.target3k = 494;
   BatchRecord first = pour;  // stage 1 of a two-stage batch: part of the water
   first.coldPercent = 50, first.hotPercent = 0, first.end = store::BatchEnd::Stage1Done;
-  first.stockPoured = 50.5f;  // 1 % over: a batch of 505 g, of whose 454.5 g of water stage 1 adds half
+  first.stockPoured =
+      50.5f;  // 1 % over: a batch of 505 g, of whose 454.5 g of water stage 1 adds half
   BatchRecord second = pour;  // stage 2: the targets at its start are the screen's, not its own
   second.stage = 2, second.target300 = 6;
   struct Case {
@@ -165,7 +176,8 @@ TEST(BatchPlot, EachPanelDrawsTheTargetsOfItsQuantity) {
   const Case cases[] = {
       {"poured", pour, "to make 500.00 g | stock to pour 50.00 g", ""},
       {"dye box", dyeBox, "to make 500.00 g | stock from the dye box 6.00 g", "to take 6.00 g"},
-      {"stage 1 of 2", first, "to make 500.00 g (with stage 2) | stage 1 to 277.75 g | stock to pour 50.00 g", ""},
+      {"stage 1 of 2", first,
+       "to make 500.00 g (with stage 2) | stage 1 to 277.75 g | stock to pour 50.00 g", ""},
       {"stage 2", second, "", ""},
   };
   for (const Case& c : cases) {

@@ -11,8 +11,8 @@
 
 #include "core/paths.h"
 #include "gui/contrast.h"
-#include "store/window_places.h"
 #include "gui_fixture.h"
+#include "store/window_places.h"
 
 namespace dp::gui::test {
 namespace {
@@ -161,9 +161,12 @@ TEST_F(GuiFit, WindowsOpenWhereTheOperatorLeftThem) {
   const PathRoots before = Roots();
   SetRoots({dir.path().toStdString(), (dir.path() + "/network").toStdString()});
   std::string error;
-  ASSERT_TRUE(store::SaveWindowPlace("Main", {"1280x800", 120, 60, 960, 600, false}, error)) << error;
-  ASSERT_TRUE(store::SaveWindowPlace("Dialog", {"1280x800", 700, 500, 450, 300, false}, error)) << error;
-  ASSERT_TRUE(store::SaveWindowPlace("Other", {"1920x1080", 700, 500, 450, 300, false}, error)) << error;
+  ASSERT_TRUE(store::SaveWindowPlace("Main", {"1280x800", 120, 60, 960, 600, false}, error))
+      << error;
+  ASSERT_TRUE(store::SaveWindowPlace("Dialog", {"1280x800", 700, 500, 450, 300, false}, error))
+      << error;
+  ASSERT_TRUE(store::SaveWindowPlace("Other", {"1920x1080", 700, 500, 450, 300, false}, error))
+      << error;
   QScreen* screen = nullptr;
   for (QScreen* s : QGuiApplication::screens())
     if (s->name() == QLatin1String("1280x800")) screen = s;
@@ -208,12 +211,14 @@ TEST_F(GuiFit, TextTheProgramGaveNoColourReads) {
   f.Show();
   Render();
   // No text colour on blue: white; a colour set is drawn as set.
-  EXPECT_EQ(View<QLabel>(f, "Label1")->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+  EXPECT_EQ(View<QLabel>(f, "Label1")->palette().color(QPalette::WindowText),
+            QColor(255, 255, 255));
   EXPECT_EQ(View<QLabel>(f, "Label2")->palette().color(QPalette::WindowText), QColor(0, 0, 0));
   f("Label1").SetBackColor(14);
   EXPECT_EQ(View<QLabel>(f, "Label1")->palette().color(QPalette::WindowText), QColor(0, 0, 0));
   f("Label1").SetBackColor(0);
-  EXPECT_EQ(View<QLabel>(f, "Label1")->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+  EXPECT_EQ(View<QLabel>(f, "Label1")->palette().color(QPalette::WindowText),
+            QColor(255, 255, 255));
   // Set by the code, even to the colour it had: as set.
   f("Label1").SetForeColor(Color::Palette(0));
   EXPECT_EQ(View<QLabel>(f, "Label1")->palette().color(QPalette::WindowText), QColor(0, 0, 0));

@@ -37,7 +37,9 @@ class LogForm : public ui::Form {
   }
   void OnGotFocus(ui::Control& c) override { log.push_back("GotFocus " + c.Id()); }
   void OnLostFocus(ui::Control& c) override { log.push_back("LostFocus " + c.Id()); }
-  void OnKeyDown(ui::Control& c, int& k) override { log.push_back("KeyDown " + c.Id() + " " + std::to_string(k)); }
+  void OnKeyDown(ui::Control& c, int& k) override {
+    log.push_back("KeyDown " + c.Id() + " " + std::to_string(k));
+  }
   void OnKeyPress(ui::Control& c, int& k) override {
     log.push_back("KeyPress " + c.Id() + " " + std::to_string(k));
     if (keyPress) keyPress(c, k);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
 #include <QtTest/QTest>
 
 #include "gui/keys.h"
@@ -75,7 +76,8 @@ TEST_F(GuiInput, KeyDownThenKeyPressThenTheLayersEdit) {
   QTest::keyClick(box, Qt::Key_7);
   RunInput();
   EXPECT_EQ(Without(f.log, "GotFocus"),
-            (std::vector<std::string>{"KeyDown Text1(0) 55", "KeyPress Text1(0) 55", "Change Text1(0) 7"}));
+            (std::vector<std::string>{"KeyDown Text1(0) 55", "KeyPress Text1(0) 55",
+                                      "Change Text1(0) 7"}));
   EXPECT_TRUE(f("Text1", 0).Focused()) << "typing into a box gives it the focus";
 }
 
@@ -83,8 +85,10 @@ TEST_F(GuiInput, TheFormsKeyHandlerDecidesWhatIsTyped) {
   LogForm& f = Entry();
   // A handler that refuses letters and turns ',' into '.'.
   f.keyPress = [](ui::Control&, int& k) {
-    if (k == ',') k = '.';
-    else if (k >= 'a' && k <= 'z') k = 0;
+    if (k == ',')
+      k = '.';
+    else if (k >= 'a' && k <= 'z')
+      k = 0;
   };
   auto* box = View<QLineEdit>(f, "Text1", 0);
   QTest::keyClicks(box, "1x2,5");
@@ -177,7 +181,8 @@ TEST_F(GuiInput, ClicksOnButtonsAndLabels) {
   QTest::mouseClick(View<QPushButton>(f, "Command1"), Qt::LeftButton);
   QTest::mouseClick(View<QLabel>(f, "Label1"), Qt::LeftButton);
   RunInput();
-  EXPECT_EQ(Without(f.log, "GotFocus"), (std::vector<std::string>{"Click Command1", "Click Label1"}));
+  EXPECT_EQ(Without(f.log, "GotFocus"),
+            (std::vector<std::string>{"Click Command1", "Click Label1"}));
   // Enter on the focused button presses it.
   f.log.clear();
   QTest::keyClick(View<QPushButton>(f, "Command1"), Qt::Key_Return);

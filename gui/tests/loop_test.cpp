@@ -81,8 +81,8 @@ TEST_F(GuiLoop, TimersKeepRunningUnderAMessageBox) {
     box->button(QMessageBox::Yes)->click();
   });
   QtMsgBoxProvider boxes;
-  const ui::MsgResult r = boxes.Ask({" <<Warning>> Stop running?", "close program?", ui::MsgButtons::YesNo,
-                                     ui::MsgIcon::Question});
+  const ui::MsgResult r = boxes.Ask({" <<Warning>> Stop running?", "close program?",
+                                     ui::MsgButtons::YesNo, ui::MsgIcon::Question});
   EXPECT_EQ(r, ui::MsgResult::Yes);
   EXPECT_EQ(title, "close program?");
   EXPECT_EQ(text, " <<Warning>> Stop running?");
@@ -97,7 +97,8 @@ TEST_F(GuiLoop, ClosingAQuestionAnswersNo) {
     if (QWidget* box = QApplication::activeModalWidget()) box->close();
   });
   QtMsgBoxProvider boxes;
-  EXPECT_EQ(boxes.Ask({"Delete?", "", ui::MsgButtons::YesNo, ui::MsgIcon::None}), ui::MsgResult::No);
+  EXPECT_EQ(boxes.Ask({"Delete?", "", ui::MsgButtons::YesNo, ui::MsgIcon::None}),
+            ui::MsgResult::No);
 }
 
 TEST_F(GuiLoop, TheEndOfTheProgramEndsQtsLoop) {

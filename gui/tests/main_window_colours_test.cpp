@@ -39,7 +39,9 @@ QScreen* ScreenNamed(const QString& name) {
 }
 
 QColor At(const QImage& img, int x, int y) { return QColor(img.pixel(x, y)); }
-bool Is(const QImage& img, int x, int y, const QColor& c) { return (img.pixel(x, y) & 0xffffffu) == (c.rgb() & 0xffffffu); }
+bool Is(const QImage& img, int x, int y, const QColor& c) {
+  return (img.pixel(x, y) & 0xffffffu) == (c.rgb() & 0xffffffu);
+}
 QColor Pal(int i) { return ToQColor(Color::Palette(i)); }
 
 // The rows of column x within [top, bottom] that hold colour c: first and last
@@ -62,7 +64,8 @@ Rows RowsOf(const QImage& img, int x, int top, int bottom, const QColor& c) {
 double BestContrast(const QImage& img, const QRect& area, const QColor& c) {
   double best = 1;
   for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) best = std::max(best, ContrastRatio(At(img, x, y), c));
+    for (int x = area.left(); x <= area.right(); ++x)
+      best = std::max(best, ContrastRatio(At(img, x, y), c));
   return best;
 }
 
@@ -123,14 +126,15 @@ TEST_F(GuiMainWindowPictures, ProgressBarIsSeenFromNothingToPastTheTarget) {
   const QRect box = Where("Picture1");
   // Rows of the box per unit of the run's drawing (10545 down to the bottom line).
   const double rowsPerUnit = box.height() / 10545.0;
-  const int markRow = box.top() + static_cast<int>(std::lround(1531.75 * rowsPerUnit));   // 100 %
+  const int markRow = box.top() + static_cast<int>(std::lround(1531.75 * rowsPerUnit));     // 100 %
   const int mark90Row = box.top() + static_cast<int>(std::lround(2428.075 * rowsPerUnit));  // 90 %
   const int middle = box.left() + box.width() / 2;
   struct Case {
     const char* name;
     double fraction;
   };
-  for (const Case& k : {Case{"bar-0", 0.0}, Case{"bar-30", 0.30}, Case{"bar-95", 0.95}, Case{"bar-105", 1.05}}) {
+  for (const Case& k :
+       {Case{"bar-0", 0.0}, Case{"bar-30", 0.30}, Case{"bar-95", 0.95}, Case{"bar-105", 1.05}}) {
     SCOPED_TRACE(k.name);
     run::DrawProgressBar(Main(), static_cast<float>(k.fraction * 500), 500);
     // The drawing keeps the run's own frame.
@@ -194,7 +198,8 @@ TEST_F(GuiMainWindowPictures, ControlsAreSeenAndReadOnTheRunsBackgrounds) {
     const QRect box = Where("Picture1");
     const int markRow = box.top() + static_cast<int>(std::lround(1531.75 * box.height() / 10545.0));
     for (int x : {box.left(), box.right()})
-      EXPECT_GE(ContrastRatio(At(img, x, markRow), back), 3.0) << "the box's edge beside the 100 % mark";
+      EXPECT_GE(ContrastRatio(At(img, x, markRow), back), 3.0)
+          << "the box's edge beside the 100 % mark";
   }
   // Back on the window's own grey, nothing is edged: the station buttons'
   // edges are their own colour.
@@ -229,8 +234,8 @@ TEST(GuiBatchListLines, RowsStayPartedBelowTheBaseScale) {
     sizing.area = QRect(QPoint(0, 0), screen);
     sizing.stationZoom = 1.0;
     FormWindow picture(*main, /*interactive=*/false, scale, sizing);
-    SCOPED_TRACE("screen " + std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + ", zoom " +
-                 std::to_string(picture.Zoom()));
+    SCOPED_TRACE("screen " + std::to_string(screen.width()) + "x" +
+                 std::to_string(screen.height()) + ", zoom " + std::to_string(picture.Zoom()));
     ASSERT_LT(picture.Zoom(), 1.0);
     const QImage img = picture.grab().toImage();
     for (const char* column : {"Label5", "Label7", "Label15"}) {

@@ -1,11 +1,11 @@
 // Gaps between controls at zooms below the base scale: a gap in twips stays
 // at least a pixel wide, touching controls still touch, and nothing else of
 // a control's rectangle changes.
-#include "gui/pixel_gaps.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "gui/pixel_gaps.h"
 
 namespace dp::gui {
 namespace {
@@ -21,14 +21,16 @@ TEST(PixelGaps, AGapInTwipsStaysAPixelWideAtEveryZoom) {
     const Scale scale = Scale(96).Zoomed(zoom);
     const QPoint origin(3, 7);
     auto rect = [&](const TwipBox& b, const std::vector<TwipBox>& all) {
-      return KeepGaps(scale.Rect(b.left, b.top, b.width, b.height).translated(origin), b, all, scale, origin);
+      return KeepGaps(scale.Rect(b.left, b.top, b.width, b.height).translated(origin), b, all,
+                      scale, origin);
     };
     for (int i = 0; i + 1 < 10; ++i) {
       const QRect a = rect(rows[i], rows), b = rect(rows[i + 1], rows);
       EXPECT_GE(b.top() - a.bottom() - 1, 1) << "rows " << i << " and " << i + 1;
       EXPECT_EQ(a.top(), scale.Px(rows[i].top) + origin.y()) << "the top edge is not moved";
       EXPECT_EQ(a.left(), scale.Px(rows[i].left) + origin.x());
-      EXPECT_EQ(a.right(), scale.Px(rows[i].Right()) + origin.x() - 1) << "no neighbour to the right";
+      EXPECT_EQ(a.right(), scale.Px(rows[i].Right()) + origin.x() - 1)
+          << "no neighbour to the right";
       EXPECT_GE(a.height(), scale.Px(255) - 1) << "at most a pixel short";
       const QRect c = rect(cells[i], cells), d = rect(cells[i + 1], cells);
       EXPECT_EQ(d.left(), c.right() + 1) << "cells " << i << " and " << i + 1 << " still touch";

@@ -88,7 +88,8 @@ TEST_F(GuiRender, ControlsGetTheirWidgetsAndTimersNone) {
   EXPECT_EQ(w.ViewOf(f("Timer1")), nullptr);
   // Masked input with the box's own character.
   EXPECT_EQ(View<QLineEdit>(f, "Text1")->echoMode(), QLineEdit::Password);
-  EXPECT_EQ(View<QLineEdit>(f, "Text1")->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter), '*');
+  EXPECT_EQ(View<QLineEdit>(f, "Text1")->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter),
+            '*');
   // The frame lies under the controls drawn on it.
   EXPECT_EQ(w.children().indexOf(View<QFrame>(f, "Frame1")), 0);
 }
@@ -161,7 +162,7 @@ TEST_F(GuiRender, PictureBoxPaintsItsDrawing) {
   LogForm& f = MakeForm("Panel", kPanel);
   f.Show();
   ui::Control& p = f("Picture1");
-  p.DrawBox(0, 0, 1500, 150, Color::Palette(12));      // a mark across the top, 10 px
+  p.DrawBox(0, 0, 1500, 150, Color::Palette(12));       // a mark across the top, 10 px
   p.DrawBox(375, 750, 1125, 1500, Color::Palette(10));  // a bar from the bottom
   p.DrawLine(0, 1200, 1500, 1200, Color::Palette(0));
   QWidget* view = WindowOf(f).ViewOf(p);

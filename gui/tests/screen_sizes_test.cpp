@@ -67,8 +67,8 @@ int FigureHeight(const QImage& img, const QRect& display) {
 
 struct Measured {
   QSize window;
-  int weightHeight = 0;   // the smallest of the four weight displays
-  int figureHeight = 0;   // the smallest figures of the two live weights (Label2(0..1))
+  int weightHeight = 0;  // the smallest of the four weight displays
+  int figureHeight = 0;  // the smallest figures of the two live weights (Label2(0..1))
 };
 
 class GuiScreenSizes : public ::testing::Test {
@@ -115,11 +115,13 @@ class GuiScreenSizes : public ::testing::Test {
         PanelPlacer placer(panel);
         const PanelSpot spot = placer.Place(renderer.WindowOf(*main));
         EXPECT_TRUE(panel.isVisible());
-        EXPECT_TRUE(screen->availableGeometry().contains(panel.frameGeometry())) << "all of it on the screen";
+        EXPECT_TRUE(screen->availableGeometry().contains(panel.frameGeometry()))
+            << "all of it on the screen";
         const std::string png = (out / "sim-panel.png").string();
         EXPECT_TRUE(panel.grab().save(QString::fromStdString(png), "PNG"));
         std::printf("screenshot at %s: %s (%s, %dx%d)\n", name.toStdString().c_str(), png.c_str(),
-                    spot == PanelSpot::Docked ? "docked" : "beside the main window", panel.width(), panel.height());
+                    spot == PanelSpot::Docked ? "docked" : "beside the main window", panel.width(),
+                    panel.height());
       }
       ui::Desktop::Get().EndProgram();
     }

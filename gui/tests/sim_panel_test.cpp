@@ -5,9 +5,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
-#include <QPushButton>
+
 #include <QtTest/QTest>
 
 #include "gui/sim_panel.h"
@@ -99,7 +100,8 @@ TEST(GuiSimPanelPlace, BesideTheMainWindowWhenThereIsRoomElseDocked) {
       {QRect(0, 0, 1270, 753), PanelSpot::Right, QRect(1270, 0, 600, 900)},
       {QRect(1300, 100, 600, 753), PanelSpot::Left, QRect(700, 100, 600, 900)},
       {QRect(0, 0, 1822, 1080), PanelSpot::Docked, QRect(1320, 0, 600, 900)},
-      {QRect(0, 300, 1270, 753), PanelSpot::Right, QRect(1270, 180, 600, 900)},  // kept on the screen
+      {QRect(0, 300, 1270, 753), PanelSpot::Right,
+       QRect(1270, 180, 600, 900)},  // kept on the screen
   };
   for (const Case& c : cases) {
     QRect at;
@@ -107,7 +109,8 @@ TEST(GuiSimPanelPlace, BesideTheMainWindowWhenThereIsRoomElseDocked) {
     EXPECT_EQ(at, c.at);
   }
   QRect at;
-  EXPECT_EQ(PanelPlace(QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 759), QSize(600, 900), at), PanelSpot::Docked);
+  EXPECT_EQ(PanelPlace(QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 759), QSize(600, 900), at),
+            PanelSpot::Docked);
   EXPECT_EQ(at, QRect(680, 0, 600, 800)) << "no taller than the screen";
 }
 

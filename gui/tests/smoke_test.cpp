@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
 #include <QtTest/QTest>
 
 #include "gui/gui.h"
@@ -89,7 +90,8 @@ TEST_F(GuiSmoke, ClickOnALabelReachesTheForm) {
   LogForm& f = MakeForm("Water", kWaterForm);
   f.Show();
   QTest::mouseClick(View<QLabel>(f, "Label4", 47), Qt::LeftButton);
-  EXPECT_TRUE(f.log.empty() || f.log.back() != "Click Label4(47)") << "input runs in the loop, not in Qt";
+  EXPECT_TRUE(f.log.empty() || f.log.back() != "Click Label4(47)")
+      << "input runs in the loop, not in Qt";
   RunInput();
   ASSERT_FALSE(f.log.empty());
   EXPECT_EQ(f.log.back(), "Click Label4(47)");

@@ -60,14 +60,11 @@ TEST_F(BalancesTest, ReadErrorsAreClearedAfterAMinuteOfReadableWeights) {
     int32_t errors;
   };
   const Step steps[] = {
-      {0, true, 1},    // the first error
-      {1, true, 2},
-      {59, false, 2},  // 59 s sound: still shown
-      {0, true, 3},    // a new error starts the minute again
-      {30, false, 3},
-      {31, false, 0},  // 60 s sound since the last error: cleared
-      {5, false, 0},
-      {0, true, 1},    // counted afresh
+      {0, true, 1},                    // the first error
+      {1, true, 2},   {59, false, 2},  // 59 s sound: still shown
+      {0, true, 3},                    // a new error starts the minute again
+      {30, false, 3}, {31, false, 0},  // 60 s sound since the last error: cleared
+      {5, false, 0},  {0, true, 1},    // counted afresh
   };
   for (const Step& s : steps) {
     const float start = TimeOfDay();
@@ -81,7 +78,8 @@ TEST_F(BalancesTest, ReadErrorsAreClearedAfterAMinuteOfReadableWeights) {
       SetWeights(0, 43, 100, 0);
       w->get888();
     }
-    EXPECT_EQ(BalanceReadErrors[5], s.errors) << s.readableSeconds << (s.thenUnreadable ? " then an error" : "");
+    EXPECT_EQ(BalanceReadErrors[5], s.errors)
+        << s.readableSeconds << (s.thenUnreadable ? " then an error" : "");
   }
   EXPECT_EQ(BalanceReadErrors[6], 0);
 }

@@ -3,7 +3,6 @@
 // the valve's scatter could add, and every settled pulse is a shot of its
 // valve.
 #include "plc/dose_aim.h"
-
 #include "plc/tests/dose_job_fixture.h"
 
 namespace dp::plc::test {
@@ -21,7 +20,8 @@ TEST(DoseAim, StopsShortByThreeSigmas) {
       {-3, 0.05f, 0},
       {10, -0.5f, 10},  // a scatter below 0 counts as none
   };
-  for (const Case& c : cases) EXPECT_NEAR(AimFor(c.remaining, c.scatter), c.aim, 1e-5) << c.remaining;
+  for (const Case& c : cases)
+    EXPECT_NEAR(AimFor(c.remaining, c.scatter), c.aim, 1e-5) << c.remaining;
 }
 
 TEST(DoseAim, ScatteredPulsesAimedThisWayOvershootRarely) {

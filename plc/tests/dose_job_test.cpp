@@ -30,11 +30,11 @@ TEST_F(DoseJobTest, FirstPulseBoundsAndCaps) {
   struct Case {
     float target, minPulse, pulse;
   } cases[] = {
-      {10, 5, 5},         // raised to the slot's shortest useful pulse
-      {100, 0, 30},       // 42.5 s capped at 30 s
-      {0.2f, 0, 0.085f},  // 0.17 g
-      {0.2f, 1, 0.255f},  // raised to 1 s, then capped at 3 x 0.17 / 2
-      {0.2f, 0.1f, 0.1f}, // raised to 0.1 s: no cap at or below 0.1 s
+      {10, 5, 5},          // raised to the slot's shortest useful pulse
+      {100, 0, 30},        // 42.5 s capped at 30 s
+      {0.2f, 0, 0.085f},   // 0.17 g
+      {0.2f, 1, 0.255f},   // raised to 1 s, then capped at 3 x 0.17 / 2
+      {0.2f, 0.1f, 0.1f},  // raised to 0.1 s: no cap at or below 0.1 s
   };
   for (const auto& c : cases) {
     w->DoseMinPulse[kSlot] = c.minPulse;
@@ -66,16 +66,16 @@ TEST_F(DoseJobTest, FirstDecisionStartsTheSlotsCountsAfresh) {
 struct Later {
   const char* what;
   float target, tol = 0;
-  int pulses = 2;                     // J[14]
-  float planned, seconds;             // J[17], J[18]: the last pulse
+  int pulses = 2;                       // J[14]
+  float planned, seconds;               // J[17], J[18]: the last pulse
   float usable = 0, usableSeconds = 0;  // J[4], J[6]
-  float before, sofar;                // grams since the reference: then, now
+  float before, sofar;                  // grams since the reference: then, now
   float coefficient = 1, minPulse = 0, weak = 0;
   float elapsed = 10;
   // What the decision gives.
-  float status = -77;                 // -77: still running
-  float pulse = 0;                    // 0: no pulse sent
-  float nextPlanned = 0;              // J[17] after a pulse
+  float status = -77;     // -77: still running
+  float pulse = 0;        // 0: no pulse sent
+  float nextPlanned = 0;  // J[17] after a pulse
   float minAfter = 0, weakAfter = 0;
 };
 
@@ -84,79 +84,229 @@ TEST_F(DoseJobTest, LaterDecisionsWorkedByHand) {
   ValveTable[76] = 0.11f;
   const Later cases[] = {
       // Done: the rest r = target - delivered within the tolerance.
-      {.what = "r 0.02 within the default 0.025", .target = 10, .planned = 0.5f, .seconds = 0.25f,
-       .before = 9.5f, .sofar = 9.98f, .status = 10},
-      {.what = "a tolerance of exactly 0.02 means 0.025", .target = 10, .tol = 0.02f,
-       .planned = 0.5f, .seconds = 0.25f, .before = 9.5f, .sofar = 9.978f, .status = 10},
+      {.what = "r 0.02 within the default 0.025",
+       .target = 10,
+       .planned = 0.5f,
+       .seconds = 0.25f,
+       .before = 9.5f,
+       .sofar = 9.98f,
+       .status = 10},
+      {.what = "a tolerance of exactly 0.02 means 0.025",
+       .target = 10,
+       .tol = 0.02f,
+       .planned = 0.5f,
+       .seconds = 0.25f,
+       .before = 9.5f,
+       .sofar = 9.978f,
+       .status = 10},
       // r 0.022 > 0.021, p = 0.22 %: on, d = 0.478, f = 0.956; by this
       // pulse: 0.25 x 0.022 / 0.478.
-      {.what = "a tolerance of 0.021 is taken as it is", .target = 10, .tol = 0.021f,
-       .planned = 0.5f, .seconds = 0.25f, .before = 9.5f, .sofar = 9.978f,
-       .pulse = 0.25f * 0.022f / 0.478f, .nextPlanned = 0.022f},
-      {.what = "coarse tolerance", .target = 100, .tol = 20, .planned = 50, .seconds = 25,
-       .before = 30, .sofar = 80, .status = 10},
+      {.what = "a tolerance of 0.021 is taken as it is",
+       .target = 10,
+       .tol = 0.021f,
+       .planned = 0.5f,
+       .seconds = 0.25f,
+       .before = 9.5f,
+       .sofar = 9.978f,
+       .pulse = 0.25f * 0.022f / 0.478f,
+       .nextPlanned = 0.022f},
+      {.what = "coarse tolerance",
+       .target = 100,
+       .tol = 20,
+       .planned = 50,
+       .seconds = 25,
+       .before = 30,
+       .sofar = 80,
+       .status = 10},
       // Weak: planned over 0.8 g, less than a tenth came (f = 0.05).
-      {.what = "weak response", .target = 20, .planned = 5, .seconds = 2, .before = 0,
-       .sofar = 0.25f, .pulse = 1.9f, .nextPlanned = 19.75f, .weakAfter = 1},
-      {.what = "weak response, coefficient 0.9", .target = 20, .planned = 5, .seconds = 2,
-       .before = 0, .sofar = 0.25f, .coefficient = 0.9f, .pulse = 1.9f * 0.9f,
-       .nextPlanned = 19.75f * 0.9f, .weakAfter = 1},
-      {.what = "third weak response", .target = 20, .planned = 5, .seconds = 2, .before = 0,
-       .sofar = 0.25f, .weak = 2, .status = 996, .weakAfter = 3},
+      {.what = "weak response",
+       .target = 20,
+       .planned = 5,
+       .seconds = 2,
+       .before = 0,
+       .sofar = 0.25f,
+       .pulse = 1.9f,
+       .nextPlanned = 19.75f,
+       .weakAfter = 1},
+      {.what = "weak response, coefficient 0.9",
+       .target = 20,
+       .planned = 5,
+       .seconds = 2,
+       .before = 0,
+       .sofar = 0.25f,
+       .coefficient = 0.9f,
+       .pulse = 1.9f * 0.9f,
+       .nextPlanned = 19.75f * 0.9f,
+       .weakAfter = 1},
+      {.what = "third weak response",
+       .target = 20,
+       .planned = 5,
+       .seconds = 2,
+       .before = 0,
+       .sofar = 0.25f,
+       .weak = 2,
+       .status = 996,
+       .weakAfter = 3},
       // After two weak ones a full response (f = 1) starts the count again:
       // by this pulse, 0.5 x 19 / 1.
-      {.what = "full response after weak ones", .target = 20, .pulses = 3, .planned = 1,
-       .seconds = 0.5f, .before = 0, .sofar = 1, .weak = 2, .pulse = 9.5f, .nextPlanned = 19},
-      {.what = "full response, coefficient 0.9", .target = 20, .pulses = 3, .planned = 1,
-       .seconds = 0.5f, .before = 0, .sofar = 1, .coefficient = 0.9f, .pulse = 9.5f * 0.9f,
+      {.what = "full response after weak ones",
+       .target = 20,
+       .pulses = 3,
+       .planned = 1,
+       .seconds = 0.5f,
+       .before = 0,
+       .sofar = 1,
+       .weak = 2,
+       .pulse = 9.5f,
+       .nextPlanned = 19},
+      {.what = "full response, coefficient 0.9",
+       .target = 20,
+       .pulses = 3,
+       .planned = 1,
+       .seconds = 0.5f,
+       .before = 0,
+       .sofar = 1,
+       .coefficient = 0.9f,
+       .pulse = 9.5f * 0.9f,
        .nextPlanned = 19 * 0.9f},
       // Sluggish (f = 0.2, 19.8 g to come): the first sight only starts the
       // 3 s wait.
-      {.what = "sluggish response waits", .target = 20, .planned = 1, .seconds = 1, .before = 0,
+      {.what = "sluggish response waits",
+       .target = 20,
+       .planned = 1,
+       .seconds = 1,
+       .before = 0,
        .sofar = 0.2f},
       // Nothing came (d <= 0.01): the last pulse plus the increment, at most
       // 3 x 0.5 g / 2 = 0.75 s.
-      {.what = "nothing came", .target = 1, .planned = 0.5f, .seconds = 0.5f, .before = 0.5f,
-       .sofar = 0.5f, .pulse = 0.505f, .nextPlanned = 0.5f},
-      {.what = "nothing came, capped at 3 x a / flow", .target = 1, .planned = 0.5f, .seconds = 2,
-       .before = 0.5f, .sofar = 0.5f, .pulse = 0.75f, .nextPlanned = 0.5f},
-      {.what = "raised to the shortest pulse", .target = 1, .planned = 0.5f, .seconds = 0.05f,
-       .before = 0.5f, .sofar = 0.5f, .minPulse = 0.2f, .pulse = 0.2f, .nextPlanned = 0.5f,
+      {.what = "nothing came",
+       .target = 1,
+       .planned = 0.5f,
+       .seconds = 0.5f,
+       .before = 0.5f,
+       .sofar = 0.5f,
+       .pulse = 0.505f,
+       .nextPlanned = 0.5f},
+      {.what = "nothing came, capped at 3 x a / flow",
+       .target = 1,
+       .planned = 0.5f,
+       .seconds = 2,
+       .before = 0.5f,
+       .sofar = 0.5f,
+       .pulse = 0.75f,
+       .nextPlanned = 0.5f},
+      {.what = "raised to the shortest pulse",
+       .target = 1,
+       .planned = 0.5f,
+       .seconds = 0.05f,
+       .before = 0.5f,
+       .sofar = 0.5f,
+       .minPulse = 0.2f,
+       .pulse = 0.2f,
+       .nextPlanned = 0.5f,
        .minAfter = 0.2f},
-      {.what = "the cap wins over the shortest pulse", .target = 1, .planned = 0.5f,
-       .seconds = 0.5f, .before = 0.5f, .sofar = 0.5f, .minPulse = 1, .pulse = 0.75f,
-       .nextPlanned = 0.5f, .minAfter = 1},
+      {.what = "the cap wins over the shortest pulse",
+       .target = 1,
+       .planned = 0.5f,
+       .seconds = 0.5f,
+       .before = 0.5f,
+       .sofar = 0.5f,
+       .minPulse = 1,
+       .pulse = 0.75f,
+       .nextPlanned = 0.5f,
+       .minAfter = 1},
       // Under 0.1 g came (d = 0.0625, f = 0.25, r = 0.4375 <= 2): scaled by
       // the last usable pulse, 0.375 s for 0.5 g: 0.375 x 0.4375 / 0.5.
-      {.what = "small response scales by the last usable pulse", .target = 1, .pulses = 3,
-       .planned = 0.25f, .seconds = 0.125f, .usable = 0.5f, .usableSeconds = 0.375f,
-       .before = 0.5f, .sofar = 0.5625f, .pulse = 0.328125f, .nextPlanned = 0.4375f},
+      {.what = "small response scales by the last usable pulse",
+       .target = 1,
+       .pulses = 3,
+       .planned = 0.25f,
+       .seconds = 0.125f,
+       .usable = 0.5f,
+       .usableSeconds = 0.375f,
+       .before = 0.5f,
+       .sofar = 0.5625f,
+       .pulse = 0.328125f,
+       .nextPlanned = 0.4375f},
       // No usable pulse yet: by this one, 0.125 x 0.4375 / 0.0625 = 0.875,
       // capped at 3 x 0.4375 / 2.
-      {.what = "small response, no usable pulse yet", .target = 1, .pulses = 3, .planned = 0.25f,
-       .seconds = 0.125f, .before = 0.5f, .sofar = 0.5625f, .pulse = 0.65625f,
+      {.what = "small response, no usable pulse yet",
+       .target = 1,
+       .pulses = 3,
+       .planned = 0.25f,
+       .seconds = 0.125f,
+       .before = 0.5f,
+       .sofar = 0.5625f,
+       .pulse = 0.65625f,
        .nextPlanned = 0.4375f},
       // After the first pulse the shortest pulse is estimated from the
       // response: f = 1, g = 1: 0.05 s; then (4 - 0.05) x 12 / 8 + 0.05.
-      {.what = "shortest pulse after the first", .target = 20, .pulses = 1, .planned = 8,
-       .seconds = 4, .before = 0, .sofar = 8, .pulse = 5.975f, .nextPlanned = 12,
+      {.what = "shortest pulse after the first",
+       .target = 20,
+       .pulses = 1,
+       .planned = 8,
+       .seconds = 4,
+       .before = 0,
+       .sofar = 8,
+       .pulse = 5.975f,
+       .nextPlanned = 12,
        .minAfter = 0.05f},
       // Later, only when more than 1.5 g came: d = 2, f = 0.5, g = 1/6:
       // 0.11 - 0.06 / 6 = 0.1 s; then (2 - 0.1) x 18 / 2 + 0.1.
-      {.what = "shortest pulse after 2 g", .target = 20, .pulses = 3, .planned = 4, .seconds = 2,
-       .before = 0, .sofar = 2, .pulse = 17.2f, .nextPlanned = 18, .minAfter = 0.1f},
-      {.what = "not after exactly 1.5 g", .target = 20, .pulses = 3, .planned = 3,
-       .seconds = 1.5f, .before = 0, .sofar = 1.5f, .pulse = 18.5f, .nextPlanned = 18.5f},
+      {.what = "shortest pulse after 2 g",
+       .target = 20,
+       .pulses = 3,
+       .planned = 4,
+       .seconds = 2,
+       .before = 0,
+       .sofar = 2,
+       .pulse = 17.2f,
+       .nextPlanned = 18,
+       .minAfter = 0.1f},
+      {.what = "not after exactly 1.5 g",
+       .target = 20,
+       .pulses = 3,
+       .planned = 3,
+       .seconds = 1.5f,
+       .before = 0,
+       .sofar = 1.5f,
+       .pulse = 18.5f,
+       .nextPlanned = 18.5f},
       // 2 x 99 / 1 = 198 s, 3 x 99 / 2 = 148.5 s: 30 s.
-      {.what = "capped at 30 s", .target = 100, .planned = 1, .seconds = 2, .before = 0,
-       .sofar = 1, .pulse = 30, .nextPlanned = 99},
+      {.what = "capped at 30 s",
+       .target = 100,
+       .planned = 1,
+       .seconds = 2,
+       .before = 0,
+       .sofar = 1,
+       .pulse = 30,
+       .nextPlanned = 99},
       // The limits, before anything else is looked at.
-      {.what = "sixteenth pulse", .target = 100, .pulses = 16, .planned = 1, .seconds = 2,
-       .before = 0, .sofar = 1, .status = 998},
-      {.what = "time limit", .target = 100, .planned = 1, .seconds = 2, .before = 0, .sofar = 1,
-       .elapsed = 101, .status = 997},
-      {.what = "both limits: the time limit is told", .target = 100, .pulses = 16, .planned = 1,
-       .seconds = 2, .before = 0, .sofar = 1, .elapsed = 101, .status = 997},
+      {.what = "sixteenth pulse",
+       .target = 100,
+       .pulses = 16,
+       .planned = 1,
+       .seconds = 2,
+       .before = 0,
+       .sofar = 1,
+       .status = 998},
+      {.what = "time limit",
+       .target = 100,
+       .planned = 1,
+       .seconds = 2,
+       .before = 0,
+       .sofar = 1,
+       .elapsed = 101,
+       .status = 997},
+      {.what = "both limits: the time limit is told",
+       .target = 100,
+       .pulses = 16,
+       .planned = 1,
+       .seconds = 2,
+       .before = 0,
+       .sofar = 1,
+       .elapsed = 101,
+       .status = 997},
   };
   for (const Later& c : cases) {
     BalanceTable[44] = c.coefficient;
@@ -293,12 +443,14 @@ TEST_F(DoseJobTest, AFineJobWithoutItsOwnToleranceEndsWithinAQuarterOfATenth) {
   // A 3 g top-up: the near limit never applies (a rest of 0.02 g is over
   // 0.1 % of the target), so only the default tolerance of 0.025 g ends it.
   struct Case {
-    float tol;   // as posted: 0, or the run's 0.02, both mean 0.025
-    float gross; // delivered = gross - 500
+    float tol;    // as posted: 0, or the run's 0.02, both mean 0.025
+    float gross;  // delivered = gross - 500
     float status;
   } cases[] = {
-      {0.02f, 502.96f, -77}, {0, 502.96f, -77},  // 0.04 g left: one pulse more
-      {0.02f, 502.98f, 10},  {0, 502.98f, 10},   // 0.02 g left: done
+      {0.02f, 502.96f, -77},
+      {0, 502.96f, -77},  // 0.04 g left: one pulse more
+      {0.02f, 502.98f, 10},
+      {0, 502.98f, 10},  // 0.02 g left: done
   };
   for (const auto& c : cases) {
     MidJob(3, c.tol, 3, 1, 0.5f, 500, 500);

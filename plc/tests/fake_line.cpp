@@ -1,9 +1,8 @@
 // The scripted PLC of the tests (see fake_line.h).
-#include "plc/tests/fake_line.h"
-
 #include <utility>
 
 #include "plc/frame.h"
+#include "plc/tests/fake_line.h"
 #include "ui/event_loop.h"
 
 namespace dp::plc::test {

@@ -18,7 +18,7 @@
 namespace dp::plc::test {
 
 struct Request {
-  std::string command;   // "51" or "61"
+  std::string command;  // "51" or "61"
   int reg = 0;
   int count = 0;
   std::vector<int32_t> items;  // written items (61)

@@ -16,7 +16,7 @@ TEST(FrameCodec, AddressField) {
   struct Case {
     int reg;
     const char* field;
-  } cases[] = {{0, "1C00"}, {176, "1D60"}, {310, "1E6C"}, {1600, "2880"},
+  } cases[] = {{0, "1C00"},    {176, "1D60"}, {310, "1E6C"}, {1600, "2880"},
                {8191, "5BFE"}, {208, "1DA0"}, {7004, "52B8"}};
   for (const auto& c : cases) EXPECT_EQ(plcDDD(c.reg), c.field) << c.reg;
 }
@@ -46,18 +46,18 @@ TEST(FrameCodec, WorkedExampleRead12At176) {
 }
 
 TEST(FrameCodec, ChecksumOfShortSums) {
-  EXPECT_EQ(Checksum(""), "03");        // one hexadecimal digit gets a leading 0
+  EXPECT_EQ(Checksum(""), "03");  // one hexadecimal digit gets a leading 0
   EXPECT_EQ(Checksum("\x0A"), "0D");
-  EXPECT_EQ(Checksum("00"), "63");      // 48 + 48 + 3 = 99
+  EXPECT_EQ(Checksum("00"), "63");  // 48 + 48 + 3 = 99
 }
 
 TEST(FrameCodec, ItemEncodingLeastSignificantByteFirst) {
   struct Case {
     int32_t value;
     const char* chars;
-  } cases[] = {{1, "01000000"},          {258, "02010000"},         {-1, "FFFFFFFF"},
-               {0, "00000000"},          {25000, "A8610000"},       {0x12345678, "78563412"},
-               {INT32_MIN, "00000080"},  {-268435455, "010000F0"}};
+  } cases[] = {{1, "01000000"},         {258, "02010000"},       {-1, "FFFFFFFF"},
+               {0, "00000000"},         {25000, "A8610000"},     {0x12345678, "78563412"},
+               {INT32_MIN, "00000080"}, {-268435455, "010000F0"}};
   for (const auto& c : cases) {
     int32_t data[101] = {};
     data[1] = c.value;
@@ -98,7 +98,7 @@ TEST(FrameCodec, ReplyDecoding) {
     int32_t value;
   } cases[] = {
       {"02010000", 258},
-      {"FFFFFFFF", 268435455},   // the high half of the top byte is dropped
+      {"FFFFFFFF", 268435455},  // the high half of the top byte is dropped
       {"40E20100", 123456},
       {"2D000000", 45},
       {"F0490200", 150000},
@@ -212,8 +212,7 @@ TEST(FrameCodec, ValidReplyIsExactlyOneFrame) {
       // Found by fuzzing: STX "005100", the item "02" D0 00 00 AE 00 00,
       // ETX "09" - length, echo and checksum all match.
       {"item of bytes that are no digits",
-       STX + "005100" + std::string("02\xD0\x00\x00\xAE\x00\x00", 8) + ETX + "09", "51", 18,
-       false},
+       STX + "005100" + std::string("02\xD0\x00\x00\xAE\x00\x00", 8) + ETX + "09", "51", 18, false},
       {"a letter past F in an item", Framed("00510002G10000"), "51", 18, false},
       {"lower-case digits", Framed("0051000a0b0c0d"), "51", 18, false},
       {"a blank inside an item", Framed("00510002 10000"), "51", 18, false},

@@ -57,7 +57,8 @@ TEST_F(LinkStartTest, PortZeroScansFromTwentyDown) {
   Setting(file44::kComPort, "0");
   w->Load();
   EXPECT_EQ(PlcData[0], 7);
-  EXPECT_EQ(line->portsTried, (std::vector<int>{20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7}));
+  EXPECT_EQ(line->portsTried,
+            (std::vector<int>{20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7}));
   EXPECT_EQ(w->Timer1().Interval(), 10);
 }
 

@@ -69,7 +69,8 @@ TEST_F(MachineTest, LinkStartsAndBalancesSettle) {
   EXPECT_EQ(BalanceReadErrors[5], 0);
   EXPECT_EQ(Counters().Timeouts, 0);
   // The first tick's sends, once each.
-  for (int reg : {300, 302, 1648, 1654, 1660, 1604, 1606, 1608}) EXPECT_EQ(machine->WriteCount(reg), 1) << reg;
+  for (int reg : {300, 302, 1648, 1654, 1660, 1604, 1606, 1608})
+    EXPECT_EQ(machine->WriteCount(reg), 1) << reg;
   EXPECT_GT(machine->WriteCount(1600), 5);  // the idle write of every tick
   // The line sets the pace: a quiet tick moves about 330 characters.
   EXPECT_GT(w->Timer1().Timer()->Ticks(), 20u);
@@ -180,7 +181,8 @@ TEST_F(MachineTest, EveryLineFaultKeepsTheCycleAndTheTablesSound) {
     Run(4);
   }
   EXPECT_EQ(MachineHalt, 0);
-  for (int a = 1; a <= 5; ++a) EXPECT_TRUE(AxisTable[(a - 1) * 20 + 5] == 0 || AxisTable[(a - 1) * 20 + 5] == 1);
+  for (int a = 1; a <= 5; ++a)
+    EXPECT_TRUE(AxisTable[(a - 1) * 20 + 5] == 0 || AxisTable[(a - 1) * 20 + 5] == 1);
 }
 
 }  // namespace

@@ -61,9 +61,9 @@ TEST_F(OutputsTest, OutputTimesInThousandthsOrHundredths) {
     int reg;
     int32_t written;
   } cases[] = {
-      {1, 1.5f, 500, 1500}, {2, 0.5f, 502, 500},  {5, 1.5f, 508, 1500}, {6, 1.5f, 510, 1500},
-      {3, 1.5f, 504, 150},  {4, 0.25f, 506, 25},  {7, 2, 512, 200},     {11, 0.5f, 520, 50},
-      {13, 0.25f, 524, 25},
+      {1, 1.5f, 500, 1500}, {2, 0.5f, 502, 500}, {5, 1.5f, 508, 1500},
+      {6, 1.5f, 510, 1500}, {3, 1.5f, 504, 150}, {4, 0.25f, 506, 25},
+      {7, 2, 512, 200},     {11, 0.5f, 520, 50}, {13, 0.25f, 524, 25},
   };
   for (const auto& c : cases) {
     TimedOutputTable[c.output] = c.seconds;
@@ -204,7 +204,7 @@ TEST_F(OutputsTest, SpecialCodeMirrorsRegister1000) {
     int16_t after;
     bool read;
   } cases[] = {{-9999, 1, -9999, true}, {-9999, 0, -8888, true}, {-8888, 1, -9999, true},
-               {-8888, 5, -8888, true}, {0, 1, 0, false},         {7, 1, 7, false}};
+               {-8888, 5, -8888, true}, {0, 1, 0, false},        {7, 1, 7, false}};
   for (const auto& c : cases) {
     line->log.clear();
     line->regs[1000] = c.reg1000;

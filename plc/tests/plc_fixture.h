@@ -4,15 +4,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
-#include <string>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "core/paths.h"
 #include "core/scratch_root.h"

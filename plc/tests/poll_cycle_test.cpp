@@ -33,12 +33,12 @@ TEST_F(PollCycleTest, FirstTickSendsTheZeroMailboxesOnceInTheFixedOrder) {
   StirTable[28] = 7;
   w->Timer1_Timer();
   const std::vector<Step> first = {
-      {"51", 208},  {"61", 1600}, {"61", 1600},                            // axis, idle, [0]
-      {"61", 300},  {"61", 302},  {"61", 310},  {"51", 310},               // status registers
-      {"61", 1648}, {"61", 1654}, {"61", 1660},                            // signals
-      {"61", 1604}, {"61", 1606}, {"61", 1608}, {"61", 1602},              // stirrer
-      {"61", 7000}, {"61", 7004},                                          // stir times, rates
-      {"51", 176}};                                                        // weights
+      {"51", 208},  {"61", 1600}, {"61", 1600},                // axis, idle, [0]
+      {"61", 300},  {"61", 302},  {"61", 310},  {"51", 310},   // status registers
+      {"61", 1648}, {"61", 1654}, {"61", 1660},                // signals
+      {"61", 1604}, {"61", 1606}, {"61", 1608}, {"61", 1602},  // stirrer
+      {"61", 7000}, {"61", 7004},                              // stir times, rates
+      {"51", 176}};                                            // weights
   EXPECT_EQ(Steps(), first);
   EXPECT_EQ(line->WritesTo(7008), (std::vector<int32_t>{700}));
   EXPECT_EQ(StirTable[0], -1);
@@ -129,16 +129,37 @@ TEST_F(PollCycleTest, APostMadeWhileItsMailboxGoesOutIsSentByTheNextTick) {
     int againReg;                 // the register the second post writes
     std::vector<int32_t> values;  // first items written to reg, then to againReg
   } cases[] = {
-      {"alarm", 1660, [] { SignalTable[7] = 5, SignalTable[8] = 1, SignalTable[9] = 1; },
-       [] { SignalTable[8] = 2, SignalTable[9] = 2, SignalTable[7] = 3; }, 1660, {50, 30}},
-      {"stirrer setting", 1604, [] { StirTable[1] = 11; }, [] { StirTable[1] = 12; }, 1604, {11, 12}},
+      {"alarm",
+       1660,
+       [] { SignalTable[7] = 5, SignalTable[8] = 1, SignalTable[9] = 1; },
+       [] { SignalTable[8] = 2, SignalTable[9] = 2, SignalTable[7] = 3; },
+       1660,
+       {50, 30}},
+      {"stirrer setting",
+       1604,
+       [] { StirTable[1] = 11; },
+       [] { StirTable[1] = 12; },
+       1604,
+       {11, 12}},
       {"fast stir", 1602, [] { StirTable[21] = 1; }, [] { StirTable[21] = 0; }, 1602, {1, 0}},
-      {"stir times", 7000, [] { StirTable[22] = 4, StirTable[23] = 5; },
-       [] { StirTable[23] = 7, StirTable[22] = 6; }, 7000, {40, 60}},
-      {"stir rates", 7004, [] { StirTable[26] = 100, StirTable[27] = 200, StirTable[28] = 1; },
-       [] { StirTable[27] = 300, StirTable[28] = 2, StirTable[26] = 150; }, 7004, {100, 150}},
-      {"zero keys", 600, [] { BalanceZeroRequest[5] = 0.5f, BalanceZeroRequest[0] = 5; },
-       [] { BalanceZeroRequest[6] = 0.3f, BalanceZeroRequest[0] = 6; }, 602, {5, 3}},
+      {"stir times",
+       7000,
+       [] { StirTable[22] = 4, StirTable[23] = 5; },
+       [] { StirTable[23] = 7, StirTable[22] = 6; },
+       7000,
+       {40, 60}},
+      {"stir rates",
+       7004,
+       [] { StirTable[26] = 100, StirTable[27] = 200, StirTable[28] = 1; },
+       [] { StirTable[27] = 300, StirTable[28] = 2, StirTable[26] = 150; },
+       7004,
+       {100, 150}},
+      {"zero keys",
+       600,
+       [] { BalanceZeroRequest[5] = 0.5f, BalanceZeroRequest[0] = 5; },
+       [] { BalanceZeroRequest[6] = 0.3f, BalanceZeroRequest[0] = 6; },
+       602,
+       {5, 3}},
   };
   for (const auto& c : cases) {
     QuietMailboxes();

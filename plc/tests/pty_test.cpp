@@ -3,12 +3,11 @@
 // without modem lines, a transaction whose reply arrives in pieces, a silent
 // line, and a line whose other end goes away.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>

@@ -22,10 +22,13 @@ EstimateRules EqualWeights() {
   return r;
 }
 
-ShotRecord Good(float seconds, float grams, double age = 0) { return {kNow - age, seconds, grams, true, false}; }
+ShotRecord Good(float seconds, float grams, double age = 0) {
+  return {kNow - age, seconds, grams, true, false};
+}
 
 // grams = flow × (seconds − offset) for each open time.
-std::vector<ShotRecord> Line(float flow, float offset, const std::vector<float>& seconds, double age = 0) {
+std::vector<ShotRecord> Line(float flow, float offset, const std::vector<float>& seconds,
+                             double age = 0) {
   std::vector<ShotRecord> out;
   for (float s : seconds) out.push_back(Good(s, flow * (s - offset), age));
   return out;
@@ -71,14 +74,16 @@ TEST(ValveEstimate, ABiasedValveAgainstItsCalibration) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ValveEstimate e = EstimateValve(Line(c.trueFlow, 0.2f, {2, 5, 8, 3, 6, 9}), kNow, 10, EqualWeights());
+    const ValveEstimate e =
+        EstimateValve(Line(c.trueFlow, 0.2f, {2, 5, 8, 3, 6, 9}), kNow, 10, EqualWeights());
     EXPECT_EQ(e.why, c.why) << NotLearnedText(e.why);
     EXPECT_NEAR(e.flow, c.trueFlow, 1e-3);
     EXPECT_NEAR(e.driftPercent, c.drift, 1e-2);
     EXPECT_EQ(DriftedFromCalibration(e), c.drifted);
   }
   // No calibration to check the flow against: never trusted.
-  EXPECT_EQ(EstimateValve(Line(10, 0, {2, 5, 8, 3, 6}), kNow, 0, EqualWeights()).why, NotLearned::NoCalibration);
+  EXPECT_EQ(EstimateValve(Line(10, 0, {2, 5, 8, 3, 6}), kNow, 0, EqualWeights()).why,
+            NotLearned::NoCalibration);
 }
 
 TEST(ValveEstimate, OneWildShotAmongGoodOnesIsDropped) {
@@ -98,7 +103,8 @@ TEST(ValveEstimate, TheScatterIsTheRelativeResidualsMadTimes14826) {
   // Rates 10, 10.4, 9.6, 10.2, 9.8, 10, 10.6, 9.4: mean and median 10; the
   // residuals 0, ±2, ±4, ±6 %, their absolute median (2 + 4) / 2 = 3 %.
   std::vector<ShotRecord> shots;
-  for (float g : {50.0f, 52.0f, 48.0f, 51.0f, 49.0f, 50.0f, 53.0f, 47.0f}) shots.push_back(Good(5, g));
+  for (float g : {50.0f, 52.0f, 48.0f, 51.0f, 49.0f, 50.0f, 53.0f, 47.0f})
+    shots.push_back(Good(5, g));
   const ValveEstimate e = EstimateValve(shots, kNow, 10, EqualWeights());
   EXPECT_TRUE(e.trusted());
   EXPECT_FALSE(e.offsetFitted);
@@ -118,14 +124,16 @@ TEST(ValveEstimate, TheScatterIsTheRelativeResidualsMadTimes14826) {
 
 TEST(ValveEstimate, RecentShotsWinAfterADrift) {
   // A day of shots at 10 g/s, then the pressure rose: 8 shots at 11 g/s.
-  auto shots = Line(10, 0, {2, 4, 6, 8, 3, 5, 7, 9, 2, 4, 6, 8, 3, 5, 7, 9, 4, 6, 8, 5}, 24 * kHour);
+  auto shots =
+      Line(10, 0, {2, 4, 6, 8, 3, 5, 7, 9, 2, 4, 6, 8, 3, 5, 7, 9, 4, 6, 8, 5}, 24 * kHour);
   for (const ShotRecord& s : Line(11, 0, {3, 5, 7, 9, 4, 6, 8, 2})) shots.push_back(s);
   const ValveEstimate e = EstimateValve(shots, kNow, 10);
   EXPECT_TRUE(e.trusted());
   EXPECT_NEAR(e.flow, 11, 0.01);
   EXPECT_NEAR(e.driftPercent, 10, 0.1);
   // Shots older than the recent days are no evidence at all.
-  const ValveEstimate old = EstimateValve(Line(10, 0, {2, 4, 6, 8, 3, 5}, 8 * 24 * kHour), kNow, 10);
+  const ValveEstimate old =
+      EstimateValve(Line(10, 0, {2, 4, 6, 8, 3, 5}, 8 * 24 * kHour), kNow, 10);
   EXPECT_EQ(old.why, NotLearned::NoShots);
 }
 
@@ -155,7 +163,7 @@ TEST(ValveEstimate, WhatIsNoEvidenceIsNotLearnedFrom) {
   auto fourAndDisturbed = four;
   fourAndDisturbed.push_back(mixed[5]);
   auto shortOnes = Line(10, 0, {0.2f, 0.25f, 0.1f, 0.2f, 0.2f, 0.15f});  // under 0.3 s
-  auto littleWater = Line(1, 0, {0.5f, 0.6f, 0.8f, 0.5f, 0.7f});          // under 1 g
+  auto littleWater = Line(1, 0, {0.5f, 0.6f, 0.8f, 0.5f, 0.7f});         // under 1 g
   auto fewLongManyShort = four;
   for (const ShotRecord& s : shortOnes) fewLongManyShort.push_back(s);
   const Case cases[] = {

@@ -71,8 +71,8 @@ class ValveLearningTest : public ::testing::Test {
     sqlite3_open_v2(Database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
     std::string out;
-    if (sqlite3_prepare_v2(db, q.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
-        sqlite3_column_text(st, 0))
+    if (sqlite3_prepare_v2(db, q.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
       out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -148,7 +148,9 @@ TEST_F(ValveLearningTest, TheShotsAreKeptInTheDatabaseAndReadAgain) {
   EXPECT_EQ(Query("SELECT count(*) FROM valve_shots WHERE batch_id = 5"), "6");
   EXPECT_EQ(Query("SELECT count(*) FROM valve_shots WHERE batch_id IS NULL"), "1");
   EXPECT_EQ(Query("SELECT kind || ' ' || valve FROM valve_shots LIMIT 1"), "pulse 12");
-  EXPECT_EQ(Query("SELECT missing_at_stop || ' ' || arrived_after || ' ' || batch_id FROM valve_stops"), "12.0 4.0 5");
+  EXPECT_EQ(
+      Query("SELECT missing_at_stop || ' ' || arrived_after || ' ' || batch_id FROM valve_stops"),
+      "12.0 4.0 5");
   const ValveModel m = ValveFor(kValve);
   EXPECT_TRUE(m.learned);
   EXPECT_NEAR(m.flow, 11, 1e-3);

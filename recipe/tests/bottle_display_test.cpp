@@ -23,7 +23,7 @@ CatalogueEntry RedEntry() {
   e.bottle[1] = 12;
   e.concentration[4] = 2.5f;  // slot 5
   e.bottle[4] = 13;
-  e.bottle[2] = 99;           // no concentration: not shown
+  e.bottle[2] = 99;  // no concentration: not shown
   e.shelfLife = "24";
   e.flag = "R";
   e.unit = "%";
@@ -178,7 +178,7 @@ TEST_F(Display, MissingFilesShowBlanks) {
   for (int i : {6, 7, 13, 19, 17, 18, 51, 53}) EXPECT_EQ(Caption("Label4", i), "---") << i;
   EXPECT_EQ(Caption("Label4", 76), "-");
   EXPECT_EQ(Caption("Label4", 77), "-");
-  EXPECT_EQ(Back("Label4", 77), 3);  // left as it was
+  EXPECT_EQ(Back("Label4", 77), 3);   // left as it was
   EXPECT_EQ(w_.Text1(0).Text(), "");  // capacity 0 shows nothing
   EXPECT_EQ(w_.Text1(1).Text(), "0.0");
   EXPECT_EQ(w_.Text1(3).Text(), "0");
@@ -198,9 +198,9 @@ TEST_F(Display, ShortAndDamagedFilesShowBlanksAndStayIntact) {
   std::string damaged = rec.Encode();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  store::PutSingle(damaged, 2, nan);    // stock percent
-  store::PutSingle(damaged, 6, inf);    // preparation percent
-  store::PutSingle(damaged, 12, nan);   // actual concentration
+  store::PutSingle(damaged, 2, nan);   // stock percent
+  store::PutSingle(damaged, 6, inf);   // preparation percent
+  store::PutSingle(damaged, 12, nan);  // actual concentration
   damaged.replace(20, 20, std::string("\xff\x00\x81zz", 5) + std::string(15, '\0'));
   damaged[60] = '\0';
   SetBytes(*SolutionFileName(1), damaged + "\x01\x02\x03");

@@ -173,8 +173,8 @@ TEST_F(Labels, LanguageCycle) {
 }
 
 TEST_F(Labels, DeleteModeClearsOneRow) {
-  for (app::ControlArray* a : {&w_.Label7, &w_.Label8, &w_.Label9, &w_.Label10, &w_.Label11,
-                               &w_.Label15, &w_.Label17})
+  for (app::ControlArray* a :
+       {&w_.Label7, &w_.Label8, &w_.Label9, &w_.Label10, &w_.Label11, &w_.Label15, &w_.Label17})
     (*a)(2).SetCaption("x");
   w_.Label5(2).SetCaption("3");
   w_.Click(w_.Label4(61));

@@ -12,14 +12,14 @@
 #include <string>
 #include <string_view>
 
-#include "store/app_settings.h"
 #include "app/qxadwb.h"
-#include "recipe/recipe.h"
-#include "run/run.h"
 #include "core/clock.h"
 #include "core/paths.h"
 #include "core/scratch_root.h"
 #include "plc/tables.h"
+#include "recipe/recipe.h"
+#include "run/run.h"
+#include "store/app_settings.h"
 #include "store/binary_fields.h"
 #include "store/captions.h"
 #include "store/data_folders.h"
@@ -33,9 +33,10 @@ namespace dp::recipe::test {
 class RecipeWindow : public app::QXADWb {
  protected:
   void OnLoad() override {
-    for (app::ControlArray* a : {&Command1, &Text1, &Label1, &Label2, &Label3, &Label4, &Label5,
-                                 &Label6, &Label7, &Label8, &Label9, &Label10, &Label11, &Label12,
-                                 &Label13, &Label14, &Label15, &Label16, &Label17, &Label18})
+    for (app::ControlArray* a :
+         {&Command1, &Text1,   &Label1,  &Label2,  &Label3,  &Label4,  &Label5,
+          &Label6,   &Label7,  &Label8,  &Label9,  &Label10, &Label11, &Label12,
+          &Label13,  &Label14, &Label15, &Label16, &Label17, &Label18})
       a->Bind(*this);
   }
 };
@@ -71,8 +72,9 @@ inline std::string CatalogueBytes(const CatalogueEntry& e) {
 }
 
 // A solution record of a bottle.
-inline SolutionRecordData Solution(int16_t capacity, float stock, float prep, int16_t cold, float hot,
-                                   std::string preparedAt = "", std::string use300g = "0") {
+inline SolutionRecordData Solution(int16_t capacity, float stock, float prep, int16_t cold,
+                                   float hot, std::string preparedAt = "",
+                                   std::string use300g = "0") {
   SolutionRecordData s;
   s.CupCapacity = capacity;
   s.StockPercent = stock;
@@ -141,7 +143,8 @@ class RecipeWindowTest : public ::testing::Test {
   void WriteStrength(int station, int bottle, std::string_view text) const {
     std::string bytes = Bytes("c:\\KORT09\\data\\D140.DAT");
     if (bytes.size() < 10000) bytes.resize(10000, ' ');
-    bytes.replace(static_cast<size_t>((station - 1) * 200 + bottle - 1) * 10, 10, store::Fixed(text, 10));
+    bytes.replace(static_cast<size_t>((station - 1) * 200 + bottle - 1) * 10, 10,
+                  store::Fixed(text, 10));
     SetBytes("c:\\KORT09\\data\\D140.DAT", bytes);
   }
   // Writes the program's settings file (access section).

@@ -47,9 +47,15 @@ TEST(StrengthFactor, ValidRangeElseOne) {
     float factor;
   };
   const Case cases[] = {
-      {"001.2000  ", 1.2f}, {"000.3330  ", 0.333f}, {"003.0000  ", 3.0f},
-      {"000.2000  ", 1.0f}, {"003.5000  ", 1.0f},   {"          ", 1.0f},
-      {"", 1.0f},           {"abc       ", 1.0f},   {"-01.0000  ", 1.0f},
+      {"001.2000  ", 1.2f},
+      {"000.3330  ", 0.333f},
+      {"003.0000  ", 3.0f},
+      {"000.2000  ", 1.0f},
+      {"003.5000  ", 1.0f},
+      {"          ", 1.0f},
+      {"", 1.0f},
+      {"abc       ", 1.0f},
+      {"-01.0000  ", 1.0f},
       // Only characters 1..8 hold the factor.
       {"001.5000 9", 1.5f},
   };
@@ -127,7 +133,7 @@ TEST(WeightTargets, SwitchOtherThanZeroOrOneTakesTheDefault) {
     const char* target300;
   };
   const Case cases[] = {
-      {"-", 1, true, "1", "10.000"}, {"-", 0, true, "0", "---"}, {" ", 2, true, "1", "10.000"},
+      {"-", 1, true, "1", "10.000"},   {"-", 0, true, "0", "---"}, {" ", 2, true, "1", "10.000"},
       {" 1 ", 0, false, "", "10.000"}, {"0", 1, false, "", "---"},
   };
   for (const Case& c : cases) {

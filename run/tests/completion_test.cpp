@@ -24,7 +24,7 @@ TEST(BatchResultFormulas, MadeConcentrationAndErrorWithoutDivisionsByZero) {
       {500, 0.3f, 2, 499.7f, 2.0012f, 0.06f, false},
       {500, 0, 1, 500, 1, 0, true},
       {500, -0.2f, 2, 500.2f, 1.9992f, -0.04f, true},  // a little over
-      {0, 10, 2, 0, 0, 0, false},                       // no total: nothing to work out
+      {0, 10, 2, 0, 0, 0, false},                      // no total: nothing to work out
       {-5, 0, 2, 0, 0, 0, false},
       {100, 100, 2, 0, 0, 100, false},  // nothing made: no concentration
       {100, 150, 2, -50, 0, 150, false},
@@ -45,7 +45,8 @@ TEST(BatchResultFormulas, MadeConcentrationAndErrorWithoutDivisionsByZero) {
 class Completion : public RunTest {
  protected:
   // A batch on `row` of bottle 7 whose water is complete but for `missing` g.
-  void Batch(int row, float total, float missing, float stock = 10, float cold = 60, float hot = 40) {
+  void Batch(int row, float total, float missing, float stock = 10, float cold = 60,
+             float hot = 40) {
     Ready(100);
     float* rec = &w().BatchTable[(row - 1) * 20];
     rec[1] = total;
@@ -193,7 +194,7 @@ TEST_F(Completion, BatchListEntriesOfKindsOneAndTwo) {
     const char* kind;  // nullptr: not listed
   };
   const Case cases[] = {
-      {31, 100, 60, 40, 0, "1"},   {31, 50, 60, 40, 0, nullptr}, {31, 100, 60, 39, 0, nullptr},
+      {31, 100, 60, 40, 0, "1"},     {31, 50, 60, 40, 0, nullptr}, {31, 100, 60, 39, 0, nullptr},
       {31, 100, 60, 40, 1, nullptr}, {10, 10, 30, 20, 0, "2"},
   };
   for (const Case& c : cases) {

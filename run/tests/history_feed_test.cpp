@@ -1,10 +1,10 @@
 // The run's rows and curves in the station's batch history.
-#include "run/tests/run_fixture.h"
-#include "store/station_history.h"
-#include "run/history_feed.h"
-
 #include <cmath>
 #include <filesystem>
+
+#include "run/history_feed.h"
+#include "run/tests/run_fixture.h"
+#include "store/station_history.h"
 
 namespace dp::run::test {
 namespace {

@@ -16,7 +16,8 @@ TEST_F(Placing, DyeBoxLimitIsStrictlyGreaterAndAZeroSettingBecomes20) {
     bool accepted;
     int16_t stored;
   };
-  const Case cases[] = {{0, 20.0f, false, 20}, {0, 20.5f, true, 20}, {30, 25, false, 30}, {30, 30.5f, true, 30}};
+  const Case cases[] = {
+      {0, 20.0f, false, 20}, {0, 20.5f, true, 20}, {30, 25, false, 30}, {30, 30.5f, true, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.box);
     Ready(100, 10);
@@ -275,7 +276,8 @@ class Stage2 : public RunTest {
     w().BatchTable[base + 16] = 800;  // final gross target over the empty balance
     w().BatchTable[base + 8] = 600;
     w().BatchTable[base + 20] = listed;
-    for (app::ControlArray* c : {&w().Label7, &w().Label8, &w().Label9, &w().Label11, &w().Label15, &w().Label17})
+    for (app::ControlArray* c :
+         {&w().Label7, &w().Label8, &w().Label9, &w().Label11, &w().Label15, &w().Label17})
       (*c)(row - 1).SetCaption("x");
   }
 };

@@ -16,9 +16,10 @@ TEST(GuidanceLadder, ColoursAndPulsesAtTheBoundariesInSinglePrecision) {
     float sound, pause;
   };
   const Case cases[] = {
-      {0.0f, 8, 0, 0},         {0.7999f, 8, 0, 0},      {0.8f, 2, 0.5f, 4},   {0.8499f, 2, 0.5f, 4},
-      {0.85f, 6, 0.05f, 2},    {0.8999f, 6, 0.05f, 2},  {0.9f, 1, 0.05f, 1},  {90.0f / 100, 1, 0.05f, 1},
-      {0.95f, 1, 0.05f, 1},    {0.9501f, 14, 2, 8},     {1.045f, 14, 2, 8},   {1.0451f, 12, 0.1f, 0.23f},
+      {0.0f, 8, 0, 0},         {0.7999f, 8, 0, 0},         {0.8f, 2, 0.5f, 4},
+      {0.8499f, 2, 0.5f, 4},   {0.85f, 6, 0.05f, 2},       {0.8999f, 6, 0.05f, 2},
+      {0.9f, 1, 0.05f, 1},     {90.0f / 100, 1, 0.05f, 1}, {0.95f, 1, 0.05f, 1},
+      {0.9501f, 14, 2, 8},     {1.045f, 14, 2, 8},         {1.0451f, 12, 0.1f, 0.23f},
       {7.0f, 12, 0.1f, 0.23f},
   };
   for (const Case& c : cases) {
@@ -163,7 +164,9 @@ TEST_F(Pouring, StableSpellBetweenHalfASecondAndOneShowsNothing) {
   Pour(95, false);
   Hold(0.5);
   Pour(95);
-  ASSERT_TRUE(HoldUntil([&] { return w().AutoConfirm[2] > 0 && SecondsFrom(TickNow(), w().AutoConfirm[2]) > 0.6f; }, 2));
+  ASSERT_TRUE(HoldUntil(
+      [&] { return w().AutoConfirm[2] > 0 && SecondsFrom(TickNow(), w().AutoConfirm[2]) > 0.6f; },
+      2));
   const int before = patterns_;
   Tick t = TickNow();
   State6(w(), t);
@@ -184,7 +187,8 @@ TEST_F(Pouring, StableSpellOver30SecondsStartsCountingAgain) {
   EXPECT_GT(SecondsSince(TimeOfDay(), first), 30.0f);
   EXPECT_LT(SecondsSince(TimeOfDay(), first), 30.2f);
   EXPECT_EQ(w().RunState, 6);
-  EXPECT_EQ(w().Label2(2).Caption(), Format(40.0f - SecondsFrom(TickNow(), w().AutoConfirm[2]), "#0.0"));
+  EXPECT_EQ(w().Label2(2).Caption(),
+            Format(40.0f - SecondsFrom(TickNow(), w().AutoConfirm[2]), "#0.0"));
 }
 
 TEST_F(Pouring, ProgressBarFollowsThePour) {

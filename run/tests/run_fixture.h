@@ -95,7 +95,9 @@ class RunTest : public app::test::MainWindowTest {
     t.autoWaterLimit = SingleOf(w().Text1(8).Text());
     return t;
   }
-  float Rec(int element) { return w().BatchTable[static_cast<int>(w().BatchTable[0] - 1) * 20 + element]; }
+  float Rec(int element) {
+    return w().BatchTable[static_cast<int>(w().BatchTable[0] - 1) * 20 + element];
+  }
   int Back() { return w().BackColor().Index(); }
   // Brings the run through placing to the start of the pour into the vessel
   // (state 6), a vessel of `vessel` grams on balance 5.

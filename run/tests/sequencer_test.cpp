@@ -14,7 +14,7 @@ TEST_F(Sequencer, CancelEndsTheRunInEveryStateAndNothingActsAfterwards) {
     int16_t state;
     float target300;
   };
-  const Case cases[] = {{1, 10}, {2, 10}, {3, 0}, {4, 0}, {66, 0}, {67, 0}, {68, 0}, {6, 0},
+  const Case cases[] = {{1, 10}, {2, 10}, {3, 0},  {4, 0},  {66, 0}, {67, 0}, {68, 0}, {6, 0},
                         {7, 10}, {15, 0}, {17, 0}, {18, 0}, {10, 0}, {30, 0}, {31, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);

@@ -39,8 +39,8 @@ TEST_F(Monitor, PositionRecord) {
   struct Case {
     const char* record;
     int left, top;
-    int movedTo;          // 0 = not moved
-    const char* after;    // the record when the window has closed
+    int movedTo;        // 0 = not moved
+    const char* after;  // the record when the window has closed
   };
   const Case cases[] = {
       {"0150002000", 1500, 2000, 1600, "0160002000"},
@@ -166,9 +166,9 @@ TEST_F(Monitor, RefreshTable) {
   };
   const Case cases[] = {
       {115, "50.00%", 15, 11, true},
-      {130.7f, "-2.33%", 30, 8, true},    // overshoot of 0.7 g shows the target, greyed
+      {130.7f, "-2.33%", 30, 8, true},  // overshoot of 0.7 g shows the target, greyed
       {130.4f, "-1.33%", -0.4f, 11, true},
-      {95, "", 0, 0, false},              // 116.67 %: left as it was
+      {95, "", 0, 0, false},  // 116.67 %: left as it was
   };
   for (const Case& c : cases) {
     Start();

@@ -21,10 +21,10 @@ using app::QXADWb;
 // The batch record of row 1 as a test fills it.
 struct Batch {
   float capacity = 500, stock = 10, prep = 1, cold = 60, hot = 40;
-  float total = 500;      // base + 9: solution weight to reach
-  float poured = 50;      // base + 10
-  float waterToAdd = 450; // base + 14
-  float bottle = 7;       // base + 6
+  float total = 500;       // base + 9: solution weight to reach
+  float poured = 50;       // base + 10
+  float waterToAdd = 450;  // base + 14
+  float bottle = 7;        // base + 6
 };
 
 // Valve v calibrated to grams in seconds (what the run reads as its rate).
@@ -86,7 +86,8 @@ class WaterTest : public app::test::MainWindowTest {
     w.BatchTable[10] = b.poured;
     w.BatchTable[14] = b.waterToAdd;
     w.ZeroPending3k = 0;
-    for (int ch = 11; ch <= 13; ++ch) TimedOutputTable[ch] = 0;  // nothing left from an earlier start
+    for (int ch = 11; ch <= 13; ++ch)
+      TimedOutputTable[ch] = 0;  // nothing left from an earlier start
     ASSERT_TRUE(w.BeginRun(state, 1));
     w.StateTime = TimeOfDay() - 10;
   }

@@ -64,7 +64,8 @@ TEST_F(WaterOnMachine, WholeWaterOfABatch) {
     EXPECT_NEAR(added, 450, 0.15) << c.name;
     EXPECT_LT(w.BatchTable[14], 0.1f) << c.name;
     EXPECT_NEAR(w.BatchTable[14], 450 - added, 0.06) << c.name;
-    std::printf("[ figures  ] %s: %.2f g of 450 g in %.0f s\n", c.name, added, SecondsSince(TimeOfDay(), began));
+    std::printf("[ figures  ] %s: %.2f g of 450 g in %.0f s\n", c.name, added,
+                SecondsSince(TimeOfDay(), began));
     EXPECT_FALSE(plc::WaterOutputRunning());
     if (c.bulkOn11) {
       EXPECT_GT(machine->WriteCount(520), 0) << c.name;

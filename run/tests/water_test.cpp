@@ -111,7 +111,8 @@ void Sample5(float grams) {
   BalanceTable[43] = grams;
   BalanceTable[50] = grams;
   bool agree = true;
-  for (int i = 41; i <= 43; ++i) agree = agree && std::fabs(BalanceTable[i] - grams) <= BalanceTable[45];
+  for (int i = 41; i <= 43; ++i)
+    agree = agree && std::fabs(BalanceTable[i] - grams) <= BalanceTable[45];
   BalanceTable[48] = agree ? 3.0f : 12.0f;
 }
 
@@ -446,8 +447,10 @@ TEST_F(Water, RejectedJobNamesWhatIsMissingAndBooksNothing) {
     EXPECT_TRUE(AtResult(w)) << w.RunState << " " << c.named;
     EXPECT_FLOAT_EQ(w.BatchTable[14], 450) << c.named;
     ASSERT_FALSE(boxes_.shown.empty());
-    EXPECT_NE(boxes_.shown.back().text.find(c.named), std::string::npos) << boxes_.shown.back().text;
-    EXPECT_NE(boxes_.shown.back().text.find("450.00 g"), std::string::npos) << boxes_.shown.back().text;
+    EXPECT_NE(boxes_.shown.back().text.find(c.named), std::string::npos)
+        << boxes_.shown.back().text;
+    EXPECT_NE(boxes_.shown.back().text.find("450.00 g"), std::string::npos)
+        << boxes_.shown.back().text;
     ui::Desktop::Get().EndProgram();
   }
 }
@@ -462,11 +465,9 @@ TEST_F(Water, ZeroCalibrationEndsATimedStep) {
     const char* valve;
   };
   const Case cases[] = {
-      {111, 60, 40, 0, 20, "Valve 11"},
-      {111, 60, 40, 10, 0, "Valve 12"},
+      {111, 60, 40, 0, 20, "Valve 11"}, {111, 60, 40, 10, 0, "Valve 12"},
       {11, 60, 40, 0, 20, "Valve 11"},  // the smaller share runs by time
-      {11, 40, 60, 10, 0, "Valve 12"},
-      {8, 30, 20, 10, 0, "Valve 12"},
+      {11, 40, 60, 10, 0, "Valve 12"},  {8, 30, 20, 10, 0, "Valve 12"},
   };
   for (const Case& c : cases) {
     QXADWb& w = Start();
@@ -486,7 +487,8 @@ TEST_F(Water, ZeroCalibrationEndsATimedStep) {
       EXPECT_TRUE(std::isfinite(TimedOutputTable[ch]));
     }
     ASSERT_FALSE(boxes_.shown.empty());
-    EXPECT_NE(boxes_.shown.back().text.find(c.valve), std::string::npos) << boxes_.shown.back().text;
+    EXPECT_NE(boxes_.shown.back().text.find(c.valve), std::string::npos)
+        << boxes_.shown.back().text;
     ui::Desktop::Get().EndProgram();
   }
 }

@@ -1,8 +1,8 @@
 // The grammar of scenario lines: what parses, and what each malformed line
 // is told.
-#include "script/command.h"
-
 #include <gtest/gtest.h>
+
+#include "script/command.h"
 
 namespace dp::script {
 namespace {

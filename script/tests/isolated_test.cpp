@@ -1,7 +1,5 @@
 // Each scenario file in a process of its own: totals over files, a clean
 // program state per file, and crashes and hangs reported at their line.
-#include "script/isolated.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "script/isolated.h"
 #include "script/tests/test_program.h"
 
 namespace dp::script {
@@ -39,8 +38,12 @@ class Isolation : public ::testing::Test {
 };
 
 TEST_F(Isolation, EveryFileStartsFromAFreshProgram) {
-  auto a = File("a.scn", "start\nclick TestMain.Command1(0)\nclick TestMain.Command1(0)\nexpect var TestCount == 2\n");
-  auto b = File("b.scn", "expect var TestCount == 0\nstart\nclick TestMain.Command1(0)\nexpect var TestCount == 1\n");
+  auto a = File(
+      "a.scn",
+      "start\nclick TestMain.Command1(0)\nclick TestMain.Command1(0)\nexpect var TestCount == 2\n");
+  auto b = File(
+      "b.scn",
+      "expect var TestCount == 0\nstart\nclick TestMain.Command1(0)\nexpect var TestCount == 1\n");
   Counts n = Run({a, b, a}, program.Hooks());
   EXPECT_EQ(n.passed, 4) << out.str();
   EXPECT_EQ(n.failed, 0) << out.str();
@@ -53,7 +56,8 @@ TEST_F(Isolation, OneTotalLineAfterTheFailuresOfAllFiles) {
   Counts n = Run({good, bad}, program.Hooks());
   EXPECT_EQ(n.passed, 1);
   EXPECT_EQ(n.failed, 1);
-  EXPECT_EQ(out.str(), "about to fail\n" + bad.string() + ":3: expected var TestCount == 7, actual 0\n1 passed, 1 failed\n");
+  EXPECT_EQ(out.str(), "about to fail\n" + bad.string() +
+                           ":3: expected var TestCount == 7, actual 0\n1 passed, 1 failed\n");
 }
 
 TEST_F(Isolation, ACrashIsAFailureAtItsLine) {
@@ -63,8 +67,10 @@ TEST_F(Isolation, ACrashIsAFailureAtItsLine) {
   Counts n = Run({f}, h);
   EXPECT_EQ(n.passed, 1);
   EXPECT_EQ(n.failed, 1);
-  EXPECT_NE(out.str().find(f.string() + ":3: error: the program crashed during this line (signal 6, "),
-            std::string::npos) << out.str();
+  EXPECT_NE(
+      out.str().find(f.string() + ":3: error: the program crashed during this line (signal 6, "),
+      std::string::npos)
+      << out.str();
   EXPECT_NE(out.str().find("1 passed, 1 failed\n"), std::string::npos);
 }
 
@@ -77,15 +83,19 @@ TEST_F(Isolation, AHangIsStoppedAtItsLine) {
   auto f = File("hang.scn", "log \"before\"\nstart\n");
   Counts n = Run({f}, h);
   EXPECT_EQ(n.failed, 1);
-  EXPECT_NE(out.str().find("before\n" + f.string() + ":2: error: still running after 0.3 s of wall time; stopped here"),
-            std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("before\n" + f.string() +
+                           ":2: error: still running after 0.3 s of wall time; stopped here"),
+            std::string::npos)
+      << out.str();
 }
 
 TEST_F(Isolation, AMissingFileIsAFailure) {
   Counts n = Run({dir / "nowhere.scn"}, program.Hooks());
   EXPECT_EQ(n.failed, 1);
-  EXPECT_NE(out.str().find((dir / "nowhere.scn").string() + ": error: cannot open the scenario file"),
-            std::string::npos) << out.str();
+  EXPECT_NE(
+      out.str().find((dir / "nowhere.scn").string() + ": error: cannot open the scenario file"),
+      std::string::npos)
+      << out.str();
 }
 
 TEST_F(Isolation, InProcessTakesOneFile) {

@@ -1,13 +1,12 @@
 // The lines on the stored files: parameter records written and compared,
 // fixture copies, files cut, grown, deleted and filled with garbage, the
 // demonstration installation, and the errors of lines that cannot be run.
-#include "script/stored_files.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "script/stored_files.h"
 #include "script/tests/test_program.h"
 
 namespace dp::script {
@@ -25,7 +24,8 @@ std::string Slurp(const fs::path& p) {
 class StoredFiles : public ::testing::Test {
  protected:
   fs::path base = fs::path(::testing::TempDir()) /
-                  ("script-stored-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("script-stored-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   fs::path root = base / "c";
   fs::path dir = base / "scenario";
   std::string out;
@@ -52,24 +52,25 @@ class StoredFiles : public ::testing::Test {
 };
 
 TEST_F(StoredFiles, ParamLinesWriteAndCompareRecords) {
-  Counts n = Run(
-      "set ParamRecord \"the program's own\"\n"
-      "param 44 36 \" 999 \"\n"
-      "expect param 44 36 == 999\n"
-      "expect param 44 36 == \"999\"\n"
-      "expect param 44 36 >= 998.5\n"
-      "expect param 44 37 == \"\"\n"
-      "expect file \"C:\\KORTEXE\\QXDAT\\QX44.DAT\" size == 2000\n"  // file 44 is made with its 100 records
-      "start\n"
-      "param 44 51 \"40.0 g\"\n"
-      "expect param 44 51 == 40\n"            // the lenient parse
-      "expect param 44 51 == \"40.0 g\"\n"
-      "expect param 44 51 != \"40\"\n"
-      "expect var ParamRecord == \"the program's own\"\n"
-      "expect param 44 51 == 41\n"            // fails
-      "expect param 12 3 == \"\"\n"           // no such file: read as blank, nothing made
-      "expect file \"C:\\KORTEXE\\QXDAT\\QX12.DAT\" missing\n"
-      "expect param 44 300 == 0\n");          // past the end
+  Counts n =
+      Run("set ParamRecord \"the program's own\"\n"
+          "param 44 36 \" 999 \"\n"
+          "expect param 44 36 == 999\n"
+          "expect param 44 36 == \"999\"\n"
+          "expect param 44 36 >= 998.5\n"
+          "expect param 44 37 == \"\"\n"
+          "expect file \"C:\\KORTEXE\\QXDAT\\QX44.DAT\" size == 2000\n"  // file 44 is made with its
+                                                                         // 100 records
+          "start\n"
+          "param 44 51 \"40.0 g\"\n"
+          "expect param 44 51 == 40\n"  // the lenient parse
+          "expect param 44 51 == \"40.0 g\"\n"
+          "expect param 44 51 != \"40\"\n"
+          "expect var ParamRecord == \"the program's own\"\n"
+          "expect param 44 51 == 41\n"   // fails
+          "expect param 12 3 == \"\"\n"  // no such file: read as blank, nothing made
+          "expect file \"C:\\KORTEXE\\QXDAT\\QX12.DAT\" missing\n"
+          "expect param 44 300 == 0\n");  // past the end
   EXPECT_EQ(n.failed, 1) << out;
   EXPECT_EQ(n.passed, 12) << out;
   EXPECT_TRUE(Says("t.scn:14: expected param 44 51 == 41, actual \"40.0 g\" (reads as 40)")) << out;
@@ -81,50 +82,54 @@ TEST_F(StoredFiles, ParamLinesWriteAndCompareRecords) {
 
 TEST_F(StoredFiles, FileLinesShapeFiles) {
   std::ofstream(dir / "fix" / "cat.bin", std::ios::binary) << std::string("AB\0CD", 5);
-  Counts n = Run(
-      "file \"c:\\kortexe\\data\\kort50C.80\" from \"fix/cat.bin\"\n"
-      "expect file \"C:\\KORTEXE\\DATA\\KORT50c.80\" size == 5\n"  // names compare without case
-      "file \"c:\\kortexe\\data\\kort50C.80\" size 300\n"
-      "expect file \"c:\\kortexe\\data\\kort50C.80\" size == 300\n"
-      "file \"c:\\kortexe\\data\\ADD20.DAT\" size 3\n"            // a missing file is made
-      "file \"c:\\kortexe\\data\\ADD20.DAT\" size 1\n"
-      "file \"c:\\g\\h.bin\" garbage 1000 42\n"
-      "expect file \"c:\\g\\h.bin\" size > 999\n"
-      "file \"c:\\g\\h2.bin\" garbage 1000 42\n"
-      "file \"c:\\g\\h2.bin\" delete\n"
-      "expect file \"c:\\g\\h2.bin\" missing\n"
-      "expect file \"c:\\g\" exists\n"
-      "expect file \"c:\\g\" size == 0\n"                         // fails: a folder
-      "expect file \"c:\\nowhere.dat\" size == 0\n"               // fails: no file
-      "expect file \"c:\\g\\h.bin\" missing\n");                  // fails
+  Counts n =
+      Run("file \"c:\\kortexe\\data\\kort50C.80\" from \"fix/cat.bin\"\n"
+          "expect file \"C:\\KORTEXE\\DATA\\KORT50c.80\" size == 5\n"  // names compare without case
+          "file \"c:\\kortexe\\data\\kort50C.80\" size 300\n"
+          "expect file \"c:\\kortexe\\data\\kort50C.80\" size == 300\n"
+          "file \"c:\\kortexe\\data\\ADD20.DAT\" size 3\n"  // a missing file is made
+          "file \"c:\\kortexe\\data\\ADD20.DAT\" size 1\n"
+          "file \"c:\\g\\h.bin\" garbage 1000 42\n"
+          "expect file \"c:\\g\\h.bin\" size > 999\n"
+          "file \"c:\\g\\h2.bin\" garbage 1000 42\n"
+          "file \"c:\\g\\h2.bin\" delete\n"
+          "expect file \"c:\\g\\h2.bin\" missing\n"
+          "expect file \"c:\\g\" exists\n"
+          "expect file \"c:\\g\" size == 0\n"            // fails: a folder
+          "expect file \"c:\\nowhere.dat\" size == 0\n"  // fails: no file
+          "expect file \"c:\\g\\h.bin\" missing\n");     // fails
   EXPECT_EQ(n.passed, 5) << out;
   EXPECT_EQ(n.failed, 3) << out;
   EXPECT_TRUE(Says("t.scn:13: expected file \"c:\\\\g\" size == 0, actual (a folder)")) << out;
-  EXPECT_TRUE(Says("t.scn:14: expected file \"c:\\\\nowhere.dat\" size == 0, actual (no such file)")) << out;
-  EXPECT_TRUE(Says("t.scn:15: expected file \"c:\\\\g\\\\h.bin\" missing, actual exists (a file)")) << out;
-  EXPECT_EQ(Slurp(root / "kortexe" / "data" / "kort50C.80"), std::string("AB\0CD", 5) + std::string(295, '\0'));
+  EXPECT_TRUE(
+      Says("t.scn:14: expected file \"c:\\\\nowhere.dat\" size == 0, actual (no such file)"))
+      << out;
+  EXPECT_TRUE(Says("t.scn:15: expected file \"c:\\\\g\\\\h.bin\" missing, actual exists (a file)"))
+      << out;
+  EXPECT_EQ(Slurp(root / "kortexe" / "data" / "kort50C.80"),
+            std::string("AB\0CD", 5) + std::string(295, '\0'));
   EXPECT_EQ(Slurp(root / "kortexe" / "data" / "ADD20.DAT"), std::string(1, '\0'));
   EXPECT_EQ(Slurp(root / "g" / "h.bin"), GarbageBytes(1000, 42));
 }
 
 TEST_F(StoredFiles, LinesThatCannotRunAreErrorsNamingThem) {
   fs::create_directories(dir / "fix" / "folder");
-  Counts n = Run(
-      "file \"d:\\data.dat\" size 3\n"
-      "file \"c:\\..\\outside\" garbage 3 1\n"
-      "expect file \"c:\\a\\..\\..\\b\" exists\n"
-      "file \"c:\\x.dat\" from \"fix/none.bin\"\n"
-      "file \"c:\\x.dat\" from \"fix/folder\"\n"
-      "file \"c:\\x.dat\" delete\n"
-      "file \"c:\\k\\d\\e.dat\" size 0\n"
-      "file \"c:\\k\\d\" size 0\n"
-      "file \"c:\\k\\d\" delete\n"
-      "file \"c:\\k\\d\" garbage 4 1\n"
-      "root elsewhere\n"
-      "start\n"
-      "install demo\n"
-      "param 44 1 \"2\"\n"
-      "expect param 44 1 == 2\n");
+  Counts n =
+      Run("file \"d:\\data.dat\" size 3\n"
+          "file \"c:\\..\\outside\" garbage 3 1\n"
+          "expect file \"c:\\a\\..\\..\\b\" exists\n"
+          "file \"c:\\x.dat\" from \"fix/none.bin\"\n"
+          "file \"c:\\x.dat\" from \"fix/folder\"\n"
+          "file \"c:\\x.dat\" delete\n"
+          "file \"c:\\k\\d\\e.dat\" size 0\n"
+          "file \"c:\\k\\d\" size 0\n"
+          "file \"c:\\k\\d\" delete\n"
+          "file \"c:\\k\\d\" garbage 4 1\n"
+          "root elsewhere\n"
+          "start\n"
+          "install demo\n"
+          "param 44 1 \"2\"\n"
+          "expect param 44 1 == 2\n");
   EXPECT_EQ(n.passed, 1) << out;
   EXPECT_EQ(n.failed, 11) << out;
   for (const char* f : {
@@ -144,16 +149,16 @@ TEST_F(StoredFiles, LinesThatCannotRunAreErrorsNamingThem) {
 }
 
 TEST_F(StoredFiles, DemoInstallationInAProcessOfItsOwn) {
-  Counts n = Run(
-      "set ParamRecord \"the program's own\"\n"
-      "install demo\n"
-      "expect var ParamRecord == \"the program's own\"\n"
-      "expect file \"c:\\kortexe\\data\\kort50.80\" size == 3072\n"
-      "expect file \"c:\\kortexe\\data\\ADD20.DAT\" size == 14400\n"
-      "expect param 44 1 == 1\n"
-      "expect file \"c:\\kortexe\\vbpp\\adccm1.qx\" exists\n"
-      "expect file \"c:\\kortexe\\vbpp\\adccm3.qx\" exists\n"
-      "start\n");
+  Counts n =
+      Run("set ParamRecord \"the program's own\"\n"
+          "install demo\n"
+          "expect var ParamRecord == \"the program's own\"\n"
+          "expect file \"c:\\kortexe\\data\\kort50.80\" size == 3072\n"
+          "expect file \"c:\\kortexe\\data\\ADD20.DAT\" size == 14400\n"
+          "expect param 44 1 == 1\n"
+          "expect file \"c:\\kortexe\\vbpp\\adccm1.qx\" exists\n"
+          "expect file \"c:\\kortexe\\vbpp\\adccm3.qx\" exists\n"
+          "start\n");
   EXPECT_EQ(n.failed, 0) << out;
   EXPECT_EQ(n.passed, 6) << out;
 }

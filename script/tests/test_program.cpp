@@ -1,9 +1,8 @@
 // The runner tests' own program.
-#include "script/tests/test_program.h"
-
 #include <gtest/gtest.h>
 
 #include "core/registry.h"
+#include "script/tests/test_program.h"
 #include "ui/event_loop.h"
 #include "ui/launcher.h"
 #include "ui/msgbox.h"
@@ -112,7 +111,9 @@ class MainForm final : public ui::Form {
         (*this)("Label1", 0).SetBackColor(12);
         break;
       case 1:
-        (*this)("Label1", 1).SetCaption(ui::MsgBox("Really?", ui::MsgButtons::YesNo) == ui::MsgResult::Yes ? "yes" : "no");
+        (*this)("Label1", 1)
+            .SetCaption(ui::MsgBox("Really?", ui::MsgButtons::YesNo) == ui::MsgResult::Yes ? "yes"
+                                                                                           : "no");
         break;
       case 2: dialog_.Show(true); break;
       case 3: ui::StartProgram("c:\\kortexe\\qxkort.exe P"); break;
@@ -205,8 +206,9 @@ TestProgram::~TestProgram() {
   main_.reset();
   dialog_.reset();
   hidden_.reset();
-  for (const char* n : {"TestCount", "TestTable", "TestMain.Mode", "TestMain.Name", "TestMain.LastKeyDown",
-                        "TestMain.LastKeyPress", "TestMain.KeyPresses", "TestMain.FocusLog", "TestMain.Ticks"})
+  for (const char* n :
+       {"TestCount", "TestTable", "TestMain.Mode", "TestMain.Name", "TestMain.LastKeyDown",
+        "TestMain.LastKeyPress", "TestMain.KeyPresses", "TestMain.FocusLog", "TestMain.Ticks"})
     Registry::Global().Remove(n);
 }
 
@@ -238,7 +240,8 @@ class CollectingReporter final : public Reporter {
 };
 }  // namespace
 
-Counts RunScenario(TestProgram& program, const std::string& text, std::string& out, const RunSettings& settings) {
+Counts RunScenario(TestProgram& program, const std::string& text, std::string& out,
+                   const RunSettings& settings) {
   CollectingReporter rep(out);
   RunSettings s = settings;
   if (s.root.empty()) s.root = std::filesystem::path(::testing::TempDir()) / "script-tests-root";

@@ -1,14 +1,15 @@
 // Splitting scenario lines into words, quoted texts and comments.
-#include "script/tokens.h"
-
 #include <gtest/gtest.h>
+
+#include "script/tokens.h"
 
 namespace dp::script {
 namespace {
 
 std::string Show(const std::vector<Token>& tokens) {
   std::string s;
-  for (const auto& t : tokens) s += (s.empty() ? "" : "|") + (t.quoted ? "'" + t.text + "'" : t.text);
+  for (const auto& t : tokens)
+    s += (s.empty() ? "" : "|") + (t.quoted ? "'" + t.text + "'" : t.text);
   return s;
 }
 
@@ -29,7 +30,8 @@ TEST(LineWords, SplitsWordsQuotesAndComments) {
       {R"(launched == "c:\kortexe\qxkort.exe P")", R"(launched|==|'c:\kortexe\qxkort.exe P')"},
       {R"(set X.T(0).text "")", "set|X.T(0).text|''"},
       {"wait 1\r", "wait|1"},
-      {"expect X.L(1).backcolor == #FF00aa # colour, then a comment", "expect|X.L(1).backcolor|==|#FF00aa"},
+      {"expect X.L(1).backcolor == #FF00aa # colour, then a comment",
+       "expect|X.L(1).backcolor|==|#FF00aa"},
       {"wait 1 #FF00 short: a comment", "wait|1"},
       {"wait 1 #FF00AA7 long: a comment", "wait|1"},
       {R"(log "ends with backslash\\")", R"(log|'ends with backslash\')"},

@@ -1,9 +1,8 @@
 // The PLC side's frame fields against vectors worked out by hand (character
 // sums, byte order), and how it reads requests it must refuse.
-#include "sim/frame_text.h"
-
 #include <gtest/gtest.h>
 
+#include "sim/frame_text.h"
 #include "sim/tests/sim_fixture.h"
 
 namespace dp::sim {
@@ -22,8 +21,8 @@ TEST(SimFrameText, ItemsLeastSignificantByteFirst) {
   struct Case {
     int32_t value;
     const char* text;
-  } cases[] = {{1, "01000000"}, {258, "02010000"}, {-1, "FFFFFFFF"}, {0x12345678, "78563412"},
-               {150000, "F0490200"}, {0, "00000000"}};
+  } cases[] = {{1, "01000000"},          {258, "02010000"},    {-1, "FFFFFFFF"},
+               {0x12345678, "78563412"}, {150000, "F0490200"}, {0, "00000000"}};
   for (const auto& c : cases) {
     EXPECT_EQ(ItemText(c.value), c.text) << c.value;
     EXPECT_EQ(ItemValue(c.text), c.value) << c.text;
@@ -57,17 +56,14 @@ TEST(SimFrameText, RequestsAndWhyTheyAreRefused) {
     const char* status;
     int reg, count;
   } cases[] = {
-      {"00511D6030", "00", 176, 12},
-      {"00511d6030", "00", 176, 12},
-      {"00515BFC04", "00", 8190, 1},
-      {"00511C00FC", "00", 0, 63},
+      {"00511D6030", "00", 176, 12},        {"00511d6030", "00", 176, 12},
+      {"00515BFC04", "00", 8190, 1},        {"00511C00FC", "00", 0, 63},
       {"00711D6030", "01", -1, -1},   // neither read nor write
       {"00511BFE04", "02", -1, -1},   // below register 0
       {"00511D6104", "02", -1, -1},   // between two registers
       {"00515BFE04", "02", 8191, 1},  // the item's high word would be 8192
       {"00511D6003", "03", 176, -1},  // not whole items
-      {"00511D6000", "03", 176, -1},
-      {"00511D60", "03", -1, -1},
+      {"00511D6000", "03", 176, -1},        {"00511D60", "03", -1, -1},
       {"00511D6030FF", "03", 176, 12},       // a read carries no data
       {"00611E6C04010000", "03", 310, 1},    // data too short
       {"00611E6C04010000G0", "03", 310, 1},  // not hexadecimal

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "sim/tests/sim_fixture.h"
@@ -42,11 +43,11 @@ TEST_F(Physics, EachWaterValveAtItsFlow) {
     int32_t hundredths;
     double grams;
   } cases[] = {
-      {13, {}, 200, 1.95 + 0.02},                   // 1 g/s by default
+      {13, {}, 200, 1.95 + 0.02},  // 1 g/s by default
       {11, {"flow", "11", "4"}, 100, 0.95 * 4 + 0.08},
       {12, {"drip", "12", "0"}, 100, 9.5},
       {12, {"delay", "12", "0.2"}, 100, 8 + 0.2},
-      {12, {}, 4, 0},                               // shorter than the valve's delay
+      {12, {}, 4, 0},  // shorter than the valve's delay
   };
   for (const auto& c : cases) {
     Machine fresh;
@@ -63,7 +64,7 @@ TEST_F(Physics, EachWaterValveAtItsFlow) {
 TEST_F(Physics, StoppedValveAndWaterWithoutVessel) {
   Write(520, {1000});  // output 11 for 10 s, no vessel: onto the pan
   At(2.05);
-  Write(520, {0});     // stop now
+  Write(520, {0});  // stop now
   At(10);
   EXPECT_NEAR(m.Gross(5), 20 + 0.2, 1e-9);
   EXPECT_EQ(m.Outputs().Shots(11), 1);
@@ -127,7 +128,8 @@ TEST_F(Physics, SeedRestartsEveryRandomStream) {
     }
     return d;
   };
-  const Draws unseeded = draw(std::nullopt), seven = draw("7"), again = draw("7"), eight = draw("8");
+  const Draws unseeded = draw(std::nullopt), seven = draw("7"), again = draw("7"),
+              eight = draw("8");
   EXPECT_EQ(seven, again);
   EXPECT_NE(seven.rates11, eight.rates11);
   EXPECT_NE(seven.rates12, eight.rates12);
@@ -162,9 +164,11 @@ TEST_F(Physics, DriftMovesAValvesFlowOverTheDay) {
     double hoursFromSix;
     double rate11, rate12;
   } cases[] = {
-      {0, 10 * (1 - 0.05 * std::sin(6.283185307179586 * 6 / 8)), 10},  // 06:00: valve 12 crosses its mean
+      {0, 10 * (1 - 0.05 * std::sin(6.283185307179586 * 6 / 8)),
+       10},  // 06:00: valve 12 crosses its mean
       {6, 10 * (1 - 0.05 * std::sin(6.283185307179586 * 12 / 8)), 11},  // 12:00: its peak
-      {18, 10 * (1 - 0.05 * std::sin(6.283185307179586 * 24 / 8)), 9},  // 00:00: its trough, past midnight
+      {18, 10 * (1 - 0.05 * std::sin(6.283185307179586 * 24 / 8)),
+       9},  // 00:00: its trough, past midnight
   };
   for (const auto& c : cases) {
     t = c.hoursFromSix * 3600;
@@ -183,7 +187,8 @@ TEST_F(Physics, DriftMovesAValvesFlowOverTheDay) {
   EXPECT_EQ(j["outputs"]["12"]["drift"]["amplitude"], 0.1);
   EXPECT_EQ(j["outputs"]["12"]["drift"]["period"], 24.0);
   EXPECT_EQ(j["outputs"]["12"]["drift"]["phase"], 6.0);
-  EXPECT_NEAR(j["outputs"]["12"]["driftedFlow"].get<double>(), 10 * (1 + 0.1 * std::sin(6.283185307179586 * (12.0055555555 - 6) / 24)), 1e-6);
+  EXPECT_NEAR(j["outputs"]["12"]["driftedFlow"].get<double>(),
+              10 * (1 + 0.1 * std::sin(6.283185307179586 * (12.0055555555 - 6) / 24)), 1e-6);
   EXPECT_EQ(j["outputs"]["13"]["driftedFlow"], 1.0);
   Do({"drift", "12", "0"});
   t += 30;
@@ -382,7 +387,8 @@ TEST_F(Physics, PanelStateIsThePanelsPartOfTheWholeState) {
   const auto whole = nlohmann::json::parse(m.StateJson(t));
   for (const char* part : {"fault", "vessel", "dyebox", "hands", "stop", "alarm"})
     EXPECT_EQ(panel[part], whole[part]) << part;
-  for (const char* b : {"5", "6"}) EXPECT_EQ(panel["balances"][b]["shown"], whole["balances"][b]["shown"]) << b;
+  for (const char* b : {"5", "6"})
+    EXPECT_EQ(panel["balances"][b]["shown"], whole["balances"][b]["shown"]) << b;
   ASSERT_EQ(panel["outputs"].size(), 3u);
   for (const char* c : {"11", "12", "13"}) EXPECT_EQ(panel["outputs"][c], whole["outputs"][c]) << c;
   EXPECT_EQ(panel["outputs"]["12"]["on"], true);

@@ -1,20 +1,19 @@
 // The machine behind a pseudo-terminal, spoken to as any serial client
 // would: plain termios, write and read on the slave side.
-#include "sim/pty_machine.h"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "sim/frame_text.h"
+#include "sim/pty_machine.h"
 #include "sim/tests/sim_fixture.h"
 
 namespace dp::sim {
@@ -39,7 +38,8 @@ int OpenLine(const std::string& path) {
 // Writes a frame and reads until `expected` characters came or the limit
 // passed.
 std::string Exchange(int fd, const std::string& frame, size_t expected, double limit = 2) {
-  if (write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) return "write failed";
+  if (write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size()))
+    return "write failed";
   std::string got;
   auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
   while (got.size() < expected && std::chrono::steady_clock::now() < until) {

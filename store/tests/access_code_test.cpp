@@ -1,18 +1,16 @@
 // Access codes: a new installation accepts exactly the built-in codes, the
 // settings file can replace them by other hashes, nothing is kept in the
 // clear, and the label shortcuts stay off unless the setting allows them.
-#include "store/access_code.h"
-
 #include <gtest/gtest.h>
-
 #include <sodium.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "store/app_settings.h"
 #include "core/paths.h"
+#include "store/access_code.h"
+#include "store/app_settings.h"
 
 namespace dp::store::test {
 namespace {
@@ -23,8 +21,8 @@ class AccessCodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::temp_directory_path() /
-            ("dp_access_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+            ("dp_access_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
              std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "KORTEXE" / "QXDAT");
@@ -64,7 +62,8 @@ TEST_F(AccessCodeTest, NewInstallationAcceptsExactlyTheBuiltInCodes) {
       {AccessCode::BalanceCoefficients, "2748502917", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(IsAccessCode(c.which, c.text), c.ok) << static_cast<int>(c.which) << " \"" << c.text << "\"";
+    EXPECT_EQ(IsAccessCode(c.which, c.text), c.ok)
+        << static_cast<int>(c.which) << " \"" << c.text << "\"";
 }
 
 TEST_F(AccessCodeTest, SettingsFileHoldsHashesNotCodes) {
@@ -99,16 +98,14 @@ TEST_F(AccessCodeTest, StoredHashAskingTooMuchAcceptsNoCode) {
     bool accepted;
   };
   const Case cases[] = {
-      {2, 1u << 20, true},
-      {16, 1u << 20, true},
-      {17, 1u << 20, false},
-      {1, 64u << 20, true},
-      {1, 65u << 20, false},
+      {2, 1u << 20, true},  {16, 1u << 20, true},  {17, 1u << 20, false},
+      {1, 64u << 20, true}, {1, 65u << 20, false},
   };
   ASSERT_GE(sodium_init(), 0);
   for (const Case& c : cases) {
     char hash[crypto_pwhash_STRBYTES];
-    ASSERT_EQ(crypto_pwhash_str_alg(hash, "1234", 4, c.passes, c.bytes, crypto_pwhash_ALG_ARGON2ID13), 0);
+    ASSERT_EQ(
+        crypto_pwhash_str_alg(hash, "1234", 4, c.passes, c.bytes, crypto_pwhash_ALG_ARGON2ID13), 0);
     WriteSettings(std::string("[access]\nsettings = \"") + hash + "\"\n");
     EXPECT_EQ(IsAccessCode(AccessCode::Settings, "1234"), c.accepted) << hash;
     EXPECT_FALSE(IsAccessCode(AccessCode::Settings, "5820396147*")) << hash;

@@ -1,13 +1,12 @@
 // The batch history: a batch written and read back whole, the schema and its
 // migration, damaged files set aside, batches left unfinished, a kill in the
 // middle of a batch, the copy receipts and their digests.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,13 +40,15 @@ struct RawDb {
   ~RawDb() { sqlite3_close(db); }
   void Exec(const std::string& q) const {
     char* err = nullptr;
-    ASSERT_EQ(sqlite3_exec(db, q.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << "\n" << q;
+    ASSERT_EQ(sqlite3_exec(db, q.c_str(), nullptr, nullptr, &err), SQLITE_OK)
+        << (err ? err : "") << "\n"
+        << q;
   }
   std::string Text(const std::string& q) const {
     sqlite3_stmt* st = nullptr;
     std::string out;
-    if (sqlite3_prepare_v2(db, q.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
-        sqlite3_column_text(st, 0))
+    if (sqlite3_prepare_v2(db, q.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
       out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
     return out;
@@ -121,7 +122,8 @@ class BatchHistoryTest : public StoreTest {
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(File().parent_path()))
       if (const std::string name = e.path().filename().string();
-          name.find(".damaged-") != std::string::npos && !name.ends_with("-wal") && !name.ends_with("-shm"))
+          name.find(".damaged-") != std::string::npos && !name.ends_with("-wal") &&
+          !name.ends_with("-shm"))
         out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;
@@ -137,7 +139,8 @@ TEST_F(BatchHistoryTest, NewFileIsWalWithFullSyncAtTheCurrentSchema) {
   EXPECT_EQ(h->SchemaVersion(), store::kHistorySchemaVersion);
   RawDb raw(File());
   EXPECT_EQ(raw.Text("PRAGMA journal_mode"), "wal");
-  EXPECT_EQ(raw.Text("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
+  EXPECT_EQ(raw.Text("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE "
+                     "type = 'table' "
                      "ORDER BY name)"),
             "batch_samples batches copy_receipts valve_shots valve_stops");
 }
@@ -257,7 +260,8 @@ TEST_F(BatchHistoryTest, FiltersByStationBottleAndStartDate) {
     EXPECT_EQ(ids, c.ids) << c.filter.since;
   }
   std::vector<BatchRecord> rows;
-  EXPECT_THAT(h->Batches({std::nullopt, std::nullopt, "yesterday"}, rows).error, HasSubstr("not a date"));
+  EXPECT_THAT(h->Batches({std::nullopt, std::nullopt, "yesterday"}, rows).error,
+              HasSubstr("not a date"));
 }
 
 TEST(HistoryDates, NormalisedOrRefused) {
@@ -265,13 +269,16 @@ TEST(HistoryDates, NormalisedOrRefused) {
     const char* in;
     const char* out;  // nullptr: refused
   };
-  for (const Case& c : {Case{"2026-01-05", "2026-01-05"}, Case{"2026-01-05 08:30:00", "2026-01-05T08:30:00"},
-                        Case{"2026-01-05T08:30:00", "2026-01-05T08:30:00"}, Case{"2026-02-30", nullptr},
-                        Case{"2026-1-5", nullptr}, Case{"2026-01-05 24:00:00", nullptr},
-                        Case{"2026-01-05x08:30:00", nullptr}, Case{"", nullptr}, Case{"+026-01-05", nullptr}}) {
+  for (const Case& c :
+       {Case{"2026-01-05", "2026-01-05"}, Case{"2026-01-05 08:30:00", "2026-01-05T08:30:00"},
+        Case{"2026-01-05T08:30:00", "2026-01-05T08:30:00"}, Case{"2026-02-30", nullptr},
+        Case{"2026-1-5", nullptr}, Case{"2026-01-05 24:00:00", nullptr},
+        Case{"2026-01-05x08:30:00", nullptr}, Case{"", nullptr}, Case{"+026-01-05", nullptr}}) {
     auto got = store::NormaliseHistoryDate(c.in);
-    if (c.out) EXPECT_EQ(got.value_or("(refused)"), c.out) << c.in;
-    else EXPECT_FALSE(got) << c.in;
+    if (c.out)
+      EXPECT_EQ(got.value_or("(refused)"), c.out) << c.in;
+    else
+      EXPECT_FALSE(got) << c.in;
   }
 }
 
@@ -289,8 +296,10 @@ TEST_F(BatchHistoryTest, AVersionOneFileIsMigratedAndKeepsItsBatches) {
     raw.Exec(steps[0].sql);
     raw.Exec("PRAGMA user_version = 1");
     raw.Exec(
-        "INSERT INTO batches (started_at, ended_at, station, bottle, code, made, stage, ended, end_state) "
-        "VALUES ('2016-12-24T10:00:00', '2016-12-24T10:12:00', 1, 9, 'OLD', 250.5, 1, 'completed', 31)");
+        "INSERT INTO batches (started_at, ended_at, station, bottle, code, made, stage, ended, "
+        "end_state) "
+        "VALUES ('2016-12-24T10:00:00', '2016-12-24T10:12:00', 1, 9, 'OLD', 250.5, 1, 'completed', "
+        "31)");
     raw.Exec("INSERT INTO batch_samples VALUES (1, 0.5, 1, 2, 3, 4, 6, 4096)");
   }
   // A reader of the old file sees its batches and no receipts, and changes nothing.
@@ -305,8 +314,8 @@ TEST_F(BatchHistoryTest, AVersionOneFileIsMigratedAndKeepsItsBatches) {
   auto h = Open();
   EXPECT_FALSE(report_.created);
   EXPECT_EQ(report_.migratedFrom, 1);
-  EXPECT_THAT(report_.Message(),
-              HasSubstr("from schema version 1 to " + std::to_string(store::kHistorySchemaVersion)));
+  EXPECT_THAT(report_.Message(), HasSubstr("from schema version 1 to " +
+                                           std::to_string(store::kHistorySchemaVersion)));
   EXPECT_EQ(h->SchemaVersion(), store::kHistorySchemaVersion);
 
   BatchRecord old;
@@ -388,7 +397,8 @@ TEST_F(BatchHistoryTest, ADamagedFileIsSetAsideUntouchedAndANewOneStarted) {
     int root = 0;
     {
       RawDb raw(File());
-      root = std::stoi(raw.Text("SELECT rootpage FROM sqlite_master WHERE name = 'batches_unfinished'"));
+      root = std::stoi(
+          raw.Text("SELECT rootpage FROM sqlite_master WHERE name = 'batches_unfinished'"));
     }
     std::string bytes = Bytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE");
     ASSERT_GT(root, 1);
@@ -401,11 +411,13 @@ TEST_F(BatchHistoryTest, ADamagedFileIsSetAsideUntouchedAndANewOneStarted) {
       {"not a database",
        [&] { SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", std::string(5000, 'x')); },
        "not a database"},
-      {"a page of the weight curve overwritten", [&] { spoilCurvePage('\xa5', false); }, "integrity check"},
+      {"a page of the weight curve overwritten", [&] { spoilCurvePage('\xa5', false); },
+       "integrity check"},
       // A file in the rollback-journal mode (written by another tool) with a
       // damaged page: it is set aside as found, not first switched to WAL
       // (found by the history's fuzz target).
-      {"a damaged file in rollback-journal mode", [&] { spoilCurvePage('\x5a', true); }, "integrity check"},
+      {"a damaged file in rollback-journal mode", [&] { spoilCurvePage('\x5a', true); },
+       "integrity check"},
       // Damage found only by the marking of unfinished batches, after the
       // check: the file is still as found, since the switch to WAL, which
       // rewrites the header, comes last (found by the history's fuzz target).
@@ -422,7 +434,7 @@ TEST_F(BatchHistoryTest, ADamagedFileIsSetAsideUntouchedAndANewOneStarted) {
          // And the header's page count left stale, which a write would mend:
          // nothing may write before the file is set aside.
          std::string bytes = Bytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE");
-         bytes[30] = '\x7f';  // the page count
+         bytes[30] = '\x7f';                            // the page count
          bytes[95] = static_cast<char>(bytes[95] + 1);  // no longer valid for this change count
          SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", bytes);
        },
@@ -437,13 +449,15 @@ TEST_F(BatchHistoryTest, ADamagedFileIsSetAsideUntouchedAndANewOneStarted) {
     ASSERT_TRUE(h);
     EXPECT_TRUE(report_.created);
     EXPECT_THAT(report_.damage, HasSubstr(c.says));
-    EXPECT_THAT(report_.Message(), HasSubstr("set aside as BATCHES.SQLITE.damaged-20170301-002000"));
+    EXPECT_THAT(report_.Message(),
+                HasSubstr("set aside as BATCHES.SQLITE.damaged-20170301-002000"));
     // Kept byte for byte, under a name of its own (a second one in the same
     // second is told apart).
     const auto aside = SetAsideFiles();
     ASSERT_EQ(aside.size(), static_cast<size_t>(round + 1));
     EXPECT_EQ(report_.setAsideAs.filename(),
-              "BATCHES.SQLITE.damaged-20170301-002000" + (round == 0 ? std::string() : "-" + std::to_string(round + 1)));
+              "BATCHES.SQLITE.damaged-20170301-002000" +
+                  (round == 0 ? std::string() : "-" + std::to_string(round + 1)));
     std::ifstream in(report_.setAsideAs, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
     // The new file takes batches.
@@ -568,7 +582,8 @@ TEST_F(BatchHistoryTest, AKillMidBatchLosesOnlyThatBatch) {
   EXPECT_EQ(rows.back().end, BatchEnd::Interrupted);
   std::vector<BatchSample> curve;
   ASSERT_TRUE(h->Samples(told.back(), curve).ok());
-  EXPECT_EQ(curve.size(), static_cast<size_t>(kPoints / 2 / store::kSamplesPerCommit * store::kSamplesPerCommit));
+  EXPECT_EQ(curve.size(),
+            static_cast<size_t>(kPoints / 2 / store::kSamplesPerCommit * store::kSamplesPerCommit));
   RawDb raw(File());
   EXPECT_EQ(raw.Text("PRAGMA integrity_check"), "ok");
 }
@@ -594,7 +609,8 @@ TEST_F(BatchHistoryTest, ReadingNeverCreatesOrWrites) {
   EXPECT_FALSE(fs::exists(File().string() + "-wal"));
   EXPECT_FALSE(fs::exists(File().string() + "-shm"));
 
-  SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE", "garbage that is no database, long enough to have a header...");
+  SetBytes("C:\\KORTEXE\\DATA\\BATCHES.SQLITE",
+           "garbage that is no database, long enough to have a header...");
   auto bad = BatchHistory::OpenForReading(File());
   EXPECT_FALSE(bad.history);
   EXPECT_THAT(bad.error, HasSubstr("not a database"));
@@ -637,12 +653,14 @@ TEST_F(BatchHistoryTest, ShotsAreWrittenWithTheCurveNotInACommitOfTheirOwn) {
   ASSERT_TRUE(h->Shots({}, shots).ok());
   ASSERT_EQ(shots.size(), 1u);
   // With the curve's next transaction (a full batch of points).
-  for (int i = 0; i < store::kSamplesPerCommit - 1; ++i) ASSERT_TRUE(h->AppendSample(b.id, Sample(i)).ok());
+  for (int i = 0; i < store::kSamplesPerCommit - 1; ++i)
+    ASSERT_TRUE(h->AppendSample(b.id, Sample(i)).ok());
   EXPECT_EQ(raw.Text("SELECT count(*) FROM valve_shots"), "0");
   ASSERT_TRUE(h->AppendSample(b.id, Sample(store::kSamplesPerCommit)).ok());
   EXPECT_EQ(raw.Text("SELECT count(*) FROM valve_shots"), "1");
   EXPECT_EQ(raw.Text("SELECT count(*) FROM valve_stops"), "1");
-  EXPECT_EQ(raw.Text("SELECT count(*) FROM batch_samples"), std::to_string(store::kSamplesPerCommit));
+  EXPECT_EQ(raw.Text("SELECT count(*) FROM batch_samples"),
+            std::to_string(store::kSamplesPerCommit));
 
   ASSERT_TRUE(h->Shots({}, shots).ok());
   ASSERT_EQ(shots.size(), 1u);
@@ -717,10 +735,12 @@ TEST_F(BatchHistoryTest, AVersionTwoFileGainsTheShotTablesAndKeepsEverything) {
     raw.Exec(steps[0].sql);
     raw.Exec(steps[1].sql);
     raw.Exec("PRAGMA user_version = 2");
-    raw.Exec("INSERT INTO batches (started_at, station, bottle, stage, ended) "
-             "VALUES ('2016-12-24T10:00:00', 1, 9, 1, 'completed')");
-    raw.Exec("INSERT INTO copy_receipts (at, source, target, bytes, sha256, result) "
-             "VALUES ('2016-12-24T11:00:00', 'a', 'b', 3, '', 'ok')");
+    raw.Exec(
+        "INSERT INTO batches (started_at, station, bottle, stage, ended) "
+        "VALUES ('2016-12-24T10:00:00', 1, 9, 1, 'completed')");
+    raw.Exec(
+        "INSERT INTO copy_receipts (at, source, target, bytes, sha256, result) "
+        "VALUES ('2016-12-24T11:00:00', 'a', 'b', 3, '', 'ok')");
   }
   {
     // An older file reads as one without shots.
@@ -748,8 +768,10 @@ TEST_F(BatchHistoryTest, AVersionTwoFileGainsTheShotTablesAndKeepsEverything) {
 // ---- receipts ---------------------------------------------------------------------------------
 
 TEST(Sha256, KnownDigestsWholeAndInPieces) {
-  EXPECT_EQ(store::Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(store::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(store::Sha256Hex(""),
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(store::Sha256Hex("abc"),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   store::Sha256 h;
   h.Update("a");
   h.Update("");
@@ -760,14 +782,26 @@ TEST(Sha256, KnownDigestsWholeAndInPieces) {
 
 TEST_F(BatchHistoryTest, ReceiptsAreKeptInOrder) {
   auto h = Open();
-  CopyReceipt ok{0, "", "C:\\KORTEXE\\QXDAT\\KORT20.DAT", "\\\\STATION2\\C\\KORTEXE\\DATA\\KORT50.80", 4096,
-                 store::Sha256Hex("data"), true, ""};
+  CopyReceipt ok{0,
+                 "",
+                 "C:\\KORTEXE\\QXDAT\\KORT20.DAT",
+                 "\\\\STATION2\\C\\KORTEXE\\DATA\\KORT50.80",
+                 4096,
+                 store::Sha256Hex("data"),
+                 true,
+                 ""};
   ASSERT_TRUE(h->AddReceipt(ok).ok());
   EXPECT_EQ(ok.id, 1);
   EXPECT_EQ(ok.at, "2017-03-01T00:20:00");
   clock_.AdvanceBy(3);
-  CopyReceipt failed{0, "", "C:\\KORTEXE\\QXDAT\\KORT20.DAT", "\\\\STATION3\\C\\KORTEXE\\DATA\\KORT50.80", 0, "",
-                     false, "the share \\\\STATION3\\C is not there"};
+  CopyReceipt failed{0,
+                     "",
+                     "C:\\KORTEXE\\QXDAT\\KORT20.DAT",
+                     "\\\\STATION3\\C\\KORTEXE\\DATA\\KORT50.80",
+                     0,
+                     "",
+                     false,
+                     "the share \\\\STATION3\\C is not there"};
   ASSERT_TRUE(h->AddReceipt(failed).ok());
   std::vector<CopyReceipt> rows;
   ASSERT_TRUE(h->Receipts(rows).ok());
@@ -790,7 +824,7 @@ TEST_F(BatchHistoryTest, TheStationHistoryLivesBelowTheRootAndFollowsIt) {
   auto h = store::StationHistory();
   ASSERT_TRUE(h);
   EXPECT_EQ(h->File(), File());
-  EXPECT_EQ(store::StationHistory(), h);  // one connection
+  EXPECT_EQ(store::StationHistory(), h);            // one connection
   EXPECT_FALSE(store::TakeStationHistoryReport());  // a new file is nothing to tell
   WriteBatch(*h, 1);
   {

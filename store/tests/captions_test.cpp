@@ -81,7 +81,10 @@ TEST_F(CaptionsTest, CodePageIsASetting) {
   EXPECT_EQ(CaptionText, "Café");
   SetCaptionCodePage("CP950");
   EXPECT_EQ(EncodeCaptionText(kCalibrateUtf8), kCalibrateBig5);
-  EXPECT_EQ(DecodeCaptionText("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(DecodeCaptionText("a\xFF"
+                              "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   SetCaptionRecordText(std::string(39, 'y') + kCalibrateUtf8);  // 39 + 8 bytes fit
   EXPECT_EQ(CaptionRecord.Text, store::Fixed(std::string(39, 'y') + kCalibrateBig5, 80));
   SetCaptionRecordText(std::string(79, 'z') + kCalibrateUtf8);  // no half character at the end
@@ -120,7 +123,10 @@ TEST_F(CaptionsTest, LanguageComesFromRecord1000AndFile44) {
   EXPECT_EQ(LanguageRecordNumber(), 3);
 
   // No choice in file 44: record 1000 decides; out of range means 2.
-  struct Case { int16_t stored; int16_t language; } cases[] = {{5, 5}, {12, 12}, {13, 2}, {-1, 2}};
+  struct Case {
+    int16_t stored;
+    int16_t language;
+  } cases[] = {{5, 5}, {12, 12}, {13, 2}, {-1, 2}};
   WriteParamText(44, 2, "");
   for (const Case& c : cases) {
     SetLanguageRecord(c.stored);
@@ -179,8 +185,8 @@ caption = "button"
 TEST_F(CaptionsTest, ApplyCaptionsPutsTextsSuffixesAndFixedTexts) {
   WriteCaptions(2, {{10, kCalibrateBig5}, {11, "Save"}, {12, "END"}, {13, "later"}});
   const CaptionEntry table[] = {
-      {"", 0, 10, " <v2>"},  {"Command1", 1, 11}, {"Command1", 0, 12},  {"Label7", 0, 0, "fixed"},
-      {"Label7", 1, 11},      {"Label7", 1, 13},   {"Label7", 2, 999},   {"Label9", 0, 12},
+      {"", 0, 10, " <v2>"}, {"Command1", 1, 11}, {"Command1", 0, 12}, {"Label7", 0, 0, "fixed"},
+      {"Label7", 1, 11},    {"Label7", 1, 13},   {"Label7", 2, 999},  {"Label9", 0, 12},
   };
   ui::Form f("CaptionForm", Desc());
   f.Load();
@@ -198,7 +204,8 @@ TEST_F(CaptionsTest, ApplyCaptionsStopsWhenTheFileCannotBeOpened) {
   std::filesystem::remove_all(root_ / "kortexe" / "vbpp");
   ui::Form f("CaptionForm", Desc());
   f.Load();
-  const CaptionEntry table[] = {{"Label7", 0, 0, "fixed"}, {"Label7", 1, 11}, {"Label7", 2, 0, "x"}};
+  const CaptionEntry table[] = {
+      {"Label7", 0, 0, "fixed"}, {"Label7", 1, 11}, {"Label7", 2, 0, "x"}};
   EXPECT_FALSE(ApplyCaptions(f, table));
   EXPECT_EQ(f("Label7", 0).Caption(), "fixed");
   EXPECT_EQ(f("Label7", 1).Caption(), "label");

@@ -37,15 +37,20 @@ class CopyPathsSettingTest : public ::testing::Test {
   }
 
   ScratchRoot root_{"dp_copypaths"};
-  std::array<std::string, 8> paths_ = {
-      "C:\\KORTEXE\\data\\ADD20.DAT", "C:\\a \"quoted\" name", "", "tab\there",
-      "\\\\STATION1\\C\\KORTEXE\\DATA\\ADD20.DAT", "\\\\STATION2\\C\\KORTEXE\\DATA\\BACKUP\\ADD20.DAT",
-      "名稱", " leading blank"};
+  std::array<std::string, 8> paths_ = {"C:\\KORTEXE\\data\\ADD20.DAT",
+                                       "C:\\a \"quoted\" name",
+                                       "",
+                                       "tab\there",
+                                       "\\\\STATION1\\C\\KORTEXE\\DATA\\ADD20.DAT",
+                                       "\\\\STATION2\\C\\KORTEXE\\DATA\\BACKUP\\ADD20.DAT",
+                                       "名稱",
+                                       " leading blank"};
 };
 
 TEST_F(CopyPathsSettingTest, KeepsTheOtherLinesAndReadsBackExactly) {
-  Write("# the engineer's note\n[access]\nshortcuts = true # on for the service visit\n\n"
-        "[copy]\nsources = [\"old\"]\n\n[stations]\nhosts = [\"A1\", 2]\n");
+  Write(
+      "# the engineer's note\n[access]\nshortcuts = true # on for the service visit\n\n"
+      "[copy]\nsources = [\"old\"]\n\n[stations]\nhosts = [\"A1\", 2]\n");
   std::string error;
   ASSERT_TRUE(StoreCopyPaths(paths_, error)) << error;
   const std::string text = Read();
@@ -72,9 +77,11 @@ TEST_F(CopyPathsSettingTest, AHostThatIsNoWholeHostNameIsRefusedAndNamed) {
   LoadAppSettings();
   const AppSettings& s = TheAppSettings();
   EXPECT_EQ(s.stationHosts[0], "pc1.lab");
-  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(s.stationHosts[i], "") << "station " << i + 1 << " has no host";
+  for (size_t i = 1; i < 4; ++i)
+    EXPECT_EQ(s.stationHosts[i], "") << "station " << i + 1 << " has no host";
   ASSERT_EQ(s.problems.size(), 3u);
-  EXPECT_NE(s.problems[0].find("\"ST/4\" (station 2) is not a host name"), std::string::npos) << s.problems[0];
+  EXPECT_NE(s.problems[0].find("\"ST/4\" (station 2) is not a host name"), std::string::npos)
+      << s.problems[0];
   EXPECT_NE(s.problems[1].find("\"ST\\4\" (station 3)"), std::string::npos) << s.problems[1];
   EXPECT_NE(s.problems[2].find("\"a..b\" (station 4)"), std::string::npos) << s.problems[2];
   // Mended, the problems are gone at the next reading.

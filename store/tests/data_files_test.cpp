@@ -21,7 +21,8 @@ class DataFilesTest : public StoreTest {
     StationNumber = 1;
   }
   // A catalogue record with a name and up to six (concentration, bottle) slots.
-  static std::string Dye(std::string_view name, std::initializer_list<std::pair<float, int16_t>> slots = {}) {
+  static std::string Dye(std::string_view name,
+                         std::initializer_list<std::pair<float, int16_t>> slots = {}) {
     std::string r(256, ' ');
     PutText(r, 0, name, 12);
     for (int k = 1; k <= 6; ++k) {
@@ -36,7 +37,12 @@ class DataFilesTest : public StoreTest {
     }
     return r;
   }
-  struct Found { int16_t value; std::string text; float concentration; int16_t status; };
+  struct Found {
+    int16_t value;
+    std::string text;
+    float concentration;
+    int16_t status;
+  };
   static Found Catalogue(int16_t mode, int16_t value, std::string text = "") {
     Found f{value, std::move(text), -1.0f, 1};
     AccessDyeCatalogue(mode, f.value, f.text, f.concentration, f.status);
@@ -55,7 +61,8 @@ TEST_F(DataFilesTest, NewSolutionFileHas180BlankRecords) {
   ASSERT_TRUE(AccessSolutionRecord(kSolutionGet, 7));
   std::string b = Bytes("c:\\kortexe\\data\\ADD20cc.DAT");
   ASSERT_EQ(b.size(), 14400u);
-  std::string blank = std::string(20, '\0') + std::string(20, ' ') + std::string(20, '\0') + std::string(20, ' ');
+  std::string blank =
+      std::string(20, '\0') + std::string(20, ' ') + std::string(20, '\0') + std::string(20, ' ');
   EXPECT_EQ(b.substr(0, 80), blank);
   EXPECT_EQ(b.substr(14320), blank);
   EXPECT_EQ(SolutionRecord.CupCapacity, 0);
@@ -63,9 +70,14 @@ TEST_F(DataFilesTest, NewSolutionFileHas180BlankRecords) {
 }
 
 TEST_F(DataFilesTest, StationFileNames) {
-  struct Case { int station; const char* solution; const char* catalogue; } cases[] = {
-      {-3, "ADD20.DAT", "kort50.80"},   {0, "ADD20.DAT", "kort50.80"},  {1, "ADD20.DAT", "kort50.80"},
-      {2, "ADD20bb.DAT", "kort50b.80"}, {3, "ADD20cc.DAT", "kort50C.80"}, {4, "ADD20dd.DAT", "kort50D.80"},
+  struct Case {
+    int station;
+    const char* solution;
+    const char* catalogue;
+  } cases[] = {
+      {-3, "ADD20.DAT", "kort50.80"},   {0, "ADD20.DAT", "kort50.80"},
+      {1, "ADD20.DAT", "kort50.80"},    {2, "ADD20bb.DAT", "kort50b.80"},
+      {3, "ADD20cc.DAT", "kort50C.80"}, {4, "ADD20dd.DAT", "kort50D.80"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(*SolutionFileName(c.station), std::string("c:\\kortexe\\data\\") + c.solution);
@@ -284,7 +296,11 @@ TEST_F(DataFilesTest, TimeLogCountGetAndNoEmptyLogLeftBehind) {
 // ---- Hours since a stamp -------------------------------------------------------
 
 TEST_F(DataFilesTest, HoursSinceSolutionStamp) {
-  struct Case { DateTime now; const char* stamp; float hours; } cases[] = {
+  struct Case {
+    DateTime now;
+    const char* stamp;
+    float hours;
+  } cases[] = {
       {{2017, 3, 1, 0, 20}, "2017/02/28 23:50", 0.5f},
       {{2016, 3, 1, 12, 0}, "2016/02/28 12:00", 24.0f},  // no leap day
       {{2017, 1, 1, 0, 0}, "2016/12/31 23:00", 1.0f},
@@ -292,7 +308,7 @@ TEST_F(DataFilesTest, HoursSinceSolutionStamp) {
       {{2017, 3, 1, 0, 20}, "2017/00/28 23:50", 0.0f},
       {{2017, 3, 1, 0, 20}, "", 0.0f},
       {{2030, 1, 1, 0, 0}, "2017/03/01 10:30", 99999.0f},  // 100000 hours or more
-      {{2017, 3, 1, 0, 20}, "2017/03/01 02:20", -2.0f},  // a stamp in the future
+      {{2017, 3, 1, 0, 20}, "2017/03/01 02:20", -2.0f},    // a stamp in the future
   };
   for (const Case& c : cases) {
     clock_.SetStart(c.now);
@@ -305,8 +321,8 @@ TEST_F(DataFilesTest, HoursSinceTimeLogStamp) {
   SetBytes(TimeLogFileName(2), store::Fixed("201702282350 0000050.01", 30) + std::string(30, ' ') +
                                    store::Fixed("201713991299", 30));
   EXPECT_FLOAT_EQ(HoursSinceStamp(1, 2), 0.5f);
-  EXPECT_FLOAT_EQ(HoursSinceStamp(2, 2), 99999.0f);  // an empty record
-  EXPECT_FLOAT_EQ(HoursSinceStamp(9, 2), 99999.0f);  // past the end
+  EXPECT_FLOAT_EQ(HoursSinceStamp(2, 2), 99999.0f);   // an empty record
+  EXPECT_FLOAT_EQ(HoursSinceStamp(9, 2), 99999.0f);   // past the end
   EXPECT_TRUE(std::isfinite(HoursSinceStamp(3, 2)));  // month 13, day 99: no crash
 }
 

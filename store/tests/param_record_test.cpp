@@ -35,13 +35,18 @@ TEST_F(ParamRecordTest, FirstCountCreatesTheDefaultBlankRecords) {
 }
 
 TEST_F(ParamRecordTest, DefaultCountsByFileNumber) {
-  struct Case { int16_t file; int count; } cases[] = {
-      {11, 160}, {15, 10}, {22, 160}, {23, 200}, {33, 160}, {44, 100}, {66, 2200}, {70, 924},
-      {86, 800}, {87, 180}, {88, 128}, {93, 22}, {95, 1}, {96, 0}, {99, 160}, {80, 0}, {5, 0},
+  struct Case {
+    int16_t file;
+    int count;
+  } cases[] = {
+      {11, 160},  {15, 10},  {22, 160}, {23, 200}, {33, 160}, {44, 100},
+      {66, 2200}, {70, 924}, {86, 800}, {87, 180}, {88, 128}, {93, 22},
+      {95, 1},    {96, 0},   {99, 160}, {80, 0},   {5, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParamRecordCount(c.file), c.count) << "file " << c.file;
-    EXPECT_EQ(Bytes(ParamFileName(c.file)).size(), static_cast<size_t>(c.count) * 20) << "file " << c.file;
+    EXPECT_EQ(Bytes(ParamFileName(c.file)).size(), static_cast<size_t>(c.count) * 20)
+        << "file " << c.file;
   }
 }
 
@@ -108,10 +113,14 @@ TEST_F(ParamRecordTest, RecordZeroOrNegativeChangesNothing) {
 
 TEST_F(ParamRecordTest, CountRoundsHalvesToEven) {
   // Whole records, and lengths the program cannot complete (read-only).
-  struct Case { size_t length; int16_t count; } cases[] = {
+  struct Case {
+    size_t length;
+    int16_t count;
+  } cases[] = {
       {10, 0}, {11, 1}, {20, 1}, {30, 2}, {50, 2}, {70, 4}, {2010, 100}, {2030, 102},
   };
-  for (const Case& c : cases) EXPECT_EQ(store::RoundedCount(static_cast<int64_t>(c.length), 20), c.count) << c.length;
+  for (const Case& c : cases)
+    EXPECT_EQ(store::RoundedCount(static_cast<int64_t>(c.length), 20), c.count) << c.length;
   SetBytes(ParamFileName(80), std::string(60, '1'));
   EXPECT_EQ(ParamRecordCount(80), 3);
 }
@@ -121,8 +130,13 @@ TEST_F(ParamRecordTest, CountRoundsHalvesToEven) {
 // left with part of record 1 only gets its default blank records after it.
 TEST_F(ParamRecordTest, FileCutInsideARecordIsCompletedKeepingItsBytes) {
   std::string whole;
-  for (int r = 1; r <= 100; ++r) whole += Rec20("COM" + std::to_string(r) + ":9600,e,7,1 #" + std::to_string(r));
-  struct Case { size_t cut; size_t length; int16_t count; } cases[] = {
+  for (int r = 1; r <= 100; ++r)
+    whole += Rec20("COM" + std::to_string(r) + ":9600,e,7,1 #" + std::to_string(r));
+  struct Case {
+    size_t cut;
+    size_t length;
+    int16_t count;
+  } cases[] = {
       {7, 2000, 100}, {27, 40, 2}, {35, 40, 2}, {1999, 2000, 100}, {40, 40, 2},
   };
   for (const Case& c : cases) {
@@ -146,8 +160,11 @@ TEST_F(ParamRecordTest, FileCutInsideARecordIsCompletedKeepingItsBytes) {
     if (c.cut == c.length) {
       EXPECT_EQ(logged, before);  // a whole file is not touched
     } else {
-      EXPECT_NE(logged.find("QX44.DAT was " + std::to_string(c.cut) + " bytes long"), std::string::npos) << logged;
-      EXPECT_NE(logged.find("to " + std::to_string(c.length) + " bytes"), std::string::npos) << logged;
+      EXPECT_NE(logged.find("QX44.DAT was " + std::to_string(c.cut) + " bytes long"),
+                std::string::npos)
+          << logged;
+      EXPECT_NE(logged.find("to " + std::to_string(c.length) + " bytes"), std::string::npos)
+          << logged;
     }
     EXPECT_FALSE(Exists(ParamFileName(44) + ".tmp"));
   }
@@ -200,7 +217,8 @@ TEST_F(ParamRecordTest, MissingFolderLeavesNothingBehindAndReadsBlank) {
 TEST_F(ParamRecordTest, ReadOnlyFileIsLeftAsItWas) {
   SetBytes(ParamFileName(44), "");
   std::filesystem::permissions(Host(ParamFileName(44)), std::filesystem::perms::owner_read);
-  if (::access(Host(ParamFileName(44)).c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights over every file";
+  if (::access(Host(ParamFileName(44)).c_str(), W_OK) == 0)
+    GTEST_SKIP() << "running with rights over every file";
   int16_t n = -1;
   AccessParamRecord(kParamCount, n, 44);
   WriteParamText(44, 1, "x");

@@ -27,18 +27,19 @@ class ReadOnlyAccessTest : public StoreTest {
     for (const auto& e : fs::recursive_directory_iterator(root_)) {
       const std::string rel = fs::relative(e.path(), root_).string();
       std::ifstream in(e.path(), std::ios::binary);
-      out[rel] = e.is_regular_file() ? std::string(std::istreambuf_iterator<char>(in), {}) : "<folder>";
+      out[rel] =
+          e.is_regular_file() ? std::string(std::istreambuf_iterator<char>(in), {}) : "<folder>";
     }
     return out;
   }
 };
 
 TEST_F(ReadOnlyAccessTest, ReadsChangeNothingAndWritesAreRefused) {
-  SetBytes("C:\\KORTEXE\\QXDAT\\QX44.DAT", "");                  // to be filled with 100 records
+  SetBytes("C:\\KORTEXE\\QXDAT\\QX44.DAT", "");                   // to be filled with 100 records
   SetBytes("C:\\KORTEXE\\QXDAT\\QX22.DAT", Rec20("0.75") + "x");  // a record cut short
   StationNumber = 1;
-  SetBytes(*SolutionFileName(1), std::string(80 * 3, '\0'));     // to be completed to 180
-  SetBytes(TimeLogFileName(7), "");                              // an empty log is removed by a read
+  SetBytes(*SolutionFileName(1), std::string(80 * 3, '\0'));  // to be completed to 180
+  SetBytes(TimeLogFileName(7), "");                           // an empty log is removed by a read
   const auto before = Tree();
   {
     store::ReadOnlyAccess reading;

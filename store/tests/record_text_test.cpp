@@ -1,9 +1,9 @@
 // Window text as a parameter record holds it: trimmed, in the code page, cut
 // after the last whole character that fits, and a character without a code
 // marked; and the record's text decoded again for the window.
-#include "store/record_text.h"
-
 #include <gtest/gtest.h>
+
+#include "store/record_text.h"
 
 namespace dp {
 namespace {

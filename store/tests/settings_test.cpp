@@ -74,9 +74,12 @@ TEST_F(SettingsTest, EmptyInstallationGetsFilesAndDefaults) {
 }
 
 TEST_F(SettingsTest, AxisConfiguration) {
-  struct Case { const char* text; int16_t count; } cases[] = {
-      {"", 5}, {"6666666666", 6}, {"0111111110", 5}, {"666666666", 5}, {" 6666666666", 5},
-      {"66666666667", 6},
+  struct Case {
+    const char* text;
+    int16_t count;
+  } cases[] = {
+      {"", 5},          {"6666666666", 6},  {"0111111110", 5},
+      {"666666666", 5}, {" 6666666666", 5}, {"66666666667", 6},
   };
   for (const Case& c : cases) {
     ParamRecord = Rec20(c.text);  // as it stands, leading blank included
@@ -89,8 +92,11 @@ TEST_F(SettingsTest, AxisConfiguration) {
 
 TEST_F(SettingsTest, BalanceFields) {
   BalanceFormat[1] = "######0.0";
-  struct Case { const char* places; const char* format; } cases[] = {
-      {"2", "######0.00"}, {"7", "######0"}, {"2.5", "######0"}, {"4", "######0.0000"},
+  struct Case {
+    const char* places;
+    const char* format;
+  } cases[] = {
+      {"2", "######0.00"},  {"7", "######0"},       {"2.5", "######0"}, {"4", "######0.0000"},
       {"3", "######0.000"}, {"2.5", "######0.000"}, {"-1", "######0"},
   };
   for (const Case& c : cases) {
@@ -98,10 +104,15 @@ TEST_F(SettingsTest, BalanceFields) {
     LoadSettings();
     EXPECT_EQ(BalanceFormat[1], c.format) << c.places;
   }
-  struct Limit { int16_t record; const char* text; int slot; float want; } limits[] = {
-      {1, "0.3", 7, 0.5f},  {1, "0.9", 7, 0.9f},   {1, "1.2", 7, 1.0f},   {2, "0.5", 4, 0.75f},
-      {2, "0.98", 4, 0.98f}, {2, "1.5", 4, 1.0f},   {5, "0.02", 5, 0.02f}, {5, "0.05", 5, 0.03f},
-      {5, "-1", 5, 0.0f},
+  struct Limit {
+    int16_t record;
+    const char* text;
+    int slot;
+    float want;
+  } limits[] = {
+      {1, "0.3", 7, 0.5f},   {1, "0.9", 7, 0.9f},   {1, "1.2", 7, 1.0f},
+      {2, "0.5", 4, 0.75f},  {2, "0.98", 4, 0.98f}, {2, "1.5", 4, 1.0f},
+      {5, "0.02", 5, 0.02f}, {5, "0.05", 5, 0.03f}, {5, "-1", 5, 0.0f},
   };
   for (const Limit& l : limits) {
     WriteParamText(22, l.record, l.text);
@@ -172,11 +183,11 @@ TEST_F(SettingsTest, GeneralSettingsAndStirrer) {
 TEST_F(SettingsTest, BottleCalibrationFile) {
   std::string file;
   for (int p = 1; p <= 190; ++p) file += W190Rec(static_cast<int16_t>(p % 50 + 1), 20.0f + p);
-  file.replace(40, 10, W190Rec(0, -1.0f));                // bottle 5
-  file.replace(50, 10, W190Rec(101, std::nanf("")));      // bottle 6
-  file.replace(60, 10, W190Rec(-32768, INFINITY));        // bottle 7
-  file.replace(70, 10, W190Rec(100, 1e-30f));             // bottle 8
-  SetBytes(kW190FileName, file.substr(0, 1895));          // bottle 190 cut short
+  file.replace(40, 10, W190Rec(0, -1.0f));            // bottle 5
+  file.replace(50, 10, W190Rec(101, std::nanf("")));  // bottle 6
+  file.replace(60, 10, W190Rec(-32768, INFINITY));    // bottle 7
+  file.replace(70, 10, W190Rec(100, 1e-30f));         // bottle 8
+  SetBytes(kW190FileName, file.substr(0, 1895));      // bottle 190 cut short
   LoadSettings();
   EXPECT_EQ(BottleCalSeconds[5], 10);
   EXPECT_FLOAT_EQ(BottleCalAmount[5], 58.0f);
@@ -213,8 +224,12 @@ TEST_F(SettingsTest, W190AccessCountsGetsAndPuts) {
 }
 
 TEST_F(SettingsTest, SlotMaintenanceSwitch) {
-  struct Case { const char* text; bool runs; } cases[] = {
-      {"01", true}, {"10", true}, {"11", true}, {"1", true}, {"00", false}, {"", false}, {"2", false},
+  struct Case {
+    const char* text;
+    bool runs;
+  } cases[] = {
+      {"01", true},  {"10", true}, {"11", true}, {"1", true},
+      {"00", false}, {"", false},  {"2", false},
   };
   for (const Case& c : cases) {
     AccessParamRecord(kParamDelete, 0, 93);
@@ -225,10 +240,10 @@ TEST_F(SettingsTest, SlotMaintenanceSwitch) {
 }
 
 TEST_F(SettingsTest, NumbersBeyondTheirTypesTakeLimitsOrDefaults) {
-  WriteParamText(22, 1, "1e99");       // beyond a single: reads as 0 -> 0.75
+  WriteParamText(22, 1, "1e99");  // beyond a single: reads as 0 -> 0.75
   WriteParamText(22, 2, "-1e99");
-  WriteParamText(22, 6, "99999");      // beyond 16 bits
-  WriteParamText(33, 61, "1e50");      // valve 7 seconds -> default 10
+  WriteParamText(22, 6, "99999");  // beyond 16 bits
+  WriteParamText(33, 61, "1e50");  // valve 7 seconds -> default 10
   WriteParamText(44, 29, "99999");
   WriteParamText(22, 16, "-99999");
   WriteParamText(44, 18, "1e39");
@@ -312,13 +327,20 @@ namespace {
 
 // The scenario runner and the service dump reach the tables by these names.
 TEST(StoreRegistry, TablesAreRegisteredWithTheirIndexRanges) {
-  struct Case { const char* name; int hi; bool array; } cases[] = {
-      {"BalanceTable", 60, true},     {"BalanceSign", 6, true},      {"BalanceFormat", 6, true},
-      {"BalanceMaxWeight", 6, true},  {"ValveTable", 96, true},      {"DispenseOptions", 10, true},
-      {"StirTable", 30, true},        {"BottleCalSeconds", 190, true}, {"BottleCalAmount", 190, true},
-      {"SlotGroups", 22, true},       {"AxisConfigCode", 0, false},  {"AxisCount", 0, false},
-      {"FullStrengthMode", 0, false}, {"PlcSpecialCode", 0, false},  {"ParamRecord", 0, false},
-      {"StationNumber", 0, false},    {"LanguageNumber", 0, false},  {"CaptionText", 0, false},
+  struct Case {
+    const char* name;
+    int hi;
+    bool array;
+  } cases[] = {
+      {"BalanceTable", 60, true},     {"BalanceSign", 6, true},
+      {"BalanceFormat", 6, true},     {"BalanceMaxWeight", 6, true},
+      {"ValveTable", 96, true},       {"DispenseOptions", 10, true},
+      {"StirTable", 30, true},        {"BottleCalSeconds", 190, true},
+      {"BottleCalAmount", 190, true}, {"SlotGroups", 22, true},
+      {"AxisConfigCode", 0, false},   {"AxisCount", 0, false},
+      {"FullStrengthMode", 0, false}, {"PlcSpecialCode", 0, false},
+      {"ParamRecord", 0, false},      {"StationNumber", 0, false},
+      {"LanguageNumber", 0, false},   {"CaptionText", 0, false},
       {"W190Seconds", 0, false},      {"SolutionRecord.PreparedAt", 0, false},
   };
   for (const Case& c : cases) {

@@ -2,11 +2,10 @@
 // where it goes when the key or its table is missing, and files whose long
 // lines the edit must take in its stride (a window place or an access code
 // saved over a file with a line of many thousand blanks).
-#include "store/settings_text.h"
-
 #include <string>
 
 #include "store/app_settings.h"
+#include "store/settings_text.h"
 #include "store/window_places.h"
 #include "store_fixture.h"
 
@@ -44,14 +43,18 @@ TEST(SettingsTextTest, TheKeysLineInItsTableIsReplacedOrAdded) {
 }
 
 // One line of 50,000 blanks before a comment: valid TOML.
-std::string FileWithALongBlankLine() { return "[programs]\n" + std::string(50000, ' ') + "# comment\n"; }
+std::string FileWithALongBlankLine() {
+  return "[programs]\n" + std::string(50000, ' ') + "# comment\n";
+}
 
 TEST(SettingsTextTest, ALineOfManyBlanksIsScannedLikeAnyOther) {
   const std::string text = FileWithALongBlankLine();
-  const std::string out = store::WithLineInTable(text, "programs", "recipe_entry", "recipe_entry = 'x'");
+  const std::string out =
+      store::WithLineInTable(text, "programs", "recipe_entry", "recipe_entry = 'x'");
   EXPECT_EQ(out, "[programs]\nrecipe_entry = 'x'\n" + std::string(50000, ' ') + "# comment\n");
   const std::string blanksKey = "[access]\n" + std::string(50000, '\t') + "settings = 1\n";
-  EXPECT_EQ(store::WithLineInTable(blanksKey, "access", "settings", "settings = 2"), "[access]\nsettings = 2\n");
+  EXPECT_EQ(store::WithLineInTable(blanksKey, "access", "settings", "settings = 2"),
+            "[access]\nsettings = 2\n");
 }
 
 class SettingsTextFileTest : public StoreTest {};
@@ -60,7 +63,8 @@ TEST_F(SettingsTextFileTest, AWindowPlaceIsSavedOverALineOfManyBlanks) {
   const std::string text = FileWithALongBlankLine();
   SetBytes(store::kAppSettingsPath, text);
   std::string error;
-  ASSERT_TRUE(store::SaveWindowPlace("QX09C", {"1920x1080", 10, 20, 300, 400, false}, error)) << error;
+  ASSERT_TRUE(store::SaveWindowPlace("QX09C", {"1920x1080", 10, 20, 300, 400, false}, error))
+      << error;
   const std::string saved = Bytes(store::kAppSettingsPath);
   EXPECT_EQ(saved.rfind(text, 0), 0u) << "the file's own lines stay first, as they were";
   auto place = store::ReadWindowPlace("QX09C");

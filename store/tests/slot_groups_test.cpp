@@ -41,7 +41,9 @@ class SlotGroupsTest : public StoreTest {
     for (auto [n, t] : records) f.replace(static_cast<size_t>(n - 1) * 20, 20, Rec20(t));
     SetBytes(ParamFileName(93), f);
   }
-  std::string Record(int n) { return Bytes(ParamFileName(93)).substr(static_cast<size_t>(n - 1) * 20, 20); }
+  std::string Record(int n) {
+    return Bytes(ParamFileName(93)).substr(static_cast<size_t>(n - 1) * 20, 20);
+  }
 };
 
 TEST_F(SlotGroupsTest, SlotOfAStockedBottleIsFreed) {

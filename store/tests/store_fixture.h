@@ -36,7 +36,9 @@ class StoreTest : public ::testing::Test {
 
   // Host path of a Windows path below the test root.
   std::filesystem::path Host(std::string_view windowsPath) const { return *MapPath(windowsPath); }
-  bool Exists(std::string_view windowsPath) const { return std::filesystem::exists(Host(windowsPath)); }
+  bool Exists(std::string_view windowsPath) const {
+    return std::filesystem::exists(Host(windowsPath));
+  }
   std::string Bytes(std::string_view windowsPath) const {
     std::ifstream in(Host(windowsPath), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

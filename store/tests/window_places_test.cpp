@@ -12,7 +12,8 @@ class WindowPlacesTest : public StoreTest {};
 
 TEST_F(WindowPlacesTest, SavedPlacesComeBackAndTheRestOfTheFileStays) {
   EXPECT_FALSE(store::ReadWindowPlace("QXADWb")) << "no file yet";
-  const std::string engineer = "# set by the service engineer\n[access]\nshortcuts = true  # for the trial\n";
+  const std::string engineer =
+      "# set by the service engineer\n[access]\nshortcuts = true  # for the trial\n";
   SetBytes(store::kAppSettingsPath, engineer);
 
   store::WindowPlace p{"1920x1080", 12, 0, 1821, 1080, false};
@@ -50,7 +51,8 @@ TEST_F(WindowPlacesTest, ADamagedFileIsNeverOverwritten) {
   EXPECT_FALSE(store::ReadWindowPlace("QXADWb"));
   // A name that is not a plain key is refused, not written.
   SetBytes(store::kAppSettingsPath, "");
-  EXPECT_FALSE(store::SaveWindowPlace("a = 1\n[access]", {"1920x1080", 0, 0, 100, 100, false}, error));
+  EXPECT_FALSE(
+      store::SaveWindowPlace("a = 1\n[access]", {"1920x1080", 0, 0, 100, 100, false}, error));
   EXPECT_EQ(Bytes(store::kAppSettingsPath), "");
 }
 

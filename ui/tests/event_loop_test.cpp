@@ -1,13 +1,12 @@
 // The event loop on the virtual clock: timers that never re-enter, yields
 // that let time pass, waits that run only devices or only input.
-#include "ui/event_loop.h"
-
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ui/event_loop.h"
 #include "ui_fixture.h"
 
 namespace dp::ui::test {
@@ -166,7 +165,8 @@ TEST_F(EventLoopTest, RunDevicesUntilRunsOnlyDeviceEvents) {
   EXPECT_TRUE(loop().RunDevicesUntil(1.0, [&] { return device == 4; }));
   EXPECT_DOUBLE_EQ(Now(), 0.040);
   // An empty device queue and no deadline: returns at once.
-  EXPECT_FALSE(loop().RunDevicesUntil(std::numeric_limits<double>::infinity(), [] { return false; }));
+  EXPECT_FALSE(
+      loop().RunDevicesUntil(std::numeric_limits<double>::infinity(), [] { return false; }));
   EXPECT_DOUBLE_EQ(Now(), 0.040);
   EXPECT_EQ(ticks, 0);
 }
@@ -194,7 +194,7 @@ TEST_F(EventLoopTest, AWaitThatYieldsToInputRunsNoTimerButABoxInsideItDoes) {
   };
   loop().YieldToInputThenBlock(0.06, block);
   EXPECT_TRUE(log.empty());
-  EXPECT_EQ(repaints, 0);  // nothing ran, nothing to paint
+  EXPECT_EQ(repaints, 0);                           // nothing ran, nothing to paint
   EXPECT_EQ(blocked, (std::vector<double>{0.06}));  // no slice on the virtual clock
 
   loop().Post([&] {
@@ -219,7 +219,8 @@ TEST_F(EventLoopTest, AWaitThatYieldsToInputRunsNoTimerButABoxInsideItDoes) {
 
 TEST_F(EventLoopTest, InputRunsAfterDueTimersAndBeforeTimeMoves) {
   std::vector<std::string> log;
-  LoopTimer t(loop(), "T", [&] { log.push_back("tick@" + std::to_string(std::lround(Now() * 1000))); });
+  LoopTimer t(loop(), "T",
+              [&] { log.push_back("tick@" + std::to_string(std::lround(Now() * 1000))); });
   t.SetInterval(30);
   clock_.AdvanceTo(0.03);
   loop().Post([&] {

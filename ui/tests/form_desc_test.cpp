@@ -1,11 +1,11 @@
 // Form descriptions: arrays expanded into a grid, captions, colours, and the
 // faults a description can have.
-#include "ui/form_desc.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+
+#include "ui/form_desc.h"
 
 namespace dp::ui {
 namespace {
@@ -130,11 +130,13 @@ TEST(FormDesc, FaultsNameTheSourceAndTheProblem) {
       {"[[control]]\nkind = \"slider\"\nname = \"S\"\n", "unknown control kind \"slider\""},
       {"[[control]]\nname = \"S\"\n", "unknown control kind \"\""},
       {"[[control]]\nkind = \"label\"\n", "control without a name"},
-      {"[[control]]\nkind = \"label\"\nname = \"L\"\nbackcolor = \"blue\"\n", "bad colour \"blue\""},
+      {"[[control]]\nkind = \"label\"\nname = \"L\"\nbackcolor = \"blue\"\n",
+       "bad colour \"blue\""},
       {"[[control]]\nkind = \"label\"\nname = \"L\"\nforecolor = true\n", "bad colour"},
       {"[form\n", "TOML"},
       {"[[control]]\nkind = \"label\"\nname = \"L\"\nbackcolor = 16\n", "bad colour 16"},
-      {"[[control]]\nkind = \"picture\"\nname = \"P\"\nscaleheight = -5\n", "a drawing scale must be positive"},
+      {"[[control]]\nkind = \"picture\"\nname = \"P\"\nscaleheight = -5\n",
+       "a drawing scale must be positive"},
   };
   for (const auto& c : cases) {
     try {
@@ -173,8 +175,9 @@ top = 1000
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(third->top, 1600);
   EXPECT_EQ(FindDesc(fd, "Label1", 43), nullptr);
-  EXPECT_THROW(ParseFormDesc("[[control]]\nkind = \"label\"\nname = \"L\"\ncount = 2\nstep = 0\n", "s.toml"),
-               std::runtime_error);
+  EXPECT_THROW(
+      ParseFormDesc("[[control]]\nkind = \"label\"\nname = \"L\"\ncount = 2\nstep = 0\n", "s.toml"),
+      std::runtime_error);
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 // Forms: loading from a description, text box editing, focus order, unload
 // and modal display.
-#include "ui/form.h"
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ui/form.h"
 #include "ui/form_desc.h"
 #include "ui_fixture.h"
 
@@ -92,7 +91,7 @@ TEST_F(FormTest, TextBoxTypingHonoursMaxLengthBackspaceAndSelection) {
   f.KeyPress(t, kKeyBack);  // nothing before the caret: no edit, no Change
   EXPECT_EQ(t.Text(), "14");
   EXPECT_EQ(f.log, (std::vector<std::string>{"Change Text1(0) 1234", "Change Text1(0) 194",
-                                            "Change Text1(0) 14"}));
+                                             "Change Text1(0) 14"}));
 
   // A replacement longer than the room left takes what fits.
   t.SetSelStart(2);
@@ -119,12 +118,12 @@ TEST_F(FormTest, FocusMovesWithLostFocusBeforeGotFocus) {
   f.log.clear();
   a.SetFocus();
   EXPECT_EQ(a.SelStart(), 3);  // caret at the end on entry
-  f.KeyPress(b, 'q');         // typing into another box focuses it first
+  f.KeyPress(b, 'q');          // typing into another box focuses it first
   f.Click(f("Command1"));
-  EXPECT_EQ(f.log, (std::vector<std::string>{"GotFocus Text1(0)", "LostFocus Text1(0)",
-                                            "GotFocus Text1(1)", "Change Text1(1) q",
-                                            "LostFocus Text1(1)", "GotFocus Command1",
-                                            "Click Command1"}));
+  EXPECT_EQ(f.log,
+            (std::vector<std::string>{
+                "GotFocus Text1(0)", "LostFocus Text1(0)", "GotFocus Text1(1)", "Change Text1(1) q",
+                "LostFocus Text1(1)", "GotFocus Command1", "Click Command1"}));
 
   // A LostFocus check that sends the focus back: the box that was about to
   // get it sees neither GotFocus nor LostFocus.

@@ -4,8 +4,9 @@
 // requests the window posts: one already named in the mailbox survives the
 // window's closing, and the record waits until the calibrate key reached
 // the PLC.
-#include <fstream>
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <memory>
 #include <sstream>
 

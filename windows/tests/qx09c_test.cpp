@@ -140,10 +140,10 @@ TEST(FastStirCountdown, CountsAcrossMidnight) {
     float duration, start, now, left;
   };
   const Case cases[] = {
-      {3, 86340, 60, 1.0f},       // started 23:59:00, now 00:01:00
-      {3, 86340, 86370, 2.5f},    // half a minute later, before midnight
-      {3, 86340, 0, 2.0f},        // at midnight
-      {2, 36000, 36120, 0.0f},    // two minutes of two
+      {3, 86340, 60, 1.0f},     // started 23:59:00, now 00:01:00
+      {3, 86340, 86370, 2.5f},  // half a minute later, before midnight
+      {3, 86340, 0, 2.0f},      // at midnight
+      {2, 36000, 36120, 0.0f},  // two minutes of two
       {2, 36000, 36000, 2.0f},
   };
   for (const Case& c : cases)

@@ -52,12 +52,24 @@ void Unlock(ui::Form& f, int codeBox) {
 
 const std::vector<TextWindow>& Windows() {
   static const std::vector<TextWindow> w = {
-      {"QX09C", [](app::QXADWb& m) { m.Command1_Click(8); Unlock(Shown("QX09C"), 48); }, 4, 44, 5,
-       [](ui::Form& f) { f.Click(f("Command1", 1)); }, true, true, false},
-      {"QX09A2", [](app::QXADWb& m) { m.Command1_Click(6); Unlock(Shown("QX09A2"), 10); }, 6, 22, 7,
-       [](ui::Form& f) { f.Click(f("Command1", 1)); }, true, true, false},
-      {"QX09A3", [](app::QXADWb& m) { m.Command1_Click(2); Unlock(Shown("QX09A3"), 10); }, 7, 33, 8,
-       [](ui::Form& f) { f.Click(f("Command1", 1)); }, true, true, false},
+      {"QX09C",
+       [](app::QXADWb& m) {
+         m.Command1_Click(8);
+         Unlock(Shown("QX09C"), 48);
+       },
+       4, 44, 5, [](ui::Form& f) { f.Click(f("Command1", 1)); }, true, true, false},
+      {"QX09A2",
+       [](app::QXADWb& m) {
+         m.Command1_Click(6);
+         Unlock(Shown("QX09A2"), 10);
+       },
+       6, 22, 7, [](ui::Form& f) { f.Click(f("Command1", 1)); }, true, true, false},
+      {"QX09A3",
+       [](app::QXADWb& m) {
+         m.Command1_Click(2);
+         Unlock(Shown("QX09A3"), 10);
+       },
+       7, 33, 8, [](ui::Form& f) { f.Click(f("Command1", 1)); }, true, true, false},
       {"copyz", [](app::QXADWb&) { ui::Desktop::Get().Show("copyz"); }, 2, 13, 3,
        [](ui::Form& f) { f.Click(f("Command1", 2)); }, true, true, true},
       // The auto-water limit of the main window, stored when its box is left
@@ -87,15 +99,16 @@ TEST_F(WindowText, EveryWindowStoresItsTextInTheCodePageWithoutHalfACharacter) {
     std::string bytes;  // the record's text in the code page
     std::string shown;  // in the box after the save and when opened again
     bool note;
-    bool isLong;        // more than four characters
+    bool isLong;  // more than four characters
   };
   const std::string ten = "一二三四五六七八九十";
-  const std::string tenBig5 = "\xA4\x40\xA4\x47\xA4\x54\xA5\x7C\xA4\xAD\xA4\xBB\xA4\x43\xA4\x4B\xA4\x45\xA4\x51";
+  const std::string tenBig5 =
+      "\xA4\x40\xA4\x47\xA4\x54\xA5\x7C\xA4\xAD\xA4\xBB\xA4\x43\xA4\x4B\xA4\x45\xA4\x51";
   const Case cases[] = {
       {"ten characters fill the record", ten, true, tenBig5, ten, false, true},
       {"one more is cut after the tenth", ten + "一", true, tenBig5, ten, true, true},
-      {"an odd byte left over is not half a character", "a" + ten, true, "a" + tenBig5.substr(0, 18),
-       "a一二三四五六七八九", true, true},
+      {"an odd byte left over is not half a character", "a" + ten, true,
+       "a" + tenBig5.substr(0, 18), "a一二三四五六七八九", true, true},
       {"a character the code page has none for", "简体", false, "", "简体", true, false},
       {"four characters", "一二三四", true, tenBig5.substr(0, 8), "一二三四", false, false},
   };
@@ -115,7 +128,8 @@ TEST_F(WindowText, EveryWindowStoresItsTextInTheCodePageWithoutHalfACharacter) {
       if (c.stored) {
         EXPECT_EQ(record, store::Fixed(c.bytes, kParamRecordLength));
       } else if (win.wholeKept) {
-        EXPECT_EQ(record, store::Fixed("?\xCA\x5E", kParamRecordLength)) << "what the code page can show of it";
+        EXPECT_EQ(record, store::Fixed("?\xCA\x5E", kParamRecordLength))
+            << "what the code page can show of it";
       } else {
         EXPECT_EQ(record, store::Fixed("old", kParamRecordLength)) << "not stored";
       }
@@ -123,7 +137,8 @@ TEST_F(WindowText, EveryWindowStoresItsTextInTheCodePageWithoutHalfACharacter) {
       const std::string shown = win.wholeKept ? c.typed : c.shown;
       EXPECT_EQ(boxes_.shown.size(), boxes + (note ? 1 : 0)) << "a note on a text not kept whole";
       if (note && boxes_.shown.size() > boxes) {
-        EXPECT_NE(boxes_.shown.back().text.find(c.typed), std::string::npos) << boxes_.shown.back().text;
+        EXPECT_NE(boxes_.shown.back().text.find(c.typed), std::string::npos)
+            << boxes_.shown.back().text;
       }
       if (win.showsText) {
         EXPECT_EQ(Trimmed(f("Text1", win.box).Text()), shown) << "the box after the save";
@@ -149,7 +164,8 @@ TEST_F(WindowText, ACopyPathRecordOfAnEarlierVersionStillFindsItsWholePath) {
   paths[2] = path;
   std::string error;
   ASSERT_TRUE(store::StoreCopyPaths(paths, error)) << error;
-  for (int k = 0; k < 8; ++k) WriteParamText(13, static_cast<int16_t>(k + 1), paths[static_cast<size_t>(k)]);
+  for (int k = 0; k < 8; ++k)
+    WriteParamText(13, static_cast<int16_t>(k + 1), paths[static_cast<size_t>(k)]);
   WriteParamText(13, 3, path.substr(0, 20));  // ends with two bytes of a three-byte character
   ui::Desktop::Get().Show("copyz");
   EXPECT_EQ(Shown("copyz")("Text1", 2).Text(), path);
