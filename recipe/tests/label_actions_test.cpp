@@ -2,6 +2,7 @@
 // run and the PLC link, the switches, the delete mode and the batch-list
 // rows, the selection grids, and the label shortcut that may fill in the
 // access code only where the installation allows it.
+#include "plc/table_slots.h"
 #include "recipe/recipe.h"
 #include "recipe/tests/recipe_window.h"
 #include "store/captions.h"
@@ -53,7 +54,7 @@ TEST_F(Labels, ManualShotsAndStops) {
     EXPECT_FLOAT_EQ(w_.ManualOutputJob[10], 0);
     EXPECT_EQ(w_.Timer3().Interval(), 30);
     w_.Click(w_.Label4(c.off));
-    EXPECT_FLOAT_EQ(TimedOutputTable[c.output], -1);
+    EXPECT_FLOAT_EQ(TimedOutputSlot(c.output).request, kOutputStopNow);
   }
 }
 
