@@ -43,8 +43,9 @@ class ControlArray {
 };
 
 // The window's members (form-level variables): start-up and language, the
-// run variables and the batch table, the metering cycle and the recipe entry.
-// Kept together so that a new start of the program begins from a clean set.
+// run variables and the batch table, the metering cycle and the recipe
+// entry's mailboxes. Kept together so that a new start of the program begins
+// from a clean set.
 struct QXADWbMembers {
   // ---- Start-up, settings and language ----------------------------------
   int16_t LanguageChoice = 0;   // language from file 44 record 2
@@ -92,16 +93,13 @@ struct QXADWbMembers {
   float ShotSeconds = 0;      // seconds of a manual shot (Label12 grid)
   bool ShotCutShort = false;  // the shot being weighed was stopped by hand
 
-  // ---- Recipe entry -----------------------------------------------------------
-  std::string UnlockText;          // "ok" once the access code was accepted
-  std::string FocusText;           // entry box text when it took the focus
-  int16_t StationIndex = 0;        // 0..3, last station clicked
-  int16_t MatchedPair = 0;         // 1..6, 0 = none
-  float MatchedConcentration = 0;  // concentration of the pair last read back
-  float StockWeight = 0;
-  float EntryCapacity = 0;
-  int16_t AdSelection = 0;  // copy target, index + 1
-  int16_t DeleteMode = 0;
+  // ---- Mailboxes of the recipe entry --------------------------------------
+  // What the recipe entry shares with the window and the other subsystems;
+  // the rest of its state is its own (recipe/entry_state.h).
+  std::string UnlockText;   // "ok" once the access code was accepted (recipe; the metering cycle)
+  std::string FocusText;    // entry box text when it took the focus (the window; recipe)
+  int16_t AdSelection = 0;  // copy target, index + 1, 0 = all (recipe, the window; copy)
+  int16_t DeleteMode = 0;   // 1: a batch-list click clears its row (recipe; the run)
 };
 
 // Every member of QXADWbMembers by name: registered for the scenario runner
@@ -146,11 +144,6 @@ struct QXADWbMembers {
   X(ShotSeconds)           \
   X(UnlockText)            \
   X(FocusText)             \
-  X(StationIndex)          \
-  X(MatchedPair)           \
-  X(MatchedConcentration)  \
-  X(StockWeight)           \
-  X(EntryCapacity)         \
   X(AdSelection)           \
   X(DeleteMode)
 
@@ -201,6 +194,9 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   // way the last run ended, while no run is active); empty: the window's
   // own prompt.
   std::string (*RunPrompt)(const QXADWb&) = nullptr;
+  // What the subsystems keep of their own begins afresh with the window's
+  // members (ResetMembers): each adds its reset when it is installed.
+  std::vector<void (*)()> OwnStateResets;
 
   // ---- The window's own operations ----------------------------------------
   // Start-up (16 steps), activation, closing question.
@@ -211,7 +207,10 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   void KeepSelectionAfterSettings();
   void Form_Unload(bool& cancel);
   // Back to the members of a window never shown (a new start of the program).
-  void ResetMembers() { static_cast<QXADWbMembers&>(*this) = QXADWbMembers{}; }
+  void ResetMembers() {
+    static_cast<QXADWbMembers&>(*this) = QXADWbMembers{};
+    for (void (*reset)() : OwnStateResets) reset();
+  }
   // Settings refresh of the main window.
   void PSWDDDN();
   // The lowest overload limits of balances 5 and 6 (2500 g, and 250 g for a
