@@ -23,6 +23,11 @@ inline constexpr const char* kSilentBalanceCaption = "無回應";
 inline constexpr const char* kReadErrorsCaption[2] = {"3kg 讀值錯誤", "300g 讀值錯誤"};
 inline constexpr int16_t kReadErrorsCaptionRecord[2] = {2420, 2421};
 
+// The water stop margin (QXADWb.WaterStopMargin, file 44 record 36) that
+// gives a batch its water by valve time (95 % timed, then the top-up) instead
+// of the open-ended fill stopped that many grams short of the target.
+inline constexpr int16_t kFillByValveTime = 999;
+
 // One control array of the window, bound to its controls after each load,
 // addressed as the window's code does: Label4(47), Text1(5).
 class ControlArray {
@@ -51,7 +56,7 @@ struct QXADWbMembers {
   int16_t LanguageChoice = 0;   // language from file 44 record 2
   int16_t LanguageRequest = 0;  // language asked for by a click, 0 = none
   int16_t ActivateRefresh = 0;  // 1: next activation reruns PSWDDDN
-  int16_t WaterStopMargin = 0;  // grams; 999 = fill by valve time
+  int16_t WaterStopMargin = 0;  // grams; kFillByValveTime = fill by valve time
   int16_t AutoConfirmSeconds = 0;
 
   // ---- Run variables --------------------------------------------------------

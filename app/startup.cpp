@@ -228,7 +228,7 @@ void QXADWb::PSWDDDN() {
   LanguageChoice = ReadParamInt(file44::kFile, file44::kLanguage, 1);
 
   int16_t margin = ReadParamInt(file44::kFile, file44::kWaterStopMargin, 4);
-  if (margin != 999) {
+  if (margin != kFillByValveTime) {
     if (margin < 1) margin = 75;
     if (margin < 10) margin = 10;
     if (margin > 200) margin = 200;
