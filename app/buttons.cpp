@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/text.h"
 #include "plc/dose_control.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/water_outputs.h"
 #include "store/app_settings.h"
@@ -153,7 +154,7 @@ void QXADWb::CancelRun() {
   RunState = 0;
   WaterPhase = 0;
   // A top-up job of the run ends first, so that it sends no further pulse.
-  if (DoseJobTable[81] > 0) plc::AbortDoseJob(5);
+  if (DoseJobSlot(kRunDoseSlot).request > 0) plc::AbortDoseJob(kRunDoseSlot);
   StopWaterOutputs();
   // Displays back to idle.
   SetBackColor(Color::Palette(8));
@@ -205,8 +206,9 @@ void QXADWb::StartMetering() {
 }
 
 void QXADWb::StopWaterOutputs() {
-  for (int ch = 11; ch <= 13; ++ch) plc::ClearOutputStartTime(ch);
-  for (int ch = 11; ch <= 13; ++ch) TimedOutputTable[ch] = -1;
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) plc::ClearOutputStartTime(ch);
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+    TimedOutputSlot(ch).request = kOutputStopNow;
 }
 
 void QXADWb::Alarm(float duration, float sound, float pause) {

@@ -6,6 +6,7 @@
 // out.
 #include "app/qxadwb.h"
 #include "core/text.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "store/access_code.h"
 #include "store/captions.h"
@@ -23,25 +24,25 @@ bool CodeBoxHoldsCode(const QXADWb& w) {
 // The water output of each label of a water row.
 int OutputOfCalibrationLabel(int index) {
   switch (index) {
-    case 12: return 11;
-    case 39: return 12;
-    case 41: return 13;
+    case 12: return kHotWater;
+    case 39: return kColdWater;
+    case 41: return kSmallColdWater;
     default: return 0;
   }
 }
 int OutputOfOnLabel(int index) {
   switch (index) {
-    case 30: return 11;
-    case 25: return 12;
-    case 28: return 13;
+    case 30: return kHotWater;
+    case 25: return kColdWater;
+    case 28: return kSmallColdWater;
     default: return 0;
   }
 }
 int OutputOfOffLabel(int index) {
   switch (index) {
-    case 31: return 11;
-    case 26: return 12;
-    case 29: return 13;
+    case 31: return kHotWater;
+    case 26: return kColdWater;
+    case 29: return kSmallColdWater;
     default: return 0;
   }
 }
@@ -102,7 +103,7 @@ void QXADWb::Label4_Click(int index) {
     return;
   }
   if (int v = OutputOfOffLabel(index)) {
-    TimedOutputTable[v] = -1;  // stop now
+    TimedOutputSlot(v).request = kOutputStopNow;
     // A shot of the metering cycle stopped early is no measure of its valve.
     if (ManualOutputJob[0] > 0) ShotCutShort = true;
     return;

@@ -10,12 +10,14 @@
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/val.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
 #include "store/param_record.h"
 #include "store/settings.h"
 #include "store/station_history.h"
+#include "store/table_slots.h"
 #include "ui/event_loop.h"
 
 namespace dp::app {
@@ -24,12 +26,10 @@ namespace {
 
 constexpr int kResults = 38;
 
-bool IsOutput(int v) { return v >= 1 && v <= 13; }
-
 // A weighed shot of a water valve is evidence of its flow: balance 5 was
 // tared on a settled reading before the shot and is settled again now.
 void NoteMeteringShot(int valve, float seconds, float net, bool cutShort) {
-  if (valve < 11 || valve > 13 || !(seconds > 0)) return;
+  if (valve < kHotWater || valve > kSmallColdWater || !(seconds > 0)) return;
   store::StationHistory();  // the shot is kept in the station database
   plc::NoteValveShot(
       {valve, seconds, net, /*settled=*/true, /*disturbed=*/cutShort, plc::ShotKind::Metering});
@@ -39,7 +39,8 @@ void NoteMeteringShot(int valve, float seconds, float net, bool cutShort) {
 
 void QXADWb::Timer3_Timer() {
   const float now = TimeOfDay();
-  const float net = BalanceTable[50] - ZeroWeight[5];
+  const float gross = BalanceSlot(5).latest;
+  const float net = gross - ZeroWeight[5];
   const int v = CInt(ManualOutputJob[2]);
   float& state = ManualOutputJob[0];
   float& since = ManualOutputJob[1];
@@ -47,13 +48,13 @@ void QXADWb::Timer3_Timer() {
 
   // Net weight on the large display and beside the valve being shot.
   Label2(3).SetCaption(Format(net, "##0.00"));
-  const bool valveLabel = v >= 11 && v <= 13;  // Label4(62..64)
+  const bool valveLabel = v >= kHotWater && v <= kSmallColdWater;  // Label4(62..64)
   if (valveLabel) Label4(51 + v).SetCaption(Format(net, BalanceFormat[5]));
 
   if (state == 1) {
     // Waiting for the vessel.
     if (!HasStableReading(5)) return;
-    if (BalanceTable[50] < 20) {
+    if (gross < 20) {
       Alarm(5, 1, 1);
       Command1_Click(3);
       return;
@@ -66,10 +67,10 @@ void QXADWb::Timer3_Timer() {
     if (!(waited > 2) || !(ZeroPending3k < 1)) return;
     ShotCutShort = false;
     if (MeterSeconds > 0) {
-      if (IsOutput(MeterOutput)) TimedOutputTable[MeterOutput] = MeterSeconds;
+      if (IsTimedOutput(MeterOutput)) TimedOutputSlot(MeterOutput).request = MeterSeconds;
       state = 4;
     } else {
-      if (IsOutput(v)) TimedOutputTable[v] = ManualOutputJob[3];
+      if (IsTimedOutput(v)) TimedOutputSlot(v).request = ManualOutputJob[3];
       state = 3;
     }
     since = now;
@@ -79,7 +80,7 @@ void QXADWb::Timer3_Timer() {
     if (plc::WaterOutputRunning() || !HasStableReading(5)) return;
     NoteMeteringShot(v, ManualOutputJob[3], net, ShotCutShort);
     if (valveLabel) Label4(51 + v).SetBackColor(0);
-    if (UnlockText == "ok" && ManualOutputJob[10] == 1 && IsOutput(v)) {
+    if (UnlockText == "ok" && ManualOutputJob[10] == 1 && IsTimedOutput(v)) {
       WriteParamText(kValveFile, static_cast<int16_t>((v - 1) * 10 + 1), Format(10, "##0"));
       WriteParamText(kValveFile, static_cast<int16_t>((v - 1) * 10 + 2), Format(net, "###0.00"));
       LoadSettings();

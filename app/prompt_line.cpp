@@ -10,6 +10,7 @@
 #include "app/prompt_texts.h"
 #include "app/qxadwb.h"
 #include "core/format.h"
+#include "plc/table_slots.h"
 #include "plc/water_outputs.h"
 
 namespace dp::app {
@@ -22,7 +23,8 @@ constexpr int kWarningBack = 12, kWarningFore = 15;
 
 float LongestUnconfirmedStop() {
   float left = 0;
-  for (int ch = 11; ch <= 13; ++ch) left = std::max(left, plc::UnconfirmedStopSeconds(ch));
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+    left = std::max(left, plc::UnconfirmedStopSeconds(ch));
   return left;
 }
 

@@ -23,6 +23,11 @@ inline constexpr const char* kSilentBalanceCaption = "無回應";
 inline constexpr const char* kReadErrorsCaption[2] = {"3kg 讀值錯誤", "300g 讀值錯誤"};
 inline constexpr int16_t kReadErrorsCaptionRecord[2] = {2420, 2421};
 
+// The water stop margin (QXADWb.WaterStopMargin, file 44 record 36) that
+// gives a batch its water by valve time (95 % timed, then the top-up) instead
+// of the open-ended fill stopped that many grams short of the target.
+inline constexpr int16_t kFillByValveTime = 999;
+
 // One control array of the window, bound to its controls after each load,
 // addressed as the window's code does: Label4(47), Text1(5).
 class ControlArray {
@@ -43,14 +48,15 @@ class ControlArray {
 };
 
 // The window's members (form-level variables): start-up and language, the
-// run variables and the batch table, the metering cycle and the recipe entry.
-// Kept together so that a new start of the program begins from a clean set.
+// run variables and the batch table, the metering cycle and the recipe
+// entry's mailboxes. Kept together so that a new start of the program begins
+// from a clean set.
 struct QXADWbMembers {
   // ---- Start-up, settings and language ----------------------------------
   int16_t LanguageChoice = 0;   // language from file 44 record 2
   int16_t LanguageRequest = 0;  // language asked for by a click, 0 = none
   int16_t ActivateRefresh = 0;  // 1: next activation reruns PSWDDDN
-  int16_t WaterStopMargin = 0;  // grams; 999 = fill by valve time
+  int16_t WaterStopMargin = 0;  // grams; kFillByValveTime = fill by valve time
   int16_t AutoConfirmSeconds = 0;
 
   // ---- Run variables --------------------------------------------------------
@@ -92,16 +98,13 @@ struct QXADWbMembers {
   float ShotSeconds = 0;      // seconds of a manual shot (Label12 grid)
   bool ShotCutShort = false;  // the shot being weighed was stopped by hand
 
-  // ---- Recipe entry -----------------------------------------------------------
-  std::string UnlockText;          // "ok" once the access code was accepted
-  std::string FocusText;           // entry box text when it took the focus
-  int16_t StationIndex = 0;        // 0..3, last station clicked
-  int16_t MatchedPair = 0;         // 1..6, 0 = none
-  float MatchedConcentration = 0;  // concentration of the pair last read back
-  float StockWeight = 0;
-  float EntryCapacity = 0;
-  int16_t AdSelection = 0;  // copy target, index + 1
-  int16_t DeleteMode = 0;
+  // ---- Mailboxes of the recipe entry --------------------------------------
+  // What the recipe entry shares with the window and the other subsystems;
+  // the rest of its state is its own (recipe/entry_state.h).
+  std::string UnlockText;   // "ok" once the access code was accepted (recipe; the metering cycle)
+  std::string FocusText;    // entry box text when it took the focus (the window; recipe)
+  int16_t AdSelection = 0;  // copy target, index + 1, 0 = all (recipe, the window; copy)
+  int16_t DeleteMode = 0;   // 1: a batch-list click clears its row (recipe; the run)
 };
 
 // Every member of QXADWbMembers by name: registered for the scenario runner
@@ -146,11 +149,6 @@ struct QXADWbMembers {
   X(ShotSeconds)           \
   X(UnlockText)            \
   X(FocusText)             \
-  X(StationIndex)          \
-  X(MatchedPair)           \
-  X(MatchedConcentration)  \
-  X(StockWeight)           \
-  X(EntryCapacity)         \
   X(AdSelection)           \
   X(DeleteMode)
 
@@ -201,6 +199,9 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   // way the last run ended, while no run is active); empty: the window's
   // own prompt.
   std::string (*RunPrompt)(const QXADWb&) = nullptr;
+  // What the subsystems keep of their own begins afresh with the window's
+  // members (ResetMembers): each adds its reset when it is installed.
+  std::vector<void (*)()> OwnStateResets;
 
   // ---- The window's own operations ----------------------------------------
   // Start-up (16 steps), activation, closing question.
@@ -211,7 +212,10 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   void KeepSelectionAfterSettings();
   void Form_Unload(bool& cancel);
   // Back to the members of a window never shown (a new start of the program).
-  void ResetMembers() { static_cast<QXADWbMembers&>(*this) = QXADWbMembers{}; }
+  void ResetMembers() {
+    static_cast<QXADWbMembers&>(*this) = QXADWbMembers{};
+    for (void (*reset)() : OwnStateResets) reset();
+  }
   // Settings refresh of the main window.
   void PSWDDDN();
   // The lowest overload limits of balances 5 and 6 (2500 g, and 250 g for a

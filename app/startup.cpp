@@ -18,6 +18,7 @@
 #include "core/log.h"
 #include "core/paths.h"
 #include "core/val.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "store/app_settings.h"
 #include "store/captions.h"
@@ -28,6 +29,7 @@
 #include "store/settings.h"
 #include "store/solution_record.h"
 #include "store/station_files.h"
+#include "store/table_slots.h"
 #include "ui/msgbox.h"
 
 namespace dp::app {
@@ -226,7 +228,7 @@ void QXADWb::PSWDDDN() {
   LanguageChoice = ReadParamInt(file44::kFile, file44::kLanguage, 1);
 
   int16_t margin = ReadParamInt(file44::kFile, file44::kWaterStopMargin, 4);
-  if (margin != 999) {
+  if (margin != kFillByValveTime) {
     if (margin < 1) margin = 75;
     if (margin < 10) margin = 10;
     if (margin > 200) margin = 200;
@@ -256,9 +258,10 @@ void QXADWb::Form_Activate() {
     KeepSelectionAfterSettings();
     ActivateRefresh = 0;
   }
-  Label4(62).SetCaption(Format(ValveTable[62], "##0.00"));
-  Label4(63).SetCaption(Format(ValveTable[68], "##0.00"));
-  Label4(64).SetCaption(Format(ValveTable[74], "##0.00"));
+  // The calibration amount of each water valve beside its row.
+  Label4(62).SetCaption(Format(ValveSlot(kHotWater).calGrams, "##0.00"));
+  Label4(63).SetCaption(Format(ValveSlot(kColdWater).calGrams, "##0.00"));
+  Label4(64).SetCaption(Format(ValveSlot(kSmallColdWater).calGrams, "##0.00"));
   Text1(5).SetFocus();
 }
 

@@ -8,9 +8,11 @@
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/val.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/water_outputs.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 #include "ui/event_loop.h"
 #include "ui/msgbox.h"
 
@@ -20,7 +22,7 @@ void QXADWb::n5600(int16_t b) {
   if (b < 1 || b > 6) return;
   // A settled balance's zero is the mean of its readings since it settled,
   // not one noisy reading (the same reading otherwise).
-  ZeroWeight[b] = b >= 5 ? plc::SettledWeight(b) : BalanceTable[(b - 1) * 10 + 10];
+  ZeroWeight[b] = b >= 5 ? plc::SettledWeight(b) : BalanceSlot(b).latest;
   ui::Control& label = b == 6 ? Label4(48) : Label4(49);
   label.SetCaption(Format(ZeroWeight[b], BalanceFormat[b]));
 }
@@ -42,12 +44,13 @@ void QXADWb::Timer1_Timer() {
 bool QXADWb::ShowBalances() {
   for (int b = 5; b <= 6; ++b) {
     ui::Control& shown = Label2(b - 5);
+    const auto bal = BalanceSlot(b);
     // A silent line leaves an old weight in the table: it is not shown as one.
     const bool silent = plc::BalanceSilent(b);
     shown.SetCaption(silent ? std::string(kSilentBalanceCaption)
-                            : Format(BalanceTable[b * 10], BalanceFormat[b]));
-    shown.SetBackColor(CInt(BalanceTable[b * 10 - 2]));
-    if (BalanceTable[b * 10] > BalanceMaxWeight[b]) {
+                            : Format(bal.latest, BalanceFormat[b]));
+    shown.SetBackColor(CInt(bal.state));
+    if (bal.latest > BalanceMaxWeight[b]) {
       // Overload: the limit is shown and the run or metering is cancelled.
       ui::MsgBox(" (   >" + Format(static_cast<int>(BalanceMaxWeight[b]), "##0.000") + "    )");
       Command1_Click(3);
@@ -71,12 +74,12 @@ void QXADWb::ShowReadErrors(int b) {
 
 void QXADWb::ShowWaterOutputs(float now) {
   // Seconds left of outputs 11, 12, 13 while they run.
-  for (int ch = 11; ch <= 13; ++ch) {
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) {
     ui::Control& left = Label4(ch + 21);
     float start = plc::OutputStartTime(ch);
     const float unconfirmed = plc::UnconfirmedStopSeconds(ch);
     if (start != 0) {
-      left.SetCaption(Format(TimedOutputTable[ch] - (now - start), "##0.0"));
+      left.SetCaption(Format(TimedOutputSlot(ch).request - (now - start), "##0.0"));
       left.SetBackColor(12);
     } else if (unconfirmed > 0) {
       // Stopped by the program, but the PLC has not confirmed it: the valve
@@ -113,14 +116,15 @@ void QXADWb::RecogniseStageOneVessel() {
   // one row whose recorded weight is within 5 g of the gross reading.
   if (DispenseOptions[3] != 1 || ManualOutputJob[0] != 0 || RunState != 0 || !HasStableReading(5))
     return;
-  float placed = BalanceTable[50] - ZeroWeight[5];
+  const float gross = BalanceSlot(5).latest;
+  float placed = gross - ZeroWeight[5];
   if (placed < 200) return;
   int matches = 0, matched = 0;
   for (int i = 0; i <= 9; ++i) {
     Label7(i).SetBackColor(0);
     double w = Val(Label11(i).Caption());
     double m = Val(Label10(i).Caption());
-    if (w > 0 && m > 1 && std::fabs(BalanceTable[50] - w) < 5) {
+    if (w > 0 && m > 1 && std::fabs(gross - w) < 5) {
       Label7(i).SetBackColor(9);
       ++matches;
       matched = i;

@@ -8,7 +8,6 @@
 #include "copy/receipts.h"
 #include "copy/station_copies.h"
 #include "core/log.h"
-#include "core/registry.h"
 #include "core/text.h"
 #include "store/app_settings.h"
 #include "store/param_record.h"
@@ -51,7 +50,7 @@ std::string AsEarlierRecord(const std::string& path) {
 }  // namespace
 
 copyz::copyz() : ui::Form("copyz", Description()) {
-  DP_REGISTER_MEMBERS("copyz", COPYZ_MEMBERS);
+  state_.Register();
   Events().Add({
       {"Label1", ui::Event::Click, ui::Method(&copyz::Label1_Click)},
       {"Command1", ui::Event::Click, ui::Method(&copyz::Command1_Click)},
@@ -59,7 +58,7 @@ copyz::copyz() : ui::Form("copyz", Description()) {
   });
 }
 
-copyz::~copyz() { DP_UNREGISTER_MEMBERS("copyz", COPYZ_MEMBERS); }
+copyz::~copyz() { state_.Unregister(); }
 
 std::string copyz::BuiltInPath(int k) {
   static const char* const kSources[] = {
@@ -107,9 +106,9 @@ void copyz::Label1_Click(int index) {
   for (int i = first; i <= first + 3; ++i) (*this)("Label1", i).SetBackColor(kUnselected);
   (*this)("Label1", index).SetBackColor(kSelected);
   if (index <= 3)
-    SourceIndex = static_cast<int16_t>(index);
+    state_.SourceIndex = static_cast<int16_t>(index);
   else
-    TargetIndex = static_cast<int16_t>(index);
+    state_.TargetIndex = static_cast<int16_t>(index);
 }
 
 void copyz::Command1_Click(int index) {
@@ -122,8 +121,8 @@ void copyz::Command1_Click(int index) {
 }
 
 void copyz::COPYSSS() {
-  const std::string target = Trimmed((*this)("Text1", TargetIndex).Text());
-  const std::string source = Trimmed((*this)("Text1", SourceIndex).Text());
+  const std::string target = Trimmed((*this)("Text1", state_.TargetIndex).Text());
+  const std::string source = Trimmed((*this)("Text1", state_.SourceIndex).Text());
   const int colour = CopyWholeFile(source, target) ? kCopyOk : kCopyFailed;
   (*this)("Label1", 8).SetBackColor(colour);
   (*this)("Label1", 9).SetBackColor(colour);

@@ -5,25 +5,18 @@
 // the whole paths are kept in the program's settings file as well, so a
 // saved network path comes back whole. Under each target the window says
 // how the latest copy onto it ended, with the receipt's error when it failed.
+// The window shows the copy's state (copy_state.h); it keeps none of its own.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "copy/copy_state.h"
 #include "ui/form.h"
 
 namespace dp::copy {
 
-struct copyzMembers {
-  int16_t SourceIndex = 0;  // 0..3
-  int16_t TargetIndex = 4;  // 4..7
-};
-
-#define COPYZ_MEMBERS(X) \
-  X(SourceIndex)         \
-  X(TargetIndex)
-
-class copyz : public ui::Form, public copyzMembers {
+class copyz : public ui::Form {
  public:
   copyz();
   ~copyz() override;
@@ -52,6 +45,9 @@ class copyz : public ui::Form, public copyzMembers {
   void OnLoad() override { Form_Load(); }
   // Back to the window: the copies the main window made meanwhile show too.
   void OnActivate() override { ShowCopyResults(); }
+
+ private:
+  CopyState& state_ = Copies();
 };
 
 // Parameter file of the stored paths.

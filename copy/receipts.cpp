@@ -4,8 +4,8 @@
 // database that cannot be written costs the receipt's row, never the copy.
 #include <algorithm>
 #include <cctype>
-#include <map>
 
+#include "copy/copy_state.h"
 #include "copy/receipts.h"
 #include "core/log.h"
 #include "core/text.h"
@@ -38,12 +38,6 @@ void StoreReceipt(const CopyReceipt& r) {
   if (!s.ok()) Log().warn("copy receipt not kept in the station's database: {}", s.error);
 }
 
-// The latest receipt of each target, by its path folded for comparison.
-std::map<std::string, CopyReceipt>& LatestReceipts() {
-  static std::map<std::string, CopyReceipt> latest;
-  return latest;
-}
-
 std::string TargetKey(std::string_view target) {
   std::string key = Trimmed(target);
   for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -53,7 +47,7 @@ std::string TargetKey(std::string_view target) {
 }  // namespace
 
 const CopyReceipt* LastReceiptFor(std::string_view target) {
-  const auto& latest = LatestReceipts();
+  const auto& latest = Copies().latestReceipts;
   auto it = latest.find(TargetKey(target));
   return it == latest.end() ? nullptr : &it->second;
 }
@@ -73,7 +67,7 @@ void RecordCopyReceipt(const CopyReceipt& r) {
     Log().warn("copy receipt: {} {} -> {}: {}: {}", r.time, r.source, r.target, ResultText(r),
                r.error);
   }
-  LatestReceipts()[TargetKey(r.target)] = r;
+  Copies().latestReceipts[TargetKey(r.target)] = r;
   StoreReceipt(r);
 }
 

@@ -1,7 +1,8 @@
 // What each station copy leaves behind: a receipt of what went where, how
 // much, the SHA-256 of what was written, and how it ended. Each goes to the
 // program's log and to the station's database (`dyeprep copies` lists them);
-// the latest of each target is kept for the copy window to show.
+// the latest of each target is kept in the copy's state (copy_state.h) for
+// the copy window to show.
 #pragma once
 
 #include <cstdint>

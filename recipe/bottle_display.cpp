@@ -5,6 +5,7 @@
 #include "core/format.h"
 #include "core/text.h"
 #include "recipe/catalogue_pairs.h"
+#include "recipe/entry_state.h"
 #include "recipe/recipe.h"
 #include "recipe/shelf_life.h"
 #include "store/captions.h"
@@ -64,7 +65,7 @@ ui::Control& PairConcentrationLabel(app::QXADWb& w, int k) {
   return w.Label4(k <= 4 ? 18 + k : 48 + k);
 }
 
-void bbpcc7(app::QXADWb& w, int16_t b) {
+void bbpcc7(EntryState& e, app::QXADWb& w, int16_t b) {
   // Nothing shown yet.
   for (int i : kEntryLabels) w.Label4(i).SetCaption("---");
   if (b <= 0) return;
@@ -97,9 +98,9 @@ void bbpcc7(app::QXADWb& w, int16_t b) {
   // Its switches and results.
   ShowLastPreparation(w, rec);
 
-  gggttt(w);
-  FindMatchedPair(w);
-  CheckConcentrationMatch(w);
+  gggttt(e, w);
+  FindMatchedPair(e, w);
+  CheckConcentrationMatch(e, w);
 }
 
 void p999ap(app::QXADWb& w) {

@@ -6,6 +6,7 @@
 #include "core/format.h"
 #include "core/text.h"
 #include "recipe/catalogue_pairs.h"
+#include "recipe/entry_state.h"
 #include "recipe/recipe.h"
 #include "recipe/weights.h"
 #include "store/settings.h"
@@ -36,10 +37,10 @@ void ShowFactor(app::QXADWb& w, float f, float prep) {
 
 }  // namespace
 
-void gggttt(app::QXADWb& w) {
+void gggttt(EntryState& e, app::QXADWb& w) {
   w.Label4(46).SetCaption("---");
   w.Label4(47).SetCaption("---");
-  w.StockWeight = 0;
+  e.StockWeight = 0;
 
   WeightInputs in;
   in.capacity = SingleOf(w.Text1(0).Text());
@@ -51,10 +52,10 @@ void gggttt(app::QXADWb& w) {
   in.use300g = w.Label4(68).Caption();
   in.defaultUse300g = DispenseOptions[7];
   in.minimumStock = DispenseOptions[9];
-  w.EntryCapacity = in.capacity;
+  e.EntryCapacity = in.capacity;
 
   const WeightTargets t = CalculateWeights(in);
-  w.StockWeight = t.stockWeight;
+  e.StockWeight = t.stockWeight;
   if (t.setUse300g) w.Label4(68).SetCaption(t.use300gCaption);
   w.Label4(46).SetCaption(t.target300);
   w.Label4(47).SetCaption(t.target3k);
@@ -97,25 +98,25 @@ void ShowCorrectedPercent(app::QXADWb& w) {
   }
 }
 
-void FindMatchedPair(app::QXADWb& w) {
-  w.MatchedPair = 0;
+void FindMatchedPair(EntryState& e, app::QXADWb& w) {
+  e.MatchedPair = 0;
   for (int k = 1; k <= kCataloguePairs; ++k) {
     const int16_t bottle = WholeOf(PairBottleLabel(w, k).Caption());
-    w.MatchedConcentration = SingleOf(PairConcentrationLabel(w, k).Caption());
+    e.MatchedConcentration = SingleOf(PairConcentrationLabel(w, k).Caption());
     if (bottle == w.SelectedBottle) {
-      w.MatchedPair = static_cast<int16_t>(k);
+      e.MatchedPair = static_cast<int16_t>(k);
       return;
     }
   }
 }
 
-bool CheckConcentrationMatch(app::QXADWb& w) {
+bool CheckConcentrationMatch(const EntryState& e, app::QXADWb& w) {
   if (Trimmed(w.Label4(6).Caption()) == "---") {
     // No catalogue entry for the bottle: nothing to match against.
     w.Label4(2).SetBackColor(0);
     return true;
   }
-  const bool match = w.MatchedPair != 0 && w.MatchedConcentration == SingleOf(w.Text1(2).Text());
+  const bool match = e.MatchedPair != 0 && e.MatchedConcentration == SingleOf(w.Text1(2).Text());
   if (!match) w.Command1(1).SetEnabled(false);
   w.Label4(2).SetBackColor(match ? 9 : 12);
   return match;

@@ -5,6 +5,7 @@
 #include "app/qxadwb.h"
 #include "core/text.h"
 #include "recipe/entry_rules.h"
+#include "recipe/entry_state.h"
 #include "recipe/recipe.h"
 #include "store/access_code.h"
 #include "store/caption_tables.h"
@@ -27,15 +28,15 @@ std::string EditLockMessage() { return "<<<  " + Caption(kEntryCheckMessageRecor
 
 // Box 2: the pair search, and the corrected percent and the match check when
 // a catalogue entry is shown. False when nothing else is to happen.
-bool CheckPreparationPercent(app::QXADWb& w) {
-  FindMatchedPair(w);
+bool CheckPreparationPercent(EntryState& e, app::QXADWb& w) {
+  FindMatchedPair(e, w);
   w.Command1(1).SetEnabled(true);
   if (Trimmed(w.Label4(6).Caption()) == "---") {
     w.Label4(2).SetBackColor(0);
     return false;
   }
   ShowCorrectedPercent(w);
-  return CheckConcentrationMatch(w);
+  return CheckConcentrationMatch(e, w);
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ void Text1_LostFocus(app::QXADWb& w, int index) {
     return;
   }
   if (index == 1) ShowStrengthForEntry(w);
-  if (index == 2 && !CheckPreparationPercent(w)) return;
+  if (index == 2 && !CheckPreparationPercent(Entry(), w)) return;
 
   // The access code unlocks the recipe boxes and arms the valve calibration.
   if (index == 5 && store::IsAccessCode(store::AccessCode::Settings, s)) {

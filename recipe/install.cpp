@@ -1,6 +1,7 @@
 // The recipe entry's rows of the main window's handler table: the station,
 // page and bottle selection, its labels and the checks of the entry boxes.
 #include "app/qxadwb.h"
+#include "recipe/entry_state.h"
 #include "recipe/recipe.h"
 
 namespace dp::recipe {
@@ -19,8 +20,11 @@ void Install(app::QXADWb& w) {
   // The whole batch-list row answers a click like its code label.
   for (const char* column : {"Label5", "Label7", "Label8", "Label9", "Label10", "Label11"})
     w.Events().Add(column, Event::Click, Function(&Label7_Click));
-  w.WeightCalculation = &gggttt;
+  w.WeightCalculation = [](app::QXADWb& main) { gggttt(Entry(), main); };
   w.BottleGridRefresh = &p999ap;
+  // The entry's own state: seen as the window's members, new with the window's.
+  Entry().Register();
+  w.OwnStateResets.push_back(&ResetEntry);
 }
 
 }  // namespace dp::recipe

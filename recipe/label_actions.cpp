@@ -3,6 +3,7 @@
 // clearing of a batch-list row, the copy targets and the copy window.
 #include "app/qxadwb.h"
 #include "core/text.h"
+#include "recipe/entry_state.h"
 #include "recipe/recipe.h"
 #include "ui/form.h"
 
@@ -32,7 +33,7 @@ void Label4_Click(app::QXADWb& w, int index) {
       break;
     case 68:
       ToggleSwitch(w.Label4(68));
-      gggttt(w);
+      gggttt(Entry(), w);
       break;
     case 71: ToggleSwitch(w.Label4(71)); break;
     case 74:

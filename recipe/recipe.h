@@ -15,9 +15,12 @@ class QXADWb;
 
 namespace dp::recipe {
 
+struct EntryState;
+
 // ---- Installation --------------------------------------------------------------
 // Adds the recipe entry's handlers to the main window's table and gives the
-// window its weight calculation and its bottle grid refresh.
+// window its weight calculation and its bottle grid refresh; the entry's own
+// state (entry_state.h) is registered and reset with the window's members.
 void Install(app::QXADWb& w);
 
 // ---- Selection --------------------------------------------------------------
@@ -29,7 +32,7 @@ void Label18_Click(app::QXADWb& w, int index);
 // Bottle of grid button i (0..179): its record, cancel, show it.
 void Label1_Click(app::QXADWb& w, int index);
 // Shows bottle b from the solution record in the buffer.
-void bbpcc7(app::QXADWb& w, int16_t b);
+void bbpcc7(EntryState& e, app::QXADWb& w, int16_t b);
 // Colours the first 150 grid buttons by what is left of their shelf life.
 void p999ap(app::QXADWb& w);
 
@@ -38,7 +41,7 @@ void Text1_LostFocus(app::QXADWb& w, int index);
 
 // ---- Recipe calculation ---------------------------------------------------------
 // The weight calculation: stock weight and the two targets.
-void gggttt(app::QXADWb& w);
+void gggttt(EntryState& e, app::QXADWb& w);
 // Strength factor and corrected percent of the bottle just shown (b), from
 // the solution record in the buffer.
 void ShowStrengthForBottle(app::QXADWb& w, int16_t b);
@@ -48,12 +51,12 @@ void ShowStrengthForEntry(app::QXADWb& w);
 // or the strength factor box is left.
 void ShowCorrectedPercent(app::QXADWb& w);
 // Reads the shown catalogue pairs back and finds the one of SelectedBottle
-// (MatchedPair, MatchedConcentration).
-void FindMatchedPair(app::QXADWb& w);
+// (e.MatchedPair, e.MatchedConcentration).
+void FindMatchedPair(EntryState& e, app::QXADWb& w);
 // Colours the preparation percent caption by whether the entry matches the
 // catalogue's concentration for the bottle; a mismatch disables the start
 // button. True when it matches (or when no catalogue entry is shown).
-bool CheckConcentrationMatch(app::QXADWb& w);
+bool CheckConcentrationMatch(const EntryState& e, app::QXADWb& w);
 
 // ---- Label actions ----------------------------------------------------------------
 void Label4_Click(app::QXADWb& w, int index);   // switches, delete mode, copy window

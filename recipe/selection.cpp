@@ -3,6 +3,7 @@
 #include "app/qxadwb.h"
 #include "core/format.h"
 #include "core/text.h"
+#include "recipe/entry_state.h"
 #include "recipe/recipe.h"
 #include "store/solution_record.h"
 #include "store/station_files.h"
@@ -21,7 +22,7 @@ void Label3_Click(app::QXADWb& w, int index) {
   w.Label3(index).SetBackColor(12);
   StationNumber = static_cast<int16_t>(index + 1);
   w.Label4(79).SetCaption(Format(StationNumber, "##0"));
-  w.StationIndex = static_cast<int16_t>(index);
+  Entry().StationIndex = static_cast<int16_t>(index);
   Label18_Click(w, 0);
   p999ap(w);
   w.Command1(13).SetEnabled(true);
@@ -46,7 +47,7 @@ void Label1_Click(app::QXADWb& w, int index) {
   // Choosing a bottle ends whatever was running.
   w.Command1_Click(3);
   w.Command1(1).SetFocus();
-  bbpcc7(w, w.SelectedBottle);
+  bbpcc7(Entry(), w, w.SelectedBottle);
 }
 
 }  // namespace dp::recipe

@@ -15,6 +15,7 @@
 #include "store/caption_tables.h"
 #include "store/captions.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 #include "store/time_log.h"
 #include "ui/form_desc.h"
 #include "windows/qx09a_text.h"
@@ -303,8 +304,8 @@ void QX09F::Timer1_Timer() {
   KeepPostedKeys();
   const int k = SelectedItem;
   if (!IsItem(k)) return;
-  const int s = (k - 1) * 10;
-  const float weight = BalanceTable[s + 10];
+  const auto bal = BalanceSlot(k);
+  const float weight = bal.latest;
   // 1. The live weight, or "=====" while a calibrate or "+ 1" key is unsent.
   ui::Control& live = C("Label1", 0);
   if (BalanceCalRequest[k] != 0) {
@@ -312,7 +313,7 @@ void QX09F::Timer1_Timer() {
     live.SetBackColor(12);
   } else {
     live.SetCaption(ShowSingle(weight, kWeightPattern));
-    live.SetBackColor(ColourOf(BalanceTable[s + 8]));
+    live.SetBackColor(ColourOf(bal.state));
   }
   // 2. After calibrate was pressed for this balance and its key was sent,
   // the first reading above 50 g is the calibration weight.
@@ -324,7 +325,7 @@ void QX09F::Timer1_Timer() {
   // 3. The days left, once a minute.
   if (std::fabs(TimeOfDay() - LastDaysRefresh) > kDaysRefreshSeconds) RefreshDaysLeft();
   // 4. Reference and difference.
-  ShowDifference(s);
+  ShowDifference(k);
 }
 
 void AppendCalibrationRecord(int16_t item, float weight) {
@@ -350,12 +351,13 @@ void QX09F::RefreshDaysLeft() {
   LastDaysRefresh = TimeOfDay();
 }
 
-void QX09F::ShowDifference(int s) {
-  const float weight = BalanceTable[s + 10];
-  const float state = BalanceTable[s + 8];
+void QX09F::ShowDifference(int b) {
+  const auto bal = BalanceSlot(b);
+  const float weight = bal.latest;
+  const float state = bal.state;
   if (DifferenceMode == 1) {
     C("Label1", 7).SetCaption("---");
-    if (state == 12) return;
+    if (state == kBalanceUnsettled) return;
     C("Label1", 7).SetCaption(ShowSingle(weight, kWeightPattern));
     DifferenceMode = 2;
   } else if (DifferenceMode == 2) {

@@ -66,7 +66,8 @@ class QX09F : public ui::Form, public QX09FMembers {
   void ClaimMailbox(int b);
   void KeepPostedKeys();
   void RefreshDaysLeft();
-  void ShowDifference(int s);
+  // Reference and difference of balance b's weight (the Label1(7), (8) pair).
+  void ShowDifference(int b);
 
   // Balances whose requests this window posted and the PLC has not sent yet.
   bool posted_[7] = {};

@@ -1,6 +1,7 @@
 // The drift line of the settings window (valve_drift_line.h).
 #include <cstdio>
 
+#include "plc/table_slots.h"
 #include "plc/valve_learning.h"
 #include "store/captions.h"
 #include "windows/valve_drift_line.h"
@@ -34,7 +35,7 @@ std::string Fixed(float x, int decimals, bool sign = false) {
 
 std::string ValveDriftLine() {
   std::string line;
-  for (int valve = 11; valve <= 13; ++valve) {
+  for (int valve = kHotWater; valve <= kSmallColdWater; ++valve) {
     const plc::ValveEstimate e = plc::LearnedValve(valve);
     if (!plc::DriftedFromCalibration(e)) continue;
     const float calibrated = plc::ValveFor(valve).calibratedFlow;

@@ -17,10 +17,12 @@
 #include "app/qxadwb.h"
 #include "core/clock.h"
 #include "core/paths.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "station/station.h"
 #include "store/param_record.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 #include "ui/event_loop.h"
 #include "ui/form.h"
 #include "ui/launcher.h"
@@ -108,8 +110,9 @@ class MainWindowTest : public ::testing::Test {
 
   // Balance b reads w grams, stable (status 3) or not (12).
   static void Weigh(int b, float w, bool stable = true) {
-    BalanceTable[b * 10] = w;
-    BalanceTable[b * 10 - 2] = stable ? 3.0f : 12.0f;
+    const auto bal = BalanceSlot(b);
+    bal.latest = w;
+    bal.state = stable ? kBalanceStable : kBalanceUnsettled;
   }
 
   std::filesystem::path root_;

@@ -130,8 +130,8 @@ TEST_F(Buttons, CancelStopsRunWaterAndMetering) {
   QXADWb& w = Start();
   TimedOutputStampBase = 13;
   for (int ch = 11; ch <= 13; ++ch) {
-    TimedOutputTable[ch] = 5;
-    TimedOutputTable[13 + ch] = 100;
+    TimedOutputSlot(ch).request = 5;
+    TimedOutputSlot(ch).startedAt = 100;
   }
   w.RunState = 9;
   w.WaterPhase = 2;
@@ -150,8 +150,8 @@ TEST_F(Buttons, CancelStopsRunWaterAndMetering) {
   EXPECT_EQ(w.WaterPhase, 0);
   EXPECT_EQ(w.ConfirmRequest, 0);
   for (int ch = 11; ch <= 13; ++ch) {
-    EXPECT_EQ(TimedOutputTable[ch], -1) << ch;
-    EXPECT_EQ(TimedOutputTable[13 + ch], 0) << ch;
+    EXPECT_EQ(TimedOutputSlot(ch).request, -1) << ch;
+    EXPECT_EQ(TimedOutputSlot(ch).startedAt, 0) << ch;
   }
   EXPECT_EQ(w.BackColor(), Color::Palette(8));
   EXPECT_EQ(w.Label2(3).Caption(), "---");

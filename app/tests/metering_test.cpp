@@ -46,7 +46,7 @@ TEST_F(Metering, CalibrationShotIsStoredWhenUnlocked) {
     w.ManualOutputJob[0] = 1;
     w.Timer3().SetInterval(30);
     ASSERT_TRUE(RunUntilState(w, 3)) << c.valve;
-    EXPECT_EQ(TimedOutputTable[c.valve], 10) << c.valve;  // the shot was requested
+    EXPECT_EQ(TimedOutputSlot(c.valve).request, 10) << c.valve;  // the shot was requested
     EXPECT_EQ(w.ZeroWeight[5], 300);
     Weigh(5, 358.3f);  // what the shot poured
     ASSERT_TRUE(RunUntilState(w, 0)) << c.valve;
@@ -57,7 +57,7 @@ TEST_F(Metering, CalibrationShotIsStoredWhenUnlocked) {
         << c.valve;
     if (c.valve >= 11) {
       // Reloaded at once, and shown beside the label while the shot ran.
-      EXPECT_FLOAT_EQ(ValveTable[(c.valve - 1) * 6 + 2], c.stored ? 58.3f : 100.0f);
+      EXPECT_FLOAT_EQ(ValveSlot(c.valve).calGrams, c.stored ? 58.3f : 100.0f);
       EXPECT_EQ(w.Label4(51 + c.valve).Caption(), "58.30");
       EXPECT_EQ(w.Label4(51 + c.valve).BackColor(), Color::Palette(0));
     } else {
@@ -77,8 +77,8 @@ TEST_F(Metering, RepeatedShotsAreColouredByRepeatability) {
   // repeatable) and the eleventh 2.042 g (0.042 g off: still repeatable).
   for (int shot = 0; shot < 38; ++shot) {
     ASSERT_TRUE(RunUntilState(w, 4)) << shot;
-    EXPECT_EQ(TimedOutputTable[13], 2) << shot;
-    TimedOutputTable[13] = 0;
+    EXPECT_EQ(TimedOutputSlot(kSmallColdWater).request, 2) << shot;
+    TimedOutputSlot(kSmallColdWater).request = 0;
     gross += shot == 5 ? 2.05f : shot == 10 ? 2.042f : 2.0f;
     Weigh(5, gross);
     ASSERT_TRUE(RunUntilState(w, shot == 37 ? 0.0f : 1.0f)) << shot;
@@ -152,7 +152,7 @@ TEST_F(Metering, ShotStartsOnlyOnceTheVesselIsTared) {
   // The status refresh is ticked by hand here, so the tare stays pending
   // until the test lets it look at the balance.
   w.Timer1().SetInterval(0);
-  TimedOutputTable[13] = 0;  // the link has served the stop of the load
+  TimedOutputSlot(kSmallColdWater).request = 0;  // the link has served the stop of the load
   w.Text1(6).SetText("2");
   w.Command1_Click(4);
   ASSERT_TRUE(RunUntilState(w, 2));
@@ -164,7 +164,7 @@ TEST_F(Metering, ShotStartsOnlyOnceTheVesselIsTared) {
   w.Timer1_Timer();
   EXPECT_EQ(w.ZeroPending3k, 5);
   EXPECT_EQ(w.ManualOutputJob[0], 2);
-  EXPECT_EQ(TimedOutputTable[13], 0);
+  EXPECT_EQ(TimedOutputSlot(kSmallColdWater).request, 0);
   // Settled: tared on the settled weight, then the shot.
   Weigh(5, 300.5f, true);
   w.Timer1_Timer();
@@ -172,7 +172,7 @@ TEST_F(Metering, ShotStartsOnlyOnceTheVesselIsTared) {
   EXPECT_EQ(w.ZeroWeight[5], 300.5f);
   Run(0.1);
   EXPECT_EQ(w.ManualOutputJob[0], 4);
-  EXPECT_EQ(TimedOutputTable[13], 2);
+  EXPECT_EQ(TimedOutputSlot(kSmallColdWater).request, 2);
 }
 
 TEST_F(Metering, NextShotWaitsForFreshStableReadings) {
@@ -180,7 +180,7 @@ TEST_F(Metering, NextShotWaitsForFreshStableReadings) {
   w.Text1(6).SetText("2");
   w.Command1_Click(4);
   ASSERT_TRUE(RunUntilState(w, 4));
-  TimedOutputTable[13] = 0;  // the shot has run
+  TimedOutputSlot(kSmallColdWater).request = 0;  // the shot has run
   Weigh(5, 302);
   ASSERT_TRUE(RunUntilState(w, 1));
   EXPECT_EQ(w.MeterCount, 1);
@@ -189,13 +189,13 @@ TEST_F(Metering, NextShotWaitsForFreshStableReadings) {
   Run(3);
   EXPECT_EQ(w.ManualOutputJob[0], 1);
   EXPECT_EQ(w.ZeroWeight[5], 300);
-  EXPECT_EQ(TimedOutputTable[13], 0);
+  EXPECT_EQ(TimedOutputSlot(kSmallColdWater).request, 0);
   EXPECT_EQ(w.Label2(0).BackColor(), Color::Palette(12));
   // Fresh stable readings: the vessel is tared again and the next shot runs.
   Weigh(5, 302);
   ASSERT_TRUE(RunUntilState(w, 4));
   EXPECT_EQ(w.ZeroWeight[5], 302);
-  EXPECT_EQ(TimedOutputTable[13], 2);
+  EXPECT_EQ(TimedOutputSlot(kSmallColdWater).request, 2);
 }
 
 TEST_F(Metering, NoVesselSoundsTheAlarmAndCancels) {
@@ -217,11 +217,11 @@ TEST_F(Metering, WaitsForTheWaterOutputsAndAStableBalance) {
   w.Command1_Click(4);
   ASSERT_TRUE(RunUntilState(w, 4));
   TimedOutputStampBase = 13;
-  TimedOutputTable[26] = TimeOfDay();  // output 13 still running
+  TimedOutputSlot(kSmallColdWater).startedAt = TimeOfDay();  // output 13 still running
   Run(5);
   EXPECT_EQ(w.ManualOutputJob[0], 4);
   EXPECT_EQ(w.MeterCount, 0);
-  TimedOutputTable[26] = 0;
+  TimedOutputSlot(kSmallColdWater).startedAt = 0;
   Weigh(5, 302, false);
   Run(5);
   EXPECT_EQ(w.ManualOutputJob[0], 4);

@@ -79,8 +79,8 @@ TEST_F(StatusRefresh, WaterOutputCountdown) {
     EXPECT_EQ(w.Label4(label).Caption(), "--") << label;
     EXPECT_EQ(w.Label4(label).BackColor(), Color::Palette(1)) << label;
   }
-  TimedOutputTable[12] = 10;
-  TimedOutputTable[25] = TimeOfDay() - 4.0f;
+  TimedOutputSlot(kColdWater).request = 10;
+  TimedOutputSlot(kColdWater).startedAt = TimeOfDay() - 4.0f;
   w.Timer1_Timer();
   EXPECT_EQ(w.Label4(33).Caption(), "6.0");
   EXPECT_EQ(w.Label4(33).BackColor(), Color::Palette(12));

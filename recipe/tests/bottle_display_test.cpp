@@ -83,7 +83,7 @@ TEST_F(Display, BottleWithCatalogueEntryAndLastPreparation) {
   EXPECT_EQ(Caption("Label4", 46), "---");
   EXPECT_EQ(Caption("Label4", 80), "---");
   EXPECT_EQ(w_.Text1(9).Text(), "-");
-  EXPECT_EQ(w_.MatchedPair, 2);
+  EXPECT_EQ(Entry().MatchedPair, 2);
   EXPECT_EQ(Back("Label4", 2), 9);
   EXPECT_TRUE(w_.Command1(1).Enabled());
   EXPECT_TRUE(w_.Command1(1).Focused());
@@ -126,8 +126,8 @@ TEST_F(Display, PreparationPercentOtherThanTheCatalogueBlocksTheStart) {
   WriteSolution(1, 12, Solution(500, 10, 2, 60, 40));
   Label3_Click(w_, 0);
   w_.Click(w_.Label1(11));
-  EXPECT_EQ(w_.MatchedPair, 2);
-  EXPECT_FLOAT_EQ(w_.MatchedConcentration, 1.5f);
+  EXPECT_EQ(Entry().MatchedPair, 2);
+  EXPECT_FLOAT_EQ(Entry().MatchedConcentration, 1.5f);
   EXPECT_EQ(Back("Label4", 2), 12);
   EXPECT_FALSE(w_.Command1(1).Enabled());
 }
@@ -148,12 +148,12 @@ TEST_F(Display, EntryWithoutTheBottleBlocksTheStartEvenWhenItsLastPairMatches) {
   ASSERT_EQ(w_.SelectedBottle, 12);
   ASSERT_EQ(Caption("Label4", 6), "---");  // the catalogue does not list bottle 12
 
-  bbpcc7(w_, 21);
+  bbpcc7(Entry(), w_, 21);
 
   EXPECT_EQ(Caption("Label4", 6), "YELLOW      ");
   EXPECT_EQ(Caption("Label4", 54), "3.0");
   EXPECT_EQ(w_.Text1(2).Text(), "3.0");
-  EXPECT_EQ(w_.MatchedPair, 0);
+  EXPECT_EQ(Entry().MatchedPair, 0);
   EXPECT_EQ(Back("Label4", 2), 12);
   EXPECT_FALSE(w_.Command1(1).Enabled());
 }
@@ -164,7 +164,7 @@ TEST_F(Display, StockBelowTheSmallestWeightLeavesNoTargetAndNoWater) {
   DispenseOptions[9] = 5;
   WriteSolution(1, 1, Solution(320, 10, 0.1f, 50, 50));
   Label3_Click(w_, 0);
-  EXPECT_FLOAT_EQ(w_.StockWeight, 3.2f);
+  EXPECT_FLOAT_EQ(Entry().StockWeight, 3.2f);
   EXPECT_EQ(Caption("Label4", 47), "");
   EXPECT_EQ(Caption("Label4", 46), "---");
   EXPECT_EQ(w_.Text1(3).Text(), "");
@@ -246,7 +246,7 @@ TEST_F(Display, StationThreeUsesItsOwnFiles) {
 
   w_.Click(w_.Label3(2));
   EXPECT_EQ(StationNumber, 3);
-  EXPECT_EQ(w_.StationIndex, 2);
+  EXPECT_EQ(Entry().StationIndex, 2);
   EXPECT_EQ(Caption("Label4", 79), "3");
   EXPECT_EQ(Back("Label3", 2), 12);
   EXPECT_EQ(Back("Label3", 0), 1);

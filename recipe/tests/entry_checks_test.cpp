@@ -140,7 +140,7 @@ TEST_F(EntryChecks, PreparationPercentIsMatchedWithTheCatalogue) {
   Unlock();
   for (const Case& c : cases) {
     Enter(2, c.prep);
-    EXPECT_EQ(w_.MatchedPair, 1) << c.prep;
+    EXPECT_EQ(Entry().MatchedPair, 1) << c.prep;
     EXPECT_EQ(Back("Label4", 2), c.colour) << c.prep;
     EXPECT_EQ(w_.Command1(1).Enabled(), c.startEnabled) << c.prep;
   }

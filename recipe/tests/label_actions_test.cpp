@@ -2,6 +2,9 @@
 // run and the PLC link, the switches, the delete mode and the batch-list
 // rows, the selection grids, and the label shortcut that may fill in the
 // access code only where the installation allows it.
+#include "core/registry.h"
+#include "plc/table_slots.h"
+#include "recipe/entry_state.h"
 #include "recipe/recipe.h"
 #include "recipe/tests/recipe_window.h"
 #include "store/captions.h"
@@ -53,7 +56,7 @@ TEST_F(Labels, ManualShotsAndStops) {
     EXPECT_FLOAT_EQ(w_.ManualOutputJob[10], 0);
     EXPECT_EQ(w_.Timer3().Interval(), 30);
     w_.Click(w_.Label4(c.off));
-    EXPECT_FLOAT_EQ(TimedOutputTable[c.output], -1);
+    EXPECT_FLOAT_EQ(TimedOutputSlot(c.output).request, kOutputStopNow);
   }
 }
 
@@ -251,10 +254,33 @@ TEST_F(Labels, SwitchOfTheSmallBalanceRecalculates) {
   EXPECT_EQ(Caption("Label4", 68), "1");
   EXPECT_EQ(Caption("Label4", 46), "10.000");
   EXPECT_EQ(Caption("Label4", 47), "490.000");
-  EXPECT_FLOAT_EQ(w_.StockWeight, 10);
+  EXPECT_FLOAT_EQ(Entry().StockWeight, 10);
   w_.Click(w_.Label4(68));
   EXPECT_EQ(Caption("Label4", 46), "---");
   EXPECT_EQ(Caption("Label4", 47), "10.000");
+}
+
+TEST_F(Labels, EntryStateIsSeenAsTheWindowsAndBeginsAfreshWithIt) {
+  // The runner and the dump read the entry's own state under the window's
+  // names; a new start of the program clears it with the window's members.
+  w_.Click(w_.Label3(1));
+  Unlock();
+  Enter(0, "500");
+  Enter(1, "100");
+  Enter(2, "2");
+  Enter(3, "80");
+  Enter(4, "20");
+  w_.Click(w_.Label4(68));  // the switch recalculates
+  const VarRef* stock = Registry::Global().Find("QXADWb.StockWeight");
+  const VarRef* station = Registry::Global().Find("QXADWb.StationIndex");
+  ASSERT_TRUE(stock && station);
+  EXPECT_FLOAT_EQ(Entry().StockWeight, 10);
+  EXPECT_EQ(stock->Number(0), Entry().StockWeight);
+  EXPECT_EQ(station->Number(0), 1);
+  w_.ResetMembers();
+  EXPECT_EQ(stock->Number(0), 0);
+  EXPECT_EQ(station->Number(0), 0);
+  EXPECT_EQ(Entry().EntryCapacity, 0);
 }
 
 }  // namespace

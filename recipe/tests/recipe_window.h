@@ -17,6 +17,7 @@
 #include "core/paths.h"
 #include "core/scratch_root.h"
 #include "plc/tables.h"
+#include "recipe/entry_state.h"
 #include "recipe/recipe.h"
 #include "run/run.h"
 #include "store/app_settings.h"
@@ -106,6 +107,8 @@ class RecipeWindowTest : public ::testing::Test {
       recipe::Install(w_);
       run::Install(w_);
     }
+    // The recipe entry's own state begins afresh with the window's members.
+    w_.ResetMembers();
     w_.Load();
   }
   void TearDown() override {

@@ -17,6 +17,7 @@
 #include "plc/tables.h"
 #include "sim/machine_control.h"
 #include "station/station.h"
+#include "store/table_slots.h"
 #include "store/time_log.h"
 #include "windows/qx09f.h"
 
@@ -99,7 +100,7 @@ TEST_F(CalibrationKeys, TheCalibrationRecordWaitsUntilTheKeyReachedThePlc) {
   QX09F& f = OpenOnBalance5();
   Machine({"load", "5", "100"});
   Run(2);
-  ASSERT_GT(BalanceTable[50], 50);
+  ASSERT_GT(BalanceSlot(5).latest, 50);
   f("Text1", 6).SetText("8061739258");
   f.Text1_LostFocus(6);
   const int16_t records = TimeLogCount(5);

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "app/tests/app_fixture.h"
+#include "plc/table_slots.h"
 #include "plc/valve_learning.h"
 #include "store/captions.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 #include "ui/form_desc.h"
 #include "windows/qx09c.h"
 #include "windows/valve_drift_line.h"
@@ -106,7 +108,7 @@ TEST_F(SettingsWindowTest, NamesTheValvesThatDriftedFromTheirCalibration) {
   EXPECT_EQ(line.Caption(), "");
   // Valve 12 (calibrated 10 g/s) gives 11.5 g/s, valve 13 its 1 g/s, valve
   // 11 is 8 % slow: only valve 12 is named.
-  ValveTable[(13 - 1) * 6 + 2] = 10;  // 10 g in 10 s
+  ValveSlot(kSmallColdWater).calGrams = 10;  // 10 g in 10 s
   for (float seconds : {2.0f, 4.0f, 6.0f, 8.0f, 3.0f, 5.0f}) {
     plc::NoteValveShot({12, seconds, 11.5f * seconds, true, false, plc::ShotKind::Pulse});
     plc::NoteValveShot({13, seconds, 1.0f * seconds, true, false, plc::ShotKind::Pulse});
@@ -130,7 +132,7 @@ TEST_F(SettingsWindowTest, NamesTheValvesThatDriftedFromTheirCalibration) {
     EXPECT_EQ(line.Caption(), c.shown) << c.language << " " << c.caption;
   }
   // Recalibrated: the line goes.
-  ValveTable[(12 - 1) * 6 + 2] = 115;
+  ValveSlot(kColdWater).calGrams = 115;
   Run(1.2);
   EXPECT_EQ(line.Caption(), "");
 }
