@@ -1,0 +1,90 @@
+// The shown texts in Traditional Chinese (language 2 of the caption files, and the others), in the
+// order of Text (core/shown_texts.h). A text that has not been translated yet holds the one the
+// program shows today in the other language.
+#include "core/shown_texts.h"
+
+namespace dp {
+
+extern const TextEntry kChineseTexts[];
+constexpr TextEntry kChineseTexts[] = {
+    {Text::PromptIdle, "請選擇站別與瓶號，輸入配方後按「確認」開始"},
+    {Text::PromptRunning, "調配進行中"},
+    {Text::PromptZeroing, "天平歸零中：請清空兩個天平"},
+    {Text::PromptPlaceVessel, "請將容器放在 3kg 天平上"},
+    {Text::PromptPlaceBoth, "請將染料盒放在 300g 天平上，容器放在 3kg 天平上"},
+    {Text::PromptBottomWater, "底水注入中：請勿移動容器"},
+    {Text::PromptManualAddition, "請加入手動加料，然後按「確認」"},
+    {Text::PromptPourStock, "請倒入母液至目標重量，然後按「確認」"},
+    {Text::PromptPourDyeBox, "請從染料盒倒出至目標重量，然後按「確認」"},
+    {Text::PromptWaterRunning, "注水中：請勿移動容器"},
+    {Text::PromptTopUp, "補水中：請勿移動容器"},
+    {Text::PromptLiftVessel, "完成：請取走容器"},
+    {Text::PromptLiftStageOne, "第一階段完成：請取走容器，批次留在清單中"},
+    {Text::PromptStageTwoVessel, "第二階段：請清空 3kg 天平，再放回第一階段的容器"},
+    {Text::PromptStageTwoConfirm, "第二階段：按「確認」加水"},
+    {Text::PromptVesselLifted, "容器已被移開：水已停止。請放回容器"},
+    {Text::PromptNotAnswering, "機器無回應：水可能仍在流，最多還有"},
+    {Text::PromptSeconds, " 秒"},
+    {Text::PromptCancelled, "上一批次已取消"},
+    {Text::PromptOutOfTolerance, "上一批次結果超出公差"},
+    {Text::PromptWaterShort, "水未加足，尚缺"},
+    {Text::PromptGrams, " g"},
+    {Text::BalanceSilent, "無回應"},
+    {Text::ReadErrors3kg, "3kg 讀值錯誤"},
+    {Text::ReadErrors300g, "300g 讀值錯誤"},
+    {Text::ProgramTitle, "dyeprep"},
+    {Text::FilesNotWritable,
+     "The station's files cannot be written: %1.\nSettings and results will not be kept.\n"},
+    {Text::StartupStepFailed, "Start-up step failed: %1\n"},
+    {Text::StopRunningQuestion, " <<Warning>> Stop running?"},
+    {Text::StopRunningTitle, "close program?"},
+    {Text::BalanceOverload, " (   >%1    )"},
+    {Text::RecipeEntryNotStarted, "The recipe entry program could not be started:\n%1\n%2"},
+    {Text::TopUpPostRefused, "the post was refused"},
+    {Text::TopUpNotRun, "Water top-up not run: %1. Water still missing: %2 g"},
+    {Text::WaterStoppedShort, "Water stopped: %1 (valve %2). Water still missing: %3 g"},
+    {Text::GiveUpUnsettled, "the balance did not settle after a pulse"},
+    {Text::GiveUpTooLittle, "the valve delivered too little water"},
+    {Text::GiveUpTimeLimit, "the top-up's time limit passed"},
+    {Text::GiveUpTooManyPulses, "the top-up needed more than 15 pulses"},
+    {Text::TopUpLimits, "%1 (  997 >%2 )( 998 > 15 )"},
+    {Text::HistoryNotWritten,
+     "The batch history cannot be written: %1\nThe batch goes on; its result is kept in the "
+     "bottle's record."},
+    {Text::BatchRowMismatch, "<<<  k <> k   >>>"},
+    {Text::ValveNotCalibrated,
+     "Valve %1 has no calibration: the water cannot be filled by time. Calibrate the valve, then "
+     "make the batch again."},
+    {Text::ResultNotStored, "The result could not be stored in the solution record of the bottle."},
+    {Text::VesselLiftedDuringWater,
+     "The vessel was lifted while the water ran: every valve is stopped. Put the vessel back on "
+     "the 3 kg balance to go on."},
+    {Text::VesselBackQuestion,
+     "The vessel is back on the balance. Go on with the water? (No cancels the batch.)"},
+    {Text::ResultOk, "< ok >"},
+    {Text::PrintStation, "站"},
+    {Text::PrintSheet, "頁"},
+    {Text::PrintedTo, "本頁已列印到"},
+    {Text::NotPrinted, "本頁無法列印:"},
+    {Text::PrintNeedsWindows, "列印需要視窗: 請以視窗啟動 dyeprep 再列印本頁。"},
+    {Text::PrintPathUnmapped, "the path cannot be mapped"},
+    {Text::DriftValve, "閥 %1 實際 %2 g/s, 校正 %3 g/s (%4 %)"},
+    {Text::DriftAdvice, "已偏移, 請重新校正"},
+    {Text::NoteField, "Field %1"},
+    {Text::NoteRecord, "Record %1"},
+    {Text::NoteBottle, "Bottle %1"},
+    {Text::NoteAutoWaterLimit, "Auto-water limit"},
+    {Text::EditLocked, "<<<  %1   >>>"},
+    {Text::PathsNotKept, "The whole paths could not be kept: %1"},
+    {Text::PathKeptAs, "\nPath %1: \"%2\" is kept as \"%3\"."},
+    {Text::SerialListMalformed,
+     "The serial port list is malformed, so no serial port is used:\n%1"},
+    {Text::RecordTextUnheld,
+     "%1: \"%2\" has characters that code page %3 cannot hold; it was not stored."},
+    {Text::RecordTextCut,
+     "%1: \"%2\" is longer than a record (%3 characters of code page %4); stored as \"%5\"."},
+};
+
+static_assert(InTextOrder(kChineseTexts), "one text for every name, in the order of Text");
+
+}  // namespace dp
