@@ -44,12 +44,13 @@ bool QXADWb::ShowBalances() {
     ui::Control& shown = Label2(b - 5);
     // A silent line leaves an old weight in the table: it is not shown as one.
     const bool silent = plc::BalanceSilent(b);
-    shown.SetCaption(silent ? std::string(kSilentBalanceCaption)
+    shown.SetCaption(silent ? Tr(kSilentBalanceText)
                             : Format(BalanceTable[b * 10], BalanceFormat[b]));
     shown.SetBackColor(CInt(BalanceTable[b * 10 - 2]));
     if (BalanceTable[b * 10] > BalanceMaxWeight[b]) {
       // Overload: the limit is shown and the run or metering is cancelled.
-      ui::MsgBox(" (   >" + Format(static_cast<int>(BalanceMaxWeight[b]), "##0.000") + "    )");
+      ui::MsgBox(Filled(Tr(Text::BalanceOverload),
+                        {Format(static_cast<int>(BalanceMaxWeight[b]), "##0.000")}));
       Command1_Click(3);
       if (!IsLoaded()) return false;
     }

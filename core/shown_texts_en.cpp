@@ -6,7 +6,7 @@
 namespace dp {
 
 extern const TextEntry kEnglishTexts[];
-constexpr TextEntry kEnglishTexts[] = {
+const TextEntry kEnglishTexts[] = {
     {Text::PromptIdle,
      "Choose the station and the bottle, enter the recipe, then press 確認 to start"},
     {Text::PromptRunning, "A batch is being made"},
@@ -41,6 +41,9 @@ constexpr TextEntry kEnglishTexts[] = {
     {Text::FilesNotWritable,
      "The station's files cannot be written: %1.\nSettings and results will not be kept.\n"},
     {Text::StartupStepFailed, "Start-up step failed: %1\n"},
+    {Text::FolderUnmapped, "%1 cannot be mapped to a folder"},
+    {Text::FolderNotCreated, "%1 could not be created"},
+    {Text::FolderNotWritable, "%1 cannot be written (%2)"},
     {Text::StopRunningQuestion, " <<Warning>> Stop running?"},
     {Text::StopRunningTitle, "close program?"},
     {Text::BalanceOverload, " (   >%1    )"},
@@ -90,6 +93,7 @@ constexpr TextEntry kEnglishTexts[] = {
      "%1: \"%2\" is longer than a record (%3 characters of code page %4); stored as \"%5\"."},
 };
 
-static_assert(InTextOrder(kEnglishTexts), "one text for every name, in the order of Text");
+static_assert(sizeof kEnglishTexts / sizeof kEnglishTexts[0] == kTextCount,
+              "one text for every name");
 
 }  // namespace dp

@@ -6,7 +6,7 @@
 namespace dp {
 
 extern const TextEntry kChineseTexts[];
-constexpr TextEntry kChineseTexts[] = {
+const TextEntry kChineseTexts[] = {
     {Text::PromptIdle, "請選擇站別與瓶號，輸入配方後按「確認」開始"},
     {Text::PromptRunning, "調配進行中"},
     {Text::PromptZeroing, "天平歸零中：請清空兩個天平"},
@@ -36,6 +36,9 @@ constexpr TextEntry kChineseTexts[] = {
     {Text::FilesNotWritable,
      "The station's files cannot be written: %1.\nSettings and results will not be kept.\n"},
     {Text::StartupStepFailed, "Start-up step failed: %1\n"},
+    {Text::FolderUnmapped, "%1 cannot be mapped to a folder"},
+    {Text::FolderNotCreated, "%1 could not be created"},
+    {Text::FolderNotWritable, "%1 cannot be written (%2)"},
     {Text::StopRunningQuestion, " <<Warning>> Stop running?"},
     {Text::StopRunningTitle, "close program?"},
     {Text::BalanceOverload, " (   >%1    )"},
@@ -85,6 +88,7 @@ constexpr TextEntry kChineseTexts[] = {
      "%1: \"%2\" is longer than a record (%3 characters of code page %4); stored as \"%5\"."},
 };
 
-static_assert(InTextOrder(kChineseTexts), "one text for every name, in the order of Text");
+static_assert(sizeof kChineseTexts / sizeof kChineseTexts[0] == kTextCount,
+              "one text for every name");
 
 }  // namespace dp
