@@ -92,11 +92,20 @@ enum class Text : int16_t {
   EditLocked,  // %1: caption record of the entry check
 
   // ---- Station copy.
-  PathsNotKept,  // %1: why; the paths' notes follow
-  PathKeptAs,    // %1: path number, %2: as typed, %3: as kept
+  PathsNotKept,   // %1: why; the paths' notes follow
+  PathKeptAs,     // %1: path number, %2: as typed, %3: as kept
+  ReceiptCopied,  // the copy window's receipt line: %1: time, %2: bytes
+  ReceiptFailed,  // %1: time, %2: why
 
   // ---- The PLC link.
   SerialListMalformed,  // %1: what is wrong with the list
+  // Why the dose job refuses a post (shown when a top-up does not run).
+  DoseSlotMissing,         // %1: slot
+  DoseOutputMissing,       // %1: output
+  DoseBalanceMissing,      // %1: balance
+  DoseBottleUncalibrated,  // %1: bottle
+  DoseValveUncalibrated,   // %1: valve, %2 and %3: its ValveTable elements
+  DoseTargetZero,
 
   // ---- Stored texts (a window's text that a record could not hold whole).
   RecordTextUnheld,  // %1: what, %2: as typed, %3: code page
