@@ -107,6 +107,14 @@ enum class Text : int16_t {
   DoseValveUncalibrated,   // %1: valve, %2 and %3: its ValveTable elements
   DoseTargetZero,
 
+  // ---- The program's own settings and its batch history.
+  HostRefused,             // %1: the entry, %2: the station
+  HistoryDamaged,          // %1: what was damaged, %2: the file it was set aside as
+  HistoryMigrated,         // %1: the old schema version, %2: the new one
+  HistoryInterruptedOne,   // %1: 1
+  HistoryInterruptedMany,  // %1: how many batches
+  HistoryNotRecorded,      // %1: why
+
   // ---- Stored texts (a window's text that a record could not hold whole).
   RecordTextUnheld,  // %1: what, %2: as typed, %3: code page
   RecordTextCut,     // %1: what, %2: as typed, %3: record length, %4: code page, %5: as stored
