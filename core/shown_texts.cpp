@@ -1,5 +1,7 @@
 // The lookup of the shown texts (shown_texts.h); the tables themselves are
 // shown_texts_en.cpp and shown_texts_zh.cpp.
+#include <iterator>
+
 #include "core/shown_texts.h"
 
 namespace dp {
@@ -7,9 +9,13 @@ namespace dp {
 extern const TextEntry kEnglishTexts[];
 extern const TextEntry kChineseTexts[];
 
+// In the order of Language.
+const TextEntry* const kTables[] = {kEnglishTexts, kChineseTexts};
+static_assert(std::size(kTables) == std::size(kLanguages), "one table for every language");
+
 std::span<const TextEntry> TextTable(Language language) {
-  const TextEntry* table = language == Language::English ? kEnglishTexts : kChineseTexts;
-  return {table, static_cast<size_t>(kTextCount)};
+  const auto i = static_cast<size_t>(language);
+  return {kTables[i < std::size(kTables) ? i : 0], static_cast<size_t>(kTextCount)};
 }
 
 std::string_view TextIn(Language language, Text id) {

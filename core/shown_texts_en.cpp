@@ -6,7 +6,7 @@
 namespace dp {
 
 extern const TextEntry kEnglishTexts[];
-const TextEntry kEnglishTexts[] = {
+constexpr TextEntry kEnglishTexts[] = {
     {Text::PromptIdle,
      "Choose the station and the bottle, enter the recipe, then press 確認 to start"},
     {Text::PromptRunning, "A batch is being made"},
@@ -113,7 +113,6 @@ const TextEntry kEnglishTexts[] = {
      "%1: \"%2\" is longer than a record (%3 characters of code page %4); stored as \"%5\"."},
 };
 
-static_assert(sizeof kEnglishTexts / sizeof kEnglishTexts[0] == kTextCount,
-              "one text for every name");
+static_assert(InTextOrder(kEnglishTexts), "one text for every name, in the order of Text");
 
 }  // namespace dp

@@ -6,7 +6,7 @@
 namespace dp {
 
 extern const TextEntry kChineseTexts[];
-const TextEntry kChineseTexts[] = {
+constexpr TextEntry kChineseTexts[] = {
     {Text::PromptIdle, "請選擇站別與瓶號，輸入配方後按「確認」開始"},
     {Text::PromptRunning, "調配進行中"},
     {Text::PromptZeroing, "天平歸零中：請清空兩個天平"},
@@ -108,7 +108,6 @@ const TextEntry kChineseTexts[] = {
      "%1: \"%2\" is longer than a record (%3 characters of code page %4); stored as \"%5\"."},
 };
 
-static_assert(sizeof kChineseTexts / sizeof kChineseTexts[0] == kTextCount,
-              "one text for every name");
+static_assert(InTextOrder(kChineseTexts), "one text for every name, in the order of Text");
 
 }  // namespace dp
