@@ -130,7 +130,7 @@ void TellStartupProblems(const std::vector<std::string>& failed) {
   }
   for (const std::string& f : failed) text += Filled(Tr(Text::StartupStepFailed), {f});
   for (const std::string& p : store::TheAppSettings().problems)
-    text += std::string(store::kAppSettingsPath) + ": " + p + "\n";
+    text += Filled(Tr(Text::SettingsFileProblem), {store::kAppSettingsPath, p});
   if (!text.empty() && text.back() == '\n') text.pop_back();
   if (!text.empty())
     ui::MsgBox(text, ui::MsgButtons::Ok, Tr(Text::ProgramTitle), ui::MsgIcon::Critical);

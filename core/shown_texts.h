@@ -49,6 +49,7 @@ enum class Text : int16_t {
   ProgramTitle,         // the title of the program's own boxes
   FilesNotWritable,     // %1: what is wrong with the folder
   StartupStepFailed,    // %1: the step and why
+  SettingsFileProblem,  // %1: the program's settings file, %2: what is wrong in it
   FolderUnmapped,       // %1: the folder of the station's files
   FolderNotCreated,     // %1: the folder
   FolderNotWritable,    // %1: the folder, %2: why

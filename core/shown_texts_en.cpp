@@ -41,6 +41,7 @@ constexpr TextEntry kEnglishTexts[] = {
     {Text::FilesNotWritable,
      "The station's files cannot be written: %1.\nSettings and results will not be kept.\n"},
     {Text::StartupStepFailed, "Start-up step failed: %1\n"},
+    {Text::SettingsFileProblem, "%1: %2\n"},
     {Text::FolderUnmapped, "%1 cannot be mapped to a folder"},
     {Text::FolderNotCreated, "%1 could not be created"},
     {Text::FolderNotWritable, "%1 cannot be written (%2)"},
