@@ -33,7 +33,7 @@ void StartRecipeEntryProgram() {
   ui::LaunchResult r = ui::StartProgram(command);
   if (r.ok) return;
   Log().error("recipe entry program '{}' could not be started: {}", command, r.error);
-  ui::MsgBox("The recipe entry program could not be started:\n" + command + "\n" + r.error);
+  ui::MsgBox(Filled(Tr(Text::RecipeEntryNotStarted), {command, r.error}));
 }
 
 }  // namespace

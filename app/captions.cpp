@@ -16,8 +16,7 @@ void QXADWb::pvbvb() {
   // The captions of the balances' read-error counts (records of this
   // program; blank keeps the built-in text).
   for (int i = 0; i < 2; ++i) {
-    const std::string text = dp::Caption(kReadErrorsCaptionRecord[i]);
-    readErrorsCaption_[i] = text.empty() ? std::string(kReadErrorsCaption[i]) : text;
+    readErrorsCaption_[i] = CaptionOr(kReadErrorsCaptionRecord[i], kReadErrorsText[i]);
   }
 }
 

@@ -1,7 +1,7 @@
-// The texts of the prompt line, in one table: for each, the caption record
-// that holds it in a caption file (records 1601..1622 of each language) and
-// the built-in text in Chinese (language 2 and the others) and in English
-// (language 1), used where the caption file holds no text for it.
+// The texts of the prompt line: for each, the caption record that holds it
+// in a caption file (records 1601..1622 of each language); where the caption
+// file holds no text for it, the built-in text of the shown-text table
+// (core/shown_texts.h: English in language 1, Chinese in the others).
 #pragma once
 
 #include <cstdint>

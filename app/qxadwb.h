@@ -10,17 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "store/window_texts.h"
 #include "ui/form.h"
 
 namespace dp::app {
 
 // What a balance display shows while the balance's readings have not come
 // for longer than a second (the machine is not answering).
-inline constexpr const char* kSilentBalanceCaption = "無回應";
+inline constexpr Text kSilentBalanceText = Text::BalanceSilent;
 // Before the read-error count of balance 5 and of balance 6 (Label4(42)
 // stands under the 300 g weight, so each names its balance): the built-in
 // texts and the caption records that replace them.
-inline constexpr const char* kReadErrorsCaption[2] = {"3kg 讀值錯誤", "300g 讀值錯誤"};
+inline constexpr Text kReadErrorsText[2] = {Text::ReadErrors3kg, Text::ReadErrors300g};
 inline constexpr int16_t kReadErrorsCaptionRecord[2] = {2420, 2421};
 
 // The water stop margin (QXADWb.WaterStopMargin, file 44 record 36) that
@@ -277,7 +278,7 @@ class QXADWb : public ui::Form, public QXADWbMembers {
 
   // Text before the read-error counts of balances 5 and 6, in the current
   // language.
-  std::string readErrorsCaption_[2] = {kReadErrorsCaption[0], kReadErrorsCaption[1]};
+  std::string readErrorsCaption_[2] = {Tr(kReadErrorsText[0]), Tr(kReadErrorsText[1])};
 };
 
 // The one main window of the program (created on first use).

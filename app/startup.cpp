@@ -69,12 +69,13 @@ void Step(const char* what, const std::function<void()>& step, std::vector<std::
 // which the permission bits do not show to root.
 std::string SettingsFolderProblem() {
   auto path = MapPath(kSettingsFolder);
-  if (!path) return std::string(kSettingsFolder) + " cannot be mapped to a folder";
+  if (!path) return Filled(Tr(Text::FolderUnmapped), {kSettingsFolder});
   std::error_code ec;
-  if (!std::filesystem::is_directory(*path, ec)) return path->string() + " could not be created";
+  if (!std::filesystem::is_directory(*path, ec))
+    return Filled(Tr(Text::FolderNotCreated), {path->string()});
   const std::string probe = (*path / ".dyeprep-write-check").string();
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return path->string() + " cannot be written (" + std::strerror(errno) + ")";
+  if (fd < 0) return Filled(Tr(Text::FolderNotWritable), {path->string(), std::strerror(errno)});
   ::close(fd);
   ::unlink(probe.c_str());
   return {};
@@ -127,14 +128,14 @@ void TellStartupProblems(const std::vector<std::string>& failed) {
   std::string text;
   if (std::string problem = SettingsFolderProblem(); !problem.empty()) {
     Log().error("the station's files cannot be written: {}", problem);
-    text += "The station's files cannot be written: " + problem +
-            ".\nSettings and results will not be kept.\n";
+    text += Filled(Tr(Text::FilesNotWritable), {problem});
   }
-  for (const std::string& f : failed) text += "Start-up step failed: " + f + "\n";
+  for (const std::string& f : failed) text += Filled(Tr(Text::StartupStepFailed), {f});
   for (const std::string& p : store::TheAppSettings().problems)
-    text += std::string(store::kAppSettingsPath) + ": " + p + "\n";
+    text += Filled(Tr(Text::SettingsFileProblem), {store::kAppSettingsPath, p});
   if (!text.empty() && text.back() == '\n') text.pop_back();
-  if (!text.empty()) ui::MsgBox(text, ui::MsgButtons::Ok, "dyeprep", ui::MsgIcon::Critical);
+  if (!text.empty())
+    ui::MsgBox(text, ui::MsgButtons::Ok, Tr(Text::ProgramTitle), ui::MsgIcon::Critical);
 }
 
 }  // namespace
@@ -284,8 +285,8 @@ void QXADWb::KeepSelectionAfterSettings() {
 }
 
 void QXADWb::Form_Unload(bool& cancel) {
-  ui::MsgResult answer = ui::MsgBox(" <<Warning>> Stop running?", ui::MsgButtons::YesNo,
-                                    "close program?", ui::MsgIcon::Question);
+  ui::MsgResult answer = ui::MsgBox(Tr(Text::StopRunningQuestion), ui::MsgButtons::YesNo,
+                                    Tr(Text::StopRunningTitle), ui::MsgIcon::Question);
   if (answer != ui::MsgResult::Yes) {
     cancel = true;
     return;

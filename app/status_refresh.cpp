@@ -47,12 +47,12 @@ bool QXADWb::ShowBalances() {
     const auto bal = BalanceSlot(b);
     // A silent line leaves an old weight in the table: it is not shown as one.
     const bool silent = plc::BalanceSilent(b);
-    shown.SetCaption(silent ? std::string(kSilentBalanceCaption)
-                            : Format(bal.latest, BalanceFormat[b]));
+    shown.SetCaption(silent ? Tr(kSilentBalanceText) : Format(bal.latest, BalanceFormat[b]));
     shown.SetBackColor(CInt(bal.state));
     if (bal.latest > BalanceMaxWeight[b]) {
       // Overload: the limit is shown and the run or metering is cancelled.
-      ui::MsgBox(" (   >" + Format(static_cast<int>(BalanceMaxWeight[b]), "##0.000") + "    )");
+      ui::MsgBox(Filled(Tr(Text::BalanceOverload),
+                        {Format(static_cast<int>(BalanceMaxWeight[b]), "##0.000")}));
       Command1_Click(3);
       if (!IsLoaded()) return false;
     }

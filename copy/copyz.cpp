@@ -12,6 +12,7 @@
 #include "store/app_settings.h"
 #include "store/param_record.h"
 #include "store/record_text.h"
+#include "store/window_texts.h"
 #include "ui/form_desc.h"
 #include "ui/msgbox.h"
 
@@ -164,11 +165,11 @@ void copyz::PUTGET(int mode) {
       for (int k = 1; k <= 8; ++k) {
         const RecordText& t = records[static_cast<size_t>(k - 1)];
         if (t.Whole()) continue;
-        note += "\nPath " + std::to_string(k) + ": \"" + t.typed + "\" is kept as \"" +
-                ShownRecordText(t.bytes) + "\".";
+        note +=
+            Filled(Tr(Text::PathKeptAs), {std::to_string(k), t.typed, ShownRecordText(t.bytes)});
       }
       if (!note.empty())
-        ui::MsgBox("The whole paths could not be kept: " + error + note, ui::MsgButtons::Ok);
+        ui::MsgBox(Filled(Tr(Text::PathsNotKept), {error}) + note, ui::MsgButtons::Ok);
     }
     (*this)("Command1", 2).SetEnabled(false);
   }

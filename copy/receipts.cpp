@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/text.h"
 #include "store/station_history.h"
+#include "store/window_texts.h"
 
 namespace dp::copy {
 
@@ -53,8 +54,8 @@ const CopyReceipt* LastReceiptFor(std::string_view target) {
 }
 
 std::string ReceiptLine(const CopyReceipt& r) {
-  if (r.ok) return r.time + "  ok, " + std::to_string(r.bytes) + " bytes";
-  return r.time + "  " + r.error;
+  if (r.ok) return Filled(Tr(Text::ReceiptCopied), {r.time, std::to_string(r.bytes)});
+  return Filled(Tr(Text::ReceiptFailed), {r.time, r.error});
 }
 
 const char* ResultText(const CopyReceipt& r) { return r.ok ? "ok" : "failed"; }

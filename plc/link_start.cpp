@@ -10,6 +10,7 @@
 #include "store/file44.h"
 #include "store/param_record.h"
 #include "store/settings.h"
+#include "store/window_texts.h"
 #include "ui/msgbox.h"
 
 namespace dp::plc {
@@ -68,8 +69,8 @@ void QX09PLC::Form_Load() {
     }
     if (const std::string& problem = SerialDevicesProblem(); !problem.empty()) {
       Log().error("{}", problem);
-      ui::MsgBox("The serial port list is malformed, so no serial port is used:\n" + problem,
-                 ui::MsgButtons::Ok, "dyeprep", ui::MsgIcon::Critical);
+      ui::MsgBox(Filled(Tr(Text::SerialListMalformed), {problem}), ui::MsgButtons::Ok,
+                 Tr(Text::ProgramTitle), ui::MsgIcon::Critical);
     }
   } else {
     Log().info("PLC link off: file 44 sets no serial port");

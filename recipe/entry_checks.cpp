@@ -13,6 +13,7 @@
 #include "store/file44.h"
 #include "store/param_record.h"
 #include "store/record_text.h"
+#include "store/window_texts.h"
 #include "ui/msgbox.h"
 
 namespace dp::recipe {
@@ -24,7 +25,9 @@ bool CodeBoxHoldsCode(const app::QXADWb& w) {
 }
 
 // The message of an edit refused by the lock, from the caption file.
-std::string EditLockMessage() { return "<<<  " + Caption(kEntryCheckMessageRecord) + "   >>>"; }
+std::string EditLockMessage() {
+  return Filled(Tr(Text::EditLocked), {Caption(kEntryCheckMessageRecord)});
+}
 
 // Box 2: the pair search, and the corrected percent and the match check when
 // a catalogue entry is shown. False when nothing else is to happen.
@@ -49,7 +52,7 @@ void Text1_LostFocus(app::QXADWb& w, int index) {
   // The auto-water limit is stored only with the access code.
   if (index == 8 && CodeBoxHoldsCode(w)) {
     const RecordText t = PutWindowText(file44::kFile, file44::kLastEntry, s);
-    if (!t.Whole()) ui::MsgBox(RecordTextNote("Auto-water limit", t), ui::MsgButtons::Ok);
+    if (!t.Whole()) ui::MsgBox(RecordTextNote(Tr(Text::NoteAutoWaterLimit), t), ui::MsgButtons::Ok);
     return;
   }
 

@@ -65,7 +65,7 @@ bool State10(app::QXADWb& w, Tick& t) {
 
 bool State30(app::QXADWb& w, Tick& t) {
   const float* rec = &w.BatchTable[t.base];
-  w.Label2(2).SetCaption("< ok >");
+  w.Label2(2).SetCaption(Tr(Text::ResultOk));
   const BatchResult r = ResultOf(rec[9], rec[14], rec[3]);
   // A batch without a positive total counts as out of tolerance: it made
   // nothing that can be called in tolerance.
@@ -76,8 +76,7 @@ bool State30(app::QXADWb& w, Tick& t) {
   const std::string date = ResultDateText();
   ShowResult(w, r, date, rec[15]);
   if (!StoreSolutionRecord(w, t, r, date))
-    ui::MsgBox("The result could not be stored in the solution record of the bottle.",
-               ui::MsgButtons::Ok);
+    ui::MsgBox(Tr(Text::ResultNotStored), ui::MsgButtons::Ok);
   if (ValueOf(w.Text1(1).Text()) == 100 && w.SelectedBottle >= 1) StoreStrengthRecord(w);
   Log().info("batch row {} bottle {}: made {} g of {} g, {}% reached, error {}%", w.BatchTable[0],
              rec[6], r.made, rec[9], r.concentration, r.errorPercent);

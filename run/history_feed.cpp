@@ -97,8 +97,7 @@ store::WaterByMethod* WaterOf(store::BatchRecord& r, Method m) {
 
 void TellHistoryProblem(const std::string& what) {
   Log().error("batch history: {}", what);
-  ui::MsgBox("The batch history cannot be written: " + what +
-             "\nThe batch goes on; its result is kept in the bottle's record.");
+  ui::MsgBox(Filled(Tr(Text::HistoryNotWritten), {what}));
 }
 
 void TellOpenReport() {

@@ -28,7 +28,7 @@ void Label7_Click(app::QXADWb& w, int index) {
       Trimmed(w.Label15(index).Caption()) != "2")
     return;
   if (w.BatchTable[r * 20] != static_cast<float>(r)) {
-    ui::MsgBox("<<<  k <> k   >>>", ui::MsgButtons::Ok);
+    ui::MsgBox(Tr(Text::BatchRowMismatch), ui::MsgButtons::Ok);
     return;
   }
   w.Label11.Select(0, kBatchRows - 1, index, 12);

@@ -79,10 +79,9 @@ bool JobFinished() {
 // is missing; the result then shows the water still missing as its error.
 bool ReportRejectedJob(app::QXADWb& w, const Tick& t) {
   std::string why = plc::DoseRejectionText(kSlot);
-  if (why.empty()) why = "the post was refused";
+  if (why.empty()) why = Tr(Text::TopUpPostRefused);
   Log().error("water top-up (state {}) not run: {}", w.RunState, why);
-  ui::MsgBox("Water top-up not run: " + why +
-             ". Water still missing: " + Format(Record(w, t, 14), "##0.00") + " g");
+  ui::MsgBox(Filled(Tr(Text::TopUpNotRun), {why, Format(Record(w, t, 14), "##0.00")}));
   return Go(w, t, 30, Leave::Keep);
 }
 
@@ -116,11 +115,11 @@ bool GaveUp(float status) {
   return status == 995 || status == 996 || status == 997 || status == 998;
 }
 
-const char* GiveUpReason(float status) {
-  if (status == 995) return "the balance did not settle after a pulse";
-  if (status == 996) return "the valve delivered too little water";
-  if (status == 997) return "the top-up's time limit passed";
-  return "the top-up needed more than 15 pulses";
+std::string GiveUpReason(float status) {
+  if (status == 995) return Tr(Text::GiveUpUnsettled);
+  if (status == 996) return Tr(Text::GiveUpTooLittle);
+  if (status == 997) return Tr(Text::GiveUpTimeLimit);
+  return Tr(Text::GiveUpTooManyPulses);
 }
 
 // Fresh jobs after a bulk or fine job that gave up, before the run stops.
@@ -145,8 +144,8 @@ bool StopWaterShort(app::QXADWb& w, const Tick& t, float status) {
   PromptWaterShort(Record(w, t, 14));
   Log().error("water stopped with {} g missing (state {}, job status {}): {}", missing, w.RunState,
               Job(10), GiveUpReason(status));
-  ui::MsgBox(std::string("Water stopped: ") + GiveUpReason(status) + " (valve " +
-             Format(Job(7), "##0") + "). Water still missing: " + missing + " g");
+  ui::MsgBox(
+      Filled(Tr(Text::WaterStoppedShort), {GiveUpReason(status), Format(Job(7), "##0"), missing}));
   if (!w.IsLoaded() || w.RunState == 0) return true;  // ended meanwhile
   return Go(w, t, 30, Leave::Keep);
 }
@@ -233,8 +232,7 @@ bool State23(app::QXADWb& w, Tick& t) {
   if (Job(10) == plc::kDoseRejected) return ReportRejectedJob(w, t);
   if (EndedUnsettled() && !WeighDelivered()) return true;
   if (Job(10) == 997 || Job(10) == 998) {
-    ui::MsgBox(Format(Job(10), "000") + " (  997 >" + Format(Job(8), "##0") + " )" +
-               "( 998 > 15 )");
+    ui::MsgBox(Filled(Tr(Text::TopUpLimits), {Format(Job(10), "000"), Format(Job(8), "##0")}));
     if (!w.IsLoaded() || w.RunState != 23) return true;  // ended meanwhile
   }
   Record(w, t, 14) = Record(w, t, 14) - Delivered();

@@ -75,10 +75,7 @@ void Hold(app::QXADWb& w, const Tick& t, WaterRun& water) {
   water.held = true;
   water.heldAlarmAt = t.now;
   AlarmNow(3, 3, 0);
-  ui::MsgBox(
-      "The vessel was lifted while the water ran: every valve is stopped. "
-      "Put the vessel back on the 3 kg balance to go on.",
-      ui::MsgButtons::Ok);
+  ui::MsgBox(Tr(Text::VesselLiftedDuringWater), ui::MsgButtons::Ok);
 }
 
 // The vessel stands again with at least what it held when the water began,
@@ -150,9 +147,7 @@ bool VesselWatch(app::QXADWb& w, Tick& t) {
     }
     return true;
   }
-  const ui::MsgResult answer =
-      ui::MsgBox("The vessel is back on the balance. Go on with the water? (No cancels the batch.)",
-                 ui::MsgButtons::YesNo);
+  const ui::MsgResult answer = ui::MsgBox(Tr(Text::VesselBackQuestion), ui::MsgButtons::YesNo);
   if (!w.IsLoaded() || w.RunState == 0) return true;  // ended meanwhile
   if (answer != ui::MsgResult::Yes) {
     Log().info("batch cancelled after the vessel was lifted during the water (state {})",

@@ -79,9 +79,7 @@ bool EndForMissingCalibration(app::QXADWb& w, int valve) {
       w.RunState, valve, v + 1, v + 2);
   EndRun(w);
   AlarmNow(1, 1, 0);
-  ui::MsgBox("Valve " + std::to_string(valve) +
-             " has no calibration: the water cannot be filled by time. "
-             "Calibrate the valve, then make the batch again.");
+  ui::MsgBox(Filled(Tr(Text::ValveNotCalibrated), {std::to_string(valve)}));
   return true;
 }
 

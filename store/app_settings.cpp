@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "store/access_code.h"
 #include "store/app_settings.h"
+#include "store/window_texts.h"
 
 namespace dp::store {
 
@@ -41,9 +42,7 @@ void TakeHosts(const toml::table& t, std::array<std::string, 4>& hosts,
       hosts[i] = *h;
     } else {
       hosts[i].clear();
-      problems.push_back("[stations] hosts: \"" + *h + "\" (station " + std::to_string(i + 1) +
-                         ") is not a host name; station " + std::to_string(i + 1) +
-                         " cannot be reached");
+      problems.push_back(Filled(Tr(Text::HostRefused), {*h, std::to_string(i + 1)}));
     }
   }
 }

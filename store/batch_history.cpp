@@ -7,6 +7,7 @@
 #include "store/batch_history.h"
 #include "store/history_columns.h"
 #include "store/history_schema.h"
+#include "store/window_texts.h"
 
 namespace dp::store {
 
@@ -282,17 +283,15 @@ std::string HistoryOpenReport::Message() const {
     m += part;
   };
   if (!damage.empty()) {
-    add("The batch history was damaged (" + damage + ") and was set aside as " +
-        setAsideAs.filename().string() + "; a new batch history was started.");
+    add(Filled(Tr(Text::HistoryDamaged), {damage, setAsideAs.filename().string()}));
   }
   if (migratedFrom > 0)
-    add("The batch history was brought from schema version " + std::to_string(migratedFrom) +
-        " to " + std::to_string(kHistorySchemaVersion) + ".");
+    add(Filled(Tr(Text::HistoryMigrated),
+               {std::to_string(migratedFrom), std::to_string(kHistorySchemaVersion)}));
   if (interrupted > 0)
-    add(std::to_string(interrupted) + (interrupted == 1 ? " batch" : " batches") +
-        " left unfinished when the program last ended marked as interrupted.");
-  if (!error.empty())
-    add("The batch history cannot be written (" + error + "); batches are not recorded.");
+    add(Filled(Tr(interrupted == 1 ? Text::HistoryInterruptedOne : Text::HistoryInterruptedMany),
+               {std::to_string(interrupted)}));
+  if (!error.empty()) add(Filled(Tr(Text::HistoryNotRecorded), {error}));
   return m;
 }
 

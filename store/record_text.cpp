@@ -2,6 +2,7 @@
 #include "core/text.h"
 #include "store/captions.h"
 #include "store/record_text.h"
+#include "store/window_texts.h"
 
 namespace dp {
 
@@ -46,14 +47,10 @@ RecordText PutWindowText(int16_t file, int16_t record, std::string_view utf8) {
 }
 
 std::string RecordTextNote(std::string_view what, const RecordText& t) {
-  const std::string typed = "\"" + t.typed + "\"";
-  if (t.unheld)
-    return std::string(what) + ": " + typed + " has characters that code page " +
-           CaptionCodePage() + " cannot hold; it was not stored.";
+  if (t.unheld) return Filled(Tr(Text::RecordTextUnheld), {what, t.typed, CaptionCodePage()});
   if (t.cut)
-    return std::string(what) + ": " + typed + " is longer than a record (" +
-           std::to_string(kParamRecordLength) + " characters of code page " + CaptionCodePage() +
-           "); stored as \"" + ShownRecordText(t.bytes) + "\".";
+    return Filled(Tr(Text::RecordTextCut), {what, t.typed, std::to_string(kParamRecordLength),
+                                            CaptionCodePage(), ShownRecordText(t.bytes)});
   return {};
 }
 

@@ -13,6 +13,7 @@
 #include "store/param_record.h"
 #include "store/record_text.h"
 #include "store/settings.h"
+#include "store/window_texts.h"
 #include "ui/form_desc.h"
 #include "ui/msgbox.h"
 #include "windows/qx09a.h"
@@ -109,7 +110,8 @@ void QX09A::Save() {
         PutWindowText(kind_.fileNumber, static_cast<int16_t>(SelectedUnit * 10 + k), box.Text());
     if (t.Whole()) continue;
     if (!t.unheld) box.SetText(ShownRecordText(t.bytes));
-    note += (note.empty() ? "" : "\n") + RecordTextNote("Field " + std::to_string(k), t);
+    note += (note.empty() ? "" : "\n") +
+            RecordTextNote(Filled(Tr(Text::NoteField), {std::to_string(k)}), t);
   }
   LoadSettings();
   if (!note.empty()) {

@@ -16,6 +16,7 @@
 #include "store/param_record.h"
 #include "store/record_text.h"
 #include "store/settings.h"
+#include "store/window_texts.h"
 #include "ui/form_desc.h"
 #include "ui/msgbox.h"
 #include "windows/qx09c.h"
@@ -122,7 +123,8 @@ void QX09C::SaveSettings() {
     const RecordText t = PutWindowText(file44::kFile, static_cast<int16_t>(r), box.Text());
     if (t.Whole()) continue;
     if (!t.unheld) box.SetText(ShownRecordText(t.bytes));
-    note += (note.empty() ? "" : "\n") + RecordTextNote("Record " + std::to_string(r), t);
+    note += (note.empty() ? "" : "\n") +
+            RecordTextNote(Filled(Tr(Text::NoteRecord), {std::to_string(r)}), t);
   }
   // The settings refresh of the main window loads the settings and takes
   // its own values again, so the new settings show there at once.

@@ -14,6 +14,7 @@
 #include "store/record_text.h"
 #include "store/solution_record.h"
 #include "store/time_log.h"
+#include "store/window_texts.h"
 #include "ui/form_desc.h"
 #include "ui/msgbox.h"
 #include "windows/qxadx.h"
@@ -199,7 +200,8 @@ void QXADX::SaveStandTimes() {
     if (CharacterCount(text) > kLongestLimit) text.clear();
     const RecordText t = PutWindowText(kStandTimeFile, b, text);
     if (!t.Whole())
-      note += (note.empty() ? "" : "\n") + RecordTextNote("Bottle " + std::to_string(b), t);
+      note += (note.empty() ? "" : "\n") +
+              RecordTextNote(Filled(Tr(Text::NoteBottle), {std::to_string(b)}), t);
   }
   if (!note.empty()) {
     Log().warn("stand times: {}", note);

@@ -15,6 +15,7 @@
 #include "store/solution_record.h"
 #include "store/station_files.h"
 #include "store/time_log.h"
+#include "store/window_texts.h"
 #include "ui/form_desc.h"
 #include "ui/msgbox.h"
 #include "ui/print.h"
@@ -39,18 +40,18 @@ constexpr const char* kMadePattern = "##0.00";
 // The printed page: the bottle number and the six cells of each row.
 constexpr int kPrintedColumns = 7;
 // Texts of the printed page and of PRINT's messages, in the window's
-// language: caption records, with these built-in texts while a record is
-// blank (the window's built-in captions are Chinese too).
+// language: caption records, with these texts of the shown-text table while
+// a record is blank (the window's built-in captions are Chinese too).
 constexpr int16_t kStationCaption = 2347;
-constexpr const char* kStationBuiltIn = "站";
+constexpr Text kStationBuiltIn = Text::PrintStation;
 constexpr int16_t kSheetCaption = 2348;
-constexpr const char* kSheetBuiltIn = "頁";
+constexpr Text kSheetBuiltIn = Text::PrintSheet;
 constexpr int16_t kPrintedCaption = 2430;
-constexpr const char* kPrintedBuiltIn = "本頁已列印到";
+constexpr Text kPrintedBuiltIn = Text::PrintedTo;
 constexpr int16_t kNotPrintedCaption = 2431;
-constexpr const char* kNotPrintedBuiltIn = "本頁無法列印:";
+constexpr Text kNotPrintedBuiltIn = Text::NotPrinted;
 constexpr int16_t kNoFrontEndCaption = 2432;
-constexpr const char* kNoFrontEndBuiltIn = "列印需要視窗: 請以視窗啟動 dyeprep 再列印本頁。";
+constexpr Text kNoFrontEndBuiltIn = Text::PrintNeedsWindows;
 
 // Cells of a row (the others keep their "-").
 enum Cell { kCode = 0, kReached = 1, kStandTime = 2, kLifeLeft = 3, kMade = 4, kError = 5 };
@@ -170,10 +171,7 @@ std::string QXADY::PrintFileName() const {
   return name;
 }
 
-std::string QXADY::Said(int16_t record, const char* builtIn) {
-  const std::string text = dp::Caption(record);
-  return text.empty() ? builtIn : text;
-}
+std::string QXADY::Said(int16_t record, Text builtIn) { return CaptionOr(record, builtIn); }
 
 ui::PaperTable QXADY::PaperPage() const {
   ui::PaperTable t;
@@ -208,7 +206,7 @@ void QXADY::PrintPage() {
   MakeDir("c:\\kortexe");
   MakeDir(kPrintFolder);
   const auto host = MapPath(file);
-  std::string error = "the path cannot be mapped";
+  std::string error = Tr(Text::PrintPathUnmapped);
   int sheets = 0;
   if (host && ui::PrintTable(PaperPage(), host->string(), sheets, error)) {
     Log().info("bottle status page {} of station {} printed to {} ({} sheets)", Page, StationNumber,

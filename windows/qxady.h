@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/shown_texts.h"
 #include "ui/form.h"
 #include "ui/print.h"
 
@@ -47,7 +48,7 @@ class QXADY : public ui::Form, public QXADYMembers {
 
  private:
   // Caption record `record` of the current language, or the built-in text.
-  static std::string Said(int16_t record, const char* builtIn);
+  static std::string Said(int16_t record, Text builtIn);
 };
 
 }  // namespace dp::windows

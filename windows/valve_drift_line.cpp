@@ -1,6 +1,7 @@
 // The drift line of the settings window (valve_drift_line.h).
 #include <cstdio>
 
+#include "core/shown_texts.h"
 #include "plc/table_slots.h"
 #include "plc/valve_learning.h"
 #include "store/captions.h"
@@ -10,15 +11,12 @@ namespace dp::windows {
 
 namespace {
 
-constexpr const char* kValveChinese = "閥 %1 實際 %2 g/s, 校正 %3 g/s (%4 %)";
-constexpr const char* kValveEnglish = "Valve %1 delivers %2 g/s, calibrated %3 g/s (%4 %)";
-constexpr const char* kAdviceChinese = "已偏移, 請重新校正";
-constexpr const char* kAdviceEnglish = "drifted: recalibrate";
-
-std::string Text(int16_t record, const char* chinese, const char* english) {
+// The caption record's text, else the table's: Chinese in language 2,
+// English in the others.
+std::string Said(int16_t record, Text id) {
   std::string t = Caption(record);
   if (!t.empty()) return t;
-  return LanguageNumber == 2 ? chinese : english;
+  return std::string(TextIn(LanguageNumber == 2 ? Language::Chinese : Language::English, id));
 }
 
 void Put(std::string& text, const char* mark, const std::string& value) {
@@ -39,7 +37,7 @@ std::string ValveDriftLine() {
     const plc::ValveEstimate e = plc::LearnedValve(valve);
     if (!plc::DriftedFromCalibration(e)) continue;
     const float calibrated = plc::ValveFor(valve).calibratedFlow;
-    std::string one = Text(kDriftValveCaption, kValveChinese, kValveEnglish);
+    std::string one = Said(kDriftValveCaption, Text::DriftValve);
     Put(one, "%1", std::to_string(valve));
     Put(one, "%2", Fixed(e.flow, 2));
     Put(one, "%3", Fixed(calibrated, 2));
@@ -47,7 +45,7 @@ std::string ValveDriftLine() {
     line += (line.empty() ? "" : "; ") + one;
   }
   if (line.empty()) return line;
-  return line + " - " + Text(kDriftAdviceCaption, kAdviceChinese, kAdviceEnglish);
+  return line + " - " + Said(kDriftAdviceCaption, Text::DriftAdvice);
 }
 
 }  // namespace dp::windows

@@ -146,7 +146,7 @@ TEST_F(WaterOnMachine, LineSilentDuringTheFill) {
   EXPECT_EQ(w.WaterPhase, 2) << "the watch cannot see the water: it stops it";
   EXPECT_EQ(TimedOutputTable[12], -1) << "a stop the PLC never confirmed stays posted";
   EXPECT_FALSE(Stable(5));
-  EXPECT_EQ(w.Label2(0).Caption(), app::kSilentBalanceCaption);
+  EXPECT_EQ(w.Label2(0).Caption(), Tr(app::kSilentBalanceText));
   w.Command1_Click(3);
   EXPECT_EQ(w.RunState, 0);
   for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1) << ch;
@@ -157,7 +157,7 @@ TEST_F(WaterOnMachine, LineSilentDuringTheFill) {
   const float after = W5();
   Run(5);
   EXPECT_NEAR(W5(), after, 0.05);
-  EXPECT_NE(w.Label2(0).Caption(), app::kSilentBalanceCaption);
+  EXPECT_NE(w.Label2(0).Caption(), Tr(app::kSilentBalanceText));
 }
 
 }  // namespace
