@@ -730,6 +730,7 @@ const std::vector<CommandRow> kCommands = {
      false,
      {kPath, kFileAction}},
     {{"soak"}, K::Soak, "soak SECONDS SEED", 3, 3, false, {kSeconds, kSeed}},
+    {{"include"}, K::Include, "include FILE", 2, 2, false, {kText}},
 };
 
 // The actions of `file "PATH" ACTION ...`.

@@ -129,12 +129,13 @@ struct Command {
     InstallDemo,
     File,
     Soak,
+    Include,
   };
   Kind kind = Kind::Log;
   int line = 0;
   ControlRef control;  // click, focus, type, key, set ...text
   std::string text;    // root dir, typed / pasted text, var value, file, log text,
-                       // param text, fixture file
+                       // param text, fixture file, included file
   std::string path;    // file: the Windows path
   FileAction fileAction = FileAction::From;
   long long bytes = 0;          // file ... size N, garbage N
