@@ -481,7 +481,8 @@ Counts ScenarioRunner::RunText(std::string_view text, const std::string& fileNam
   // never half runs.
   std::vector<Step> steps;
   std::error_code ec;
-  std::vector<fs::path> chain{fs::weakly_canonical(fs::absolute(dir / fileName), ec)};
+  const fs::path self = dir / fs::path(fileName).filename();  // the file named fileName, in dir
+  std::vector<fs::path> chain{fs::weakly_canonical(fs::absolute(self), ec)};
   if (!s.Load(text, fileName, dir, chain, steps)) {
     s.rep.Line(fileName + ": not run, because of the malformed lines above");
     return s.counts;
