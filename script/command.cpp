@@ -457,8 +457,12 @@ bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t las
     error += ")";
     return false;
   }
-  e.kind = EK::Control;
-  return ControlExpectation(t, n, e, error);
+  for (const ExpectationRow& row : kExpectations) {
+    if (row.word) continue;
+    e.kind = row.kind;  // FORM.CONTROL(i).PROPERTY: the row checks its words itself
+    return row.parse(t, n, e, error);
+  }
+  return false;
 }
 
 // ---- Commands: one row each --------------------------------------------------
