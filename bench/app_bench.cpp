@@ -14,10 +14,11 @@
 #include "bench/bench_station.h"
 #include "core/clock.h"
 #include "core/paths.h"
-#include "plc/tables.h"
+#include "plc/table_slots.h"
 #include "station/station.h"
 #include "store/param_record.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 #include "ui/event_loop.h"
 #include "ui/form.h"
 #include "ui/msgbox.h"
@@ -45,18 +46,21 @@ void BM_Timer1Tick(benchmark::State& state) {
     w.Label8(r - 1).SetCaption(std::to_string(r));
     w.Label11(r - 1).SetCaption(std::to_string(500 + 50 * r));
   }
+  const auto big = dp::BalanceSlot(5);
+  const auto small = dp::BalanceSlot(6);
   long i = 0;
   for (auto _ : state) {
     ++i;
     const float t = dp::TimeOfDay();
-    dp::BalanceTable[50] = 1000.0f + static_cast<float>(i % 1000) * 0.01f;
-    dp::BalanceTable[48] = (i % 2) ? 3.0f : 12.0f;
-    dp::BalanceTable[60] = 100.0f + static_cast<float>(i % 1000) * 0.001f;
-    dp::BalanceTable[58] = (i % 2) ? 12.0f : 3.0f;
+    big.latest = 1000.0f + static_cast<float>(i % 1000) * 0.01f;
+    big.state = (i % 2) ? dp::kBalanceStable : dp::kBalanceUnsettled;
+    small.latest = 100.0f + static_cast<float>(i % 1000) * 0.001f;
+    small.state = (i % 2) ? dp::kBalanceUnsettled : dp::kBalanceStable;
     dp::BalanceReadErrors[5] = static_cast<int32_t>(i);
-    for (int ch = 11; ch <= 13; ++ch) {
-      dp::TimedOutputTable[ch] = 100;
-      dp::TimedOutputTable[13 + ch] = t - static_cast<float>(i % 50) * 0.1f;
+    for (int ch = dp::kHotWater; ch <= dp::kSmallColdWater; ++ch) {
+      const auto out = dp::TimedOutputSlot(ch);
+      out.request = 100;
+      out.startedAt = t - static_cast<float>(i % 50) * 0.1f;
     }
     w.ZeroPending3k = (i % 3 == 0) ? 5 : 0;
     w.ZeroPending300 = (i % 3 == 1) ? 6 : 0;
@@ -75,8 +79,8 @@ void BM_Timer1TickSteady(benchmark::State& state) {
   dp::station::StartStation();
   dp::app::QXADWb& w = dp::app::MainWindow();
   w.Timer1().SetInterval(0);
-  dp::BalanceTable[50] = 812.5f;
-  dp::BalanceTable[48] = 3;
+  dp::BalanceSlot(5).latest = 812.5f;
+  dp::BalanceSlot(5).state = dp::kBalanceStable;
   for (auto _ : state) w.Timer1_Timer();
   benchmark::DoNotOptimize(w.Label2(0).Caption());
 }

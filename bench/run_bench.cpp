@@ -19,11 +19,12 @@
 #include "bench/bench_station.h"
 #include "core/clock.h"
 #include "core/paths.h"
-#include "plc/tables.h"
+#include "plc/table_slots.h"
 #include "run/run.h"
 #include "station/station.h"
 #include "store/param_record.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 #include "ui/event_loop.h"
 #include "ui/form.h"
 #include "ui/msgbox.h"
@@ -39,8 +40,9 @@ class Station : public dp::bench::BenchStation {
 };
 
 void Weigh(int b, float grams) {
-  dp::BalanceTable[b * 10] = grams;
-  dp::BalanceTable[b * 10 - 2] = 3;
+  const auto balance = dp::BalanceSlot(b);
+  balance.latest = grams;
+  balance.state = dp::kBalanceStable;
 }
 
 // The main window at the start of a run in runState, on a 500 g recipe.
@@ -63,7 +65,7 @@ void Arrange(dp::app::QXADWb& w, int16_t runState) {
   w.BatchTable[21] = 500;
   w.BatchTable[28] = 600;
   w.BatchTable[36] = 800;
-  if (runState == 67) dp::TimedOutputTable[25] = dp::TimeOfDay();
+  if (runState == 67) dp::TimedOutputSlot(dp::kColdWater).startedAt = dp::TimeOfDay();
 }
 
 // The program started, the dye-box balance weighing by loss.

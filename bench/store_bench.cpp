@@ -14,6 +14,7 @@
 #include "store/demo_install.h"
 #include "store/param_record.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void BM_LoadSettingsExistingFiles(benchmark::State& state) {
   dp::LoadSettings();
   for (auto _ : state) {
     dp::LoadSettings();
-    benchmark::DoNotOptimize(dp::ValveTable[62]);
+    benchmark::DoNotOptimize(dp::ValveSlot(11).calGrams);  // the hot water valve
   }
 }
 BENCHMARK(BM_LoadSettingsExistingFiles)
@@ -49,7 +50,7 @@ void BM_LoadSettingsEmptyRoot(benchmark::State& state) {
     dp::MakeDir("c:\\kortexe\\QXDAT");
     state.ResumeTiming();
     dp::LoadSettings();
-    benchmark::DoNotOptimize(dp::ValveTable[62]);
+    benchmark::DoNotOptimize(dp::ValveSlot(11).calGrams);  // the hot water valve
   }
 }
 BENCHMARK(BM_LoadSettingsEmptyRoot)->Unit(benchmark::kMillisecond);

@@ -11,10 +11,12 @@
 
 #include "core/clock.h"
 #include "core/scratch_root.h"
+#include "plc/table_slots.h"
 #include "plc/valve_estimate.h"
 #include "plc/valve_learning.h"
 #include "store/settings.h"
 #include "store/station_history.h"
+#include "store/table_slots.h"
 
 namespace {
 
@@ -55,8 +57,9 @@ struct Station {
   Station() {
     std::filesystem::create_directories(root.path() / "KORTEXE" / "DATA");
     dp::InstallClock(&clock);
-    dp::ValveTable[(12 - 1) * 6 + 1] = 10;
-    dp::ValveTable[(12 - 1) * 6 + 2] = 100;
+    const auto cold = dp::ValveSlot(dp::kColdWater);
+    cold.calSeconds = 10;
+    cold.calGrams = 100;
     dp::plc::ResetValveLearning();
     dp::store::StationHistory();
     dp::plc::SetShotBatch(1);

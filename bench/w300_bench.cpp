@@ -13,11 +13,12 @@
 #include "bench/bench_station.h"
 #include "core/clock.h"
 #include "core/paths.h"
-#include "plc/tables.h"
+#include "plc/table_slots.h"
 #include "run/w300.h"
 #include "station/station.h"
 #include "store/param_record.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 #include "ui/event_loop.h"
 #include "ui/form.h"
 #include "ui/msgbox.h"
@@ -35,13 +36,14 @@ class Station : public dp::bench::BenchStation {
 // A fine job of 30 g with its reference taken, and the monitor shown.
 dp::run::W300& MonitorOfARunningJob() {
   dp::BalanceFormat[5] = "######0.00";
-  dp::DoseJobTable[87] = 13;
-  dp::DoseJobTable[90] = -77;
-  dp::DoseJobTable[91] = 30;
-  dp::DoseJobTable[92] = 0.02f;
-  dp::DoseJobTable[93] = dp::TimeOfDay();
-  dp::DoseJobTable[99] = 500;
-  dp::DoseJobTable[81] = 1;
+  const auto job = dp::DoseJobSlot(dp::kRunDoseSlot);
+  job.channel = dp::kSmallColdWater;
+  job.status = dp::kDoseRunning;
+  job.target = 30;
+  job.tolerance = 0.02f;
+  job.firstPulseAt = dp::TimeOfDay();
+  job.referenceGross = 500;
+  job.request = dp::kDoseRequested;
   dp::run::ShowDoseMonitor();
   auto* m = dynamic_cast<dp::run::W300*>(dp::ui::Desktop::Get().FindForm("w300"));
   m->Timer1().SetInterval(0);  // ticks are run here, one at a time
@@ -51,15 +53,18 @@ dp::run::W300& MonitorOfARunningJob() {
 void BM_W300RefreshPulseRunning(benchmark::State& state) {
   Station station;
   dp::run::W300& m = MonitorOfARunningJob();
+  const auto balance = dp::BalanceSlot(5);
+  const auto job = dp::DoseJobSlot(dp::kRunDoseSlot);
+  const auto valve = dp::TimedOutputSlot(dp::kSmallColdWater);
   long i = 0;
   for (auto _ : state) {
     ++i;
     const float t = dp::TimeOfDay();
-    dp::BalanceTable[50] = 500.0f + static_cast<float>(i % 2500) * 0.01f;
-    dp::BalanceTable[48] = (i % 7) ? 12.0f : 3.0f;
-    dp::DoseJobTable[94] = static_cast<float>(1 + i % 15);
-    dp::TimedOutputTable[13] = 10;
-    dp::TimedOutputTable[26] = t - static_cast<float>(i % 100) * 0.05f;
+    balance.latest = 500.0f + static_cast<float>(i % 2500) * 0.01f;
+    balance.state = (i % 7) ? dp::kBalanceUnsettled : dp::kBalanceStable;
+    job.pulses = static_cast<float>(1 + i % 15);
+    valve.request = 10;
+    valve.startedAt = t - static_cast<float>(i % 100) * 0.05f;
     m.Timer1_Timer();
     station.clock_.AdvanceBy(0.005);
   }
@@ -70,10 +75,10 @@ BENCHMARK(BM_W300RefreshPulseRunning)->Unit(benchmark::kMicrosecond);
 void BM_W300RefreshBetweenPulses(benchmark::State& state) {
   Station station;
   dp::run::W300& m = MonitorOfARunningJob();
-  dp::BalanceTable[50] = 512.34f;
-  dp::BalanceTable[48] = 3;
-  dp::TimedOutputTable[26] = 0;
-  dp::DoseJobTable[98] = 1.25f;
+  dp::BalanceSlot(5).latest = 512.34f;
+  dp::BalanceSlot(5).state = dp::kBalanceStable;
+  dp::TimedOutputSlot(dp::kSmallColdWater).startedAt = 0;
+  dp::DoseJobSlot(dp::kRunDoseSlot).lastPulse = 1.25f;
   for (auto _ : state) {
     m.Timer1_Timer();
     station.clock_.AdvanceBy(0.005);

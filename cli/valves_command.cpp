@@ -18,6 +18,7 @@
 #include "plc/valve_learning.h"
 #include "store/app_settings.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::cli {
 
@@ -50,9 +51,8 @@ struct Calibration {
 };
 
 Calibration CalibrationOf(int valve) {
-  const int v = (valve - 1) * 6;
-  Calibration c{ValveTable[v + 1], ValveTable[v + 2], plc::ValveFor(valve).calibratedFlow};
-  return c;
+  const auto slot = ValveSlot(valve);
+  return Calibration{slot.calSeconds, slot.calGrams, plc::ValveFor(valve).calibratedFlow};
 }
 
 // "dead 0.40 s", "drip 1.2 g", "none fitted".

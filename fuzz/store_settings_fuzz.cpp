@@ -17,6 +17,7 @@
 #include "store/param_record.h"
 #include "store/settings.h"
 #include "store/slot_groups.h"
+#include "store/table_slots.h"
 
 namespace {
 
@@ -56,20 +57,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(dp::AxisConfigCode.size() == 10);
   for (float x : dp::BalanceTable) Check(!std::isnan(x));
   for (float x : dp::ValveTable) Check(std::isfinite(x));
-  for (int b = 1; b <= 6; ++b) {
-    const int s = (b - 1) * 10;
-    Check(Within(dp::BalanceTable[s + 7], 0.5f, 1.0f));
-    Check(Within(dp::BalanceTable[s + 4], 0.75f, 1.0f));
-    Check(Within(dp::BalanceTable[s + 5], 0.0f, 0.03f));
+  for (int b = 1; b <= dp::kBalanceCount; ++b) {
+    const auto balance = dp::BalanceSlot(b);
+    Check(Within(balance.interval, 0.5f, 1.0f));
+    Check(Within(balance.coefficient, 0.75f, 1.0f));
+    Check(Within(balance.tolerance, 0.0f, 0.03f));
     Check(dp::BalanceSign[b] == 0 || dp::BalanceSign[b] == 1);
   }
-  for (int v = 1; v <= 13; ++v) {
-    const int s = (v - 1) * 6;
-    if (v <= 6) Check(Within(dp::ValveTable[s + 2], 15.0f, 70.0f));
-    Check(Within(dp::ValveTable[s + 3], 0.0f, 0.1f));
-    Check(Within(dp::ValveTable[s + 4], 0.0f, 0.06f));
-    Check(Within(dp::ValveTable[s + 5], 0.75f, 1.0f));
-    Check(Within(dp::ValveTable[s + 6], 0.0f, 0.02f));
+  for (int v = 1; v <= dp::kValveCount; ++v) {
+    const auto valve = dp::ValveSlot(v);
+    if (v <= 6) Check(Within(valve.calGrams, 15.0f, 70.0f));
+    Check(Within(valve.minPulseFull, 0.0f, 0.1f));
+    Check(Within(valve.minPulseWeak, 0.0f, 0.06f));
+    Check(Within(valve.responseFactor, 0.75f, 1.0f));
+    Check(Within(valve.responseOffset, 0.0f, 0.02f));
   }
   for (int p = 1; p <= 190; ++p) {
     Check(dp::BottleCalSeconds[p] >= 1 && dp::BottleCalSeconds[p] <= 100);

@@ -27,25 +27,28 @@ const char* AnswerName(ui::MsgResult r) {
   return "?";
 }
 
-void AnswerQueue::Queue(ui::MsgResult answer, int count, int line) {
-  queue_.push_back(Pending{answer, count, line});
+void AnswerQueue::Queue(ui::MsgResult answer, int count, int line, const std::string& file) {
+  queue_.push_back(Pending{answer, count, line, file});
 }
 
-void AnswerQueue::Always(ui::MsgResult answer, int line) { standing_ = Pending{answer, -1, line}; }
+void AnswerQueue::Always(ui::MsgResult answer, int line, const std::string& file) {
+  standing_ = Pending{answer, -1, line, file};
+}
 
 ui::MsgResult AnswerQueue::Ask(const ui::MsgBoxRequest& r) {
   ui::MsgResult result = SafeAnswer(r.buttons);
   if (!queue_.empty()) {
     Pending& p = queue_.front();
     ui::MsgResult a = p.answer;
-    int line = p.line;
+    const std::string where =
+        "line " + std::to_string(p.line) + (p.file.empty() ? "" : " of " + p.file);
     if (--p.remaining == 0) queue_.pop_front();
     if (Fits(r.buttons, a)) {
       result = a;
     } else if (onProblem) {
       onProblem("message box " + Quote(r.text) + " has " + ButtonsName(r.buttons) +
-                " buttons, but got the answer " + AnswerName(a) + " queued at line " +
-                std::to_string(line) + "; answered " + AnswerName(result));
+                " buttons, but got the answer " + AnswerName(a) + " queued at " + where +
+                "; answered " + AnswerName(result));
     }
   } else if (standing_ && Fits(r.buttons, standing_->answer)) {
     result = standing_->answer;

@@ -20,8 +20,9 @@ class AnswerQueue final : public ui::MsgBoxProvider {
  public:
   struct Pending {
     ui::MsgResult answer;
-    int remaining;  // boxes still to answer
-    int line;       // where it was queued
+    int remaining;     // boxes still to answer
+    int line;          // where it was queued
+    std::string file;  // the included file it was queued in; empty: the scenario's own
   };
 
   // Called for every problem (no answer, answer that does not fit) with a
@@ -30,8 +31,8 @@ class AnswerQueue final : public ui::MsgBoxProvider {
   // Called for every box answered, for the verbose trace.
   std::function<void(const ui::MsgBoxRequest&, ui::MsgResult)> onAnswered;
 
-  void Queue(ui::MsgResult answer, int count, int line);
-  void Always(ui::MsgResult answer, int line);
+  void Queue(ui::MsgResult answer, int count, int line, const std::string& file = {});
+  void Always(ui::MsgResult answer, int line, const std::string& file = {});
   const std::deque<Pending>& Queued() const { return queue_; }
 
   ui::MsgResult Ask(const ui::MsgBoxRequest& r) override;

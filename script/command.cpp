@@ -1,6 +1,7 @@
 // The grammar of scenario lines: each command is one row of a table (its
-// words, usage, number of words and argument kinds); the expectations of
-// `expect` and `wait until` are parsed word by word.
+// words, usage, number of words and argument kinds), and so is each
+// expectation of `expect` and `wait until` (its first word, usage, number of
+// words and parser), with the control properties in a table of their own.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -13,6 +14,7 @@
 #include "core/registry.h"
 #include "script/command.h"
 #include "script/stored_records.h"
+#include "script/view_expect.h"
 #include "store/solution_record.h"
 
 namespace dp::script {
@@ -25,19 +27,6 @@ std::string ControlRef::Text() const {
 
 std::string VarName::Text() const {
   return hasIndex ? name + "(" + std::to_string(index) + ")" : name;
-}
-
-const char* PropName(ControlProp p) {
-  switch (p) {
-    case ControlProp::Caption: return "caption";
-    case ControlProp::Text: return "text";
-    case ControlProp::BackColor: return "backcolor";
-    case ControlProp::ForeColor: return "forecolor";
-    case ControlProp::Enabled: return "enabled";
-    case ControlProp::Visible: return "visible";
-    case ControlProp::Focused: return "focused";
-  }
-  return "?";
 }
 
 namespace {
@@ -53,17 +42,6 @@ bool ParseInt(std::string_view s, int& out) {
   if (s.empty()) return false;
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-std::optional<ControlProp> PropFrom(std::string_view s) {
-  if (s == "caption") return ControlProp::Caption;
-  if (s == "text") return ControlProp::Text;
-  if (s == "backcolor") return ControlProp::BackColor;
-  if (s == "forecolor") return ControlProp::ForeColor;
-  if (s == "enabled") return ControlProp::Enabled;
-  if (s == "visible") return ControlProp::Visible;
-  if (s == "focused") return ControlProp::Focused;
-  return std::nullopt;
 }
 
 std::optional<Key> KeyFrom(std::string_view s) {
@@ -207,6 +185,244 @@ bool ParseControlRef(const std::string& text, ControlRef& out, std::string* prop
   return true;
 }
 
+// ---- Expectations: one row each ---------------------------------------------
+//
+// A row names the expectation's first word (none for a control's property),
+// its usage, its number of words and, where two rows share the first word, a
+// word at a fixed place that tells them apart. The first row whose words fit
+// parses the expectation; a first word that fits no row is told the usages
+// of its rows.
+
+namespace {
+
+using EK = Expectation::Kind;
+
+struct ExpectationRow {
+  const char* word;  // the first word; nullptr: FORM.CONTROL(i).PROPERTY
+  EK kind;
+  const char* usage;
+  size_t words;       // of the whole expectation
+  const char* fixed;  // a word that must stand at fixedAt, or nullptr
+  size_t fixedAt;
+  bool (*parse)(const Token* t, size_t n, Expectation& e, std::string& error);
+};
+
+bool IsWord(const Token& t, const char* word) { return !t.quoted && t.text == word; }
+
+// ---- The values a control's property compares with ----
+
+enum class PropValue { Text, Colour, Switch };
+
+struct PropertyRow {
+  const char* name;
+  ControlProp prop;
+  PropValue value;
+};
+
+const PropertyRow kControlProperties[] = {
+    {"caption", ControlProp::Caption, PropValue::Text},
+    {"text", ControlProp::Text, PropValue::Text},
+    {"backcolor", ControlProp::BackColor, PropValue::Colour},
+    {"forecolor", ControlProp::ForeColor, PropValue::Colour},
+    {"enabled", ControlProp::Enabled, PropValue::Switch},
+    {"visible", ControlProp::Visible, PropValue::Switch},
+    {"focused", ControlProp::Focused, PropValue::Switch},
+};
+
+const PropertyRow* PropertyFrom(std::string_view name) {
+  for (const PropertyRow& p : kControlProperties)
+    if (name == p.name) return &p;
+  return nullptr;
+}
+
+// "caption, text, ..., box(C).left|top|..." for the error texts.
+std::string PropertyList() {
+  std::string s;
+  for (const std::string& name : ControlPropertyNames()) s += (s.empty() ? "" : ", ") + name;
+  return s;
+}
+
+// ---- The rows' parsers ----
+
+bool ControlExpectation(const Token* t, size_t n, Expectation& e, std::string& error) {
+  const std::string& head = t[0].text;
+  std::string prop;
+  if (!ParseControlRef(head, e.control, &prop, error)) return false;
+  const PropertyRow* p = PropertyFrom(prop);
+  if (!p) {
+    error = prop.empty() ? "\"" + head + "\" names no property (" + PropertyList() + ")"
+                         : "\"" + prop + "\" is not a property (" + PropertyList() + ")";
+    return false;
+  }
+  e.prop = p->prop;
+  if (n != 3) {
+    error = "expected: FORM.CONTROL(i).PROPERTY OP VALUE";
+    return false;
+  }
+  if (!OpValue(t[1], t[2], e, error)) {
+    // Colours and switches have their own values; only the operator matters here.
+    if (p->value == PropValue::Text || !ParseOp(t[1].text)) return false;
+    error.clear();
+    e.op = *ParseOp(t[1].text);
+  }
+  if (p->value == PropValue::Text) return true;
+  if (e.op != Op::Eq && e.op != Op::Ne) {
+    error = p->value == PropValue::Colour ? std::string("colours compare with == or != only")
+                                          : std::string(p->name) + " compares with == or != only";
+    return false;
+  }
+  if (p->value == PropValue::Colour) {
+    e.color = Color::Parse(t[2].text);
+    if (e.color) return true;
+    error = "\"" + t[2].text + "\" is not a colour (a palette number 0..15 or #RRGGBB)";
+    return false;
+  }
+  e.flag = ParseSwitch(t[2].text);
+  if (e.flag) return true;
+  error = "\"" + t[2].text + "\" is not a switch value (true/false, 1/0)";
+  return false;
+}
+
+bool VarExpectation(const Token* t, size_t, Expectation& e, std::string& error) {
+  return VarFrom(t[1], e.var, error) && OpValue(t[2], t[3], e, error);
+}
+
+bool FormExpectation(const Token* t, size_t, Expectation& e, std::string& error) {
+  e.form = t[1].text;
+  if (t[1].quoted || !IsIdentifier(e.form)) {
+    error = "\"" + e.form + "\" is not a form name";
+    return false;
+  }
+  static const std::pair<const char*, FormState> kStates[] = {{"loaded", FormState::Loaded},
+                                                              {"shown", FormState::Shown},
+                                                              {"hidden", FormState::Hidden},
+                                                              {"unloaded", FormState::Unloaded}};
+  for (const auto& [word, state] : kStates) {
+    if (t[2].text != word) continue;
+    e.formState = state;
+    return true;
+  }
+  error = "\"" + t[2].text + "\" is not a form state (loaded, shown, hidden, unloaded)";
+  return false;
+}
+
+// msgbox OP "text", launched OP "command line".
+bool OpValueExpectation(const Token* t, size_t, Expectation& e, std::string& error) {
+  return OpValue(t[1], t[2], e, error);
+}
+
+// plc REGISTER OP VALUE, plcwrites REGISTER OP N.
+bool RegisterExpectation(const Token* t, size_t, Expectation& e, std::string& error) {
+  if (!Register(t[1], e.reg, error) || !OpValue(t[2], t[3], e, error)) return false;
+  if (StrictNumber(t[3].text)) return true;
+  error = "\"" + t[3].text + "\" is not a number";
+  return false;
+}
+
+bool ProgramExpectation(const Token* t, size_t, Expectation& e, std::string& error) {
+  if (t[1].text == "running" || t[1].text == "ended") {
+    e.running = t[1].text == "running";
+    return true;
+  }
+  error = "\"" + t[1].text + "\" is not a program state (running, ended)";
+  return false;
+}
+
+bool FileExistsExpectation(const Token* t, size_t, Expectation& e, std::string& error) {
+  e.path = t[1].text;
+  if (IsWord(t[2], "exists") || IsWord(t[2], "missing")) {
+    e.exists = IsWord(t[2], "exists");
+    return true;
+  }
+  error = "\"" + t[2].text + "\" is not a file state (exists, missing)";
+  return false;
+}
+
+bool FileSizeExpectation(const Token* t, size_t, Expectation& e, std::string& error) {
+  e.path = t[1].text;
+  if (!OpValue(t[3], t[4], e, error)) return false;
+  long long bytes = 0;
+  return WholeNumber(t[4], 0, kMaxScenarioFileBytes, "a size in bytes", bytes, error);
+}
+
+bool ParamExpectation(const Token* t, size_t, Expectation& e, std::string& error) {
+  return ParamAddress(t[1], t[2], e.paramFile, e.paramRecord, error) &&
+         OpValue(t[3], t[4], e, error);
+}
+
+bool SolutionExpectation(const Token* t, size_t, Expectation& e, std::string& error) {
+  long long station = 0;
+  if (!WholeNumber(t[1], 1, 4, "a station number", station, error) ||
+      !WholeNumber(t[2], 1, kSolutionRecordCount, "a bottle number", e.recordNumber, error))
+    return false;
+  e.recordStation = static_cast<int>(station);
+  e.recordField = t[3].text;
+  if (!Listed(SolutionFieldNames(), t[3], "a solution record field", error)) return false;
+  return OpValue(t[4], t[5], e, error);
+}
+
+bool HistoryCountExpectation(const Token* t, size_t, Expectation& e, std::string& error) {
+  e.recordField = "batches";
+  return OpValue(t[2], t[3], e, error);
+}
+
+bool HistoryFieldExpectation(const Token* t, size_t, Expectation& e, std::string& error) {
+  if (!IsWord(t[1], "last") &&
+      !WholeNumber(t[1], 1, 1ll << 40, "a batch id (or last)", e.recordNumber, error))
+    return false;
+  e.recordField = t[2].text;
+  if (!Listed(HistoryFieldNames(), t[2], "a history field", error)) return false;
+  return OpValue(t[3], t[4], e, error);
+}
+
+// ---- The table ----
+
+const ExpectationRow kExpectations[] = {
+    {nullptr, EK::Control, "FORM.CONTROL(i).PROPERTY OP VALUE", 3, nullptr, 0, ControlExpectation},
+    {"var", EK::Var, "var NAME OP VALUE", 4, nullptr, 0, VarExpectation},
+    {"form", EK::Form, "form FORM loaded|shown|hidden|unloaded", 3, nullptr, 0, FormExpectation},
+    {"msgbox", EK::MsgBox, "msgbox OP \"text\"", 3, nullptr, 0, OpValueExpectation},
+    {"plc", EK::Plc, "plc REGISTER OP VALUE", 4, nullptr, 0, RegisterExpectation},
+    {"plcwrites", EK::PlcWrites, "plcwrites REGISTER OP N", 4, nullptr, 0, RegisterExpectation},
+    {"launched", EK::Launched, "launched OP \"command line\"", 3, nullptr, 0, OpValueExpectation},
+    {"program", EK::Program, "program running|ended", 2, nullptr, 0, ProgramExpectation},
+    {"file", EK::FileExists, "file \"PATH\" exists|missing", 3, nullptr, 0, FileExistsExpectation},
+    {"file", EK::FileSize, "file \"PATH\" size OP N", 5, "size", 2, FileSizeExpectation},
+    {"param", EK::Param, "param F R OP VALUE", 5, nullptr, 0, ParamExpectation},
+    {"solution", EK::Solution, "solution S B FIELD OP VALUE", 6, nullptr, 0, SolutionExpectation},
+    {"history", EK::History, "history batches OP N", 4, "batches", 1, HistoryCountExpectation},
+    {"history", EK::History, "history last|ID FIELD OP VALUE", 5, nullptr, 0,
+     HistoryFieldExpectation},
+};
+
+bool Fits(const ExpectationRow& row, const Token* t, size_t n) {
+  return n == row.words && (!row.fixed || IsWord(t[row.fixedAt], row.fixed));
+}
+
+}  // namespace
+
+std::vector<std::string> ControlPropertyNames() {
+  std::vector<std::string> names;
+  for (const PropertyRow& p : kControlProperties) names.push_back(p.name);
+  for (const std::string& p : ViewControlProperties()) names.push_back(p);
+  std::string box = "box(C).";
+  for (size_t i = 0; i < ViewBoxSides().size(); ++i) box += (i ? "|" : "") + ViewBoxSides()[i];
+  names.push_back(box);
+  return names;
+}
+
+std::vector<std::string> ExpectationUsages() {
+  std::vector<std::string> usages;
+  for (const ExpectationRow& row : kExpectations) usages.push_back(row.usage);
+  return usages;
+}
+
+const char* PropName(ControlProp p) {
+  for (const PropertyRow& row : kControlProperties)
+    if (row.prop == p) return row.name;
+  return "?";
+}
+
 bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t last, Expectation& e,
                       std::string& error) {
   e = Expectation{};
@@ -217,179 +433,36 @@ bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t las
   }
   e.source = Joined(tokens, first, last);
   const Token* t = &tokens[first];
-  const std::string& head = t[0].text;
-  auto need = [&](size_t words, const char* usage) {
-    if (n == words) return true;
-    error = std::string("expected: ") + usage;
-    return false;
-  };
-  if (!t[0].quoted && head == "var") {
-    if (!need(4, "var NAME OP VALUE")) return false;
-    e.kind = Expectation::Kind::Var;
-    return VarFrom(t[1], e.var, error) && OpValue(t[2], t[3], e, error);
-  }
-  if (!t[0].quoted && head == "form") {
-    if (!need(3, "form FORM loaded|shown|hidden|unloaded")) return false;
-    e.kind = Expectation::Kind::Form;
-    e.form = t[1].text;
-    if (t[1].quoted || !IsIdentifier(e.form)) {
-      error = "\"" + e.form + "\" is not a form name";
-      return false;
+  std::string usages;  // of the rows whose first word the expectation has
+  for (const ExpectationRow& row : kExpectations) {
+    if (!row.word || !IsWord(t[0], row.word)) continue;
+    if (Fits(row, t, n)) {
+      e.kind = row.kind;
+      return row.parse(t, n, e, error);
     }
-    const std::string& s = t[2].text;
-    if (s == "loaded")
-      e.formState = FormState::Loaded;
-    else if (s == "shown")
-      e.formState = FormState::Shown;
-    else if (s == "hidden")
-      e.formState = FormState::Hidden;
-    else if (s == "unloaded")
-      e.formState = FormState::Unloaded;
-    else {
-      error = "\"" + s + "\" is not a form state (loaded, shown, hidden, unloaded)";
-      return false;
-    }
-    return true;
+    usages += (usages.empty() ? "" : ", or ") + std::string(row.usage);
   }
-  if (!t[0].quoted && (head == "msgbox" || head == "launched")) {
-    if (!need(3, head == "msgbox" ? "msgbox OP \"text\"" : "launched OP \"command line\""))
-      return false;
-    e.kind = head == "msgbox" ? Expectation::Kind::MsgBox : Expectation::Kind::Launched;
-    return OpValue(t[1], t[2], e, error);
-  }
-  if (!t[0].quoted && (head == "plc" || head == "plcwrites")) {
-    bool writes = head == "plcwrites";
-    if (!need(4, writes ? "plcwrites REGISTER OP N" : "plc REGISTER OP VALUE")) return false;
-    e.kind = writes ? Expectation::Kind::PlcWrites : Expectation::Kind::Plc;
-    if (!Register(t[1], e.reg, error) || !OpValue(t[2], t[3], e, error)) return false;
-    if (!StrictNumber(t[3].text)) {
-      error = "\"" + t[3].text + "\" is not a number";
-      return false;
-    }
-    return true;
-  }
-  if (!t[0].quoted && head == "file") {
-    if (n == 3) {
-      e.kind = Expectation::Kind::FileExists;
-      e.path = t[1].text;
-      if (!t[2].quoted && t[2].text == "exists")
-        e.exists = true;
-      else if (!t[2].quoted && t[2].text == "missing")
-        e.exists = false;
-      else {
-        error = "\"" + t[2].text + "\" is not a file state (exists, missing)";
-        return false;
-      }
-      return true;
-    }
-    if (n != 5 || t[2].quoted || t[2].text != "size") {
-      error = "expected: file \"PATH\" exists|missing, or file \"PATH\" size OP N";
-      return false;
-    }
-    e.kind = Expectation::Kind::FileSize;
-    e.path = t[1].text;
-    if (!OpValue(t[3], t[4], e, error)) return false;
-    long long bytes = 0;
-    return WholeNumber(t[4], 0, kMaxScenarioFileBytes, "a size in bytes", bytes, error);
-  }
-  if (!t[0].quoted && head == "param") {
-    if (!need(5, "param F R OP VALUE")) return false;
-    e.kind = Expectation::Kind::Param;
-    return ParamAddress(t[1], t[2], e.paramFile, e.paramRecord, error) &&
-           OpValue(t[3], t[4], e, error);
-  }
-  if (!t[0].quoted && head == "solution") {
-    if (!need(6, "solution S B FIELD OP VALUE")) return false;
-    e.kind = Expectation::Kind::Solution;
-    long long station = 0;
-    if (!WholeNumber(t[1], 1, 4, "a station number", station, error) ||
-        !WholeNumber(t[2], 1, kSolutionRecordCount, "a bottle number", e.recordNumber, error))
-      return false;
-    e.recordStation = static_cast<int>(station);
-    e.recordField = t[3].text;
-    if (!Listed(SolutionFieldNames(), t[3], "a solution record field", error)) return false;
-    return OpValue(t[4], t[5], e, error);
-  }
-  if (!t[0].quoted && head == "history") {
-    e.kind = Expectation::Kind::History;
-    if (n == 4 && !t[1].quoted && t[1].text == "batches") {
-      e.recordField = "batches";
-      return OpValue(t[2], t[3], e, error);
-    }
-    if (!need(5, "history batches OP N, or history last|ID FIELD OP VALUE")) return false;
-    if (t[1].quoted || t[1].text != "last") {
-      if (!WholeNumber(t[1], 1, 1ll << 40, "a batch id (or last)", e.recordNumber, error))
-        return false;
-    }
-    e.recordField = t[2].text;
-    if (!Listed(HistoryFieldNames(), t[2], "a history field", error)) return false;
-    return OpValue(t[3], t[4], e, error);
-  }
-  if (!t[0].quoted && head == "program") {
-    if (!need(2, "program running|ended")) return false;
-    e.kind = Expectation::Kind::Program;
-    if (t[1].text == "running")
-      e.running = true;
-    else if (t[1].text == "ended")
-      e.running = false;
-    else {
-      error = "\"" + t[1].text + "\" is not a program state (running, ended)";
-      return false;
-    }
-    return true;
-  }
-  if (t[0].quoted || head.find('.') == std::string::npos) {
-    error =
-        "\"" + head +
-        "\" is not an expectation (FORM.CONTROL(i).PROPERTY, var, form, msgbox, plc, plcwrites, "
-        "launched, program, file, param, solution, history)";
+  if (!usages.empty()) {
+    error = "expected: " + usages;
     return false;
   }
-  e.kind = Expectation::Kind::Control;
-  std::string prop;
-  if (!ParseControlRef(head, e.control, &prop, error)) return false;
-  auto p = PropFrom(prop);
-  if (!p) {
-    error = prop.empty()
-                ? "\"" + head +
-                      "\" names no property (caption, text, backcolor, forecolor, enabled, "
-                      "visible, focused)"
-                : "\"" + prop +
-                      "\" is not a property (caption, text, backcolor, forecolor, "
-                      "enabled, visible, focused)";
+  if (t[0].quoted || t[0].text.find('.') == std::string::npos) {
+    std::vector<std::string> words;
+    for (const ExpectationRow& row : kExpectations) {
+      const std::string word = row.word ? row.word : "FORM.CONTROL(i).PROPERTY";
+      if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+    }
+    error = "\"" + t[0].text + "\" is not an expectation (";
+    for (size_t i = 0; i < words.size(); ++i) error += (i ? ", " : "") + words[i];
+    error += ")";
     return false;
   }
-  e.prop = *p;
-  if (!need(3, "FORM.CONTROL(i).PROPERTY OP VALUE")) return false;
-  if (!OpValue(t[1], t[2], e, error)) {
-    // Colours and switches have their own values; only the operator matters here.
-    if (*p == ControlProp::Caption || *p == ControlProp::Text || !ParseOp(t[1].text)) return false;
-    error.clear();
-    e.op = *ParseOp(t[1].text);
+  for (const ExpectationRow& row : kExpectations) {
+    if (row.word) continue;
+    e.kind = row.kind;  // FORM.CONTROL(i).PROPERTY: the row checks its words itself
+    return row.parse(t, n, e, error);
   }
-  if (*p == ControlProp::BackColor || *p == ControlProp::ForeColor) {
-    if (e.op != Op::Eq && e.op != Op::Ne) {
-      error = "colours compare with == or != only";
-      return false;
-    }
-    e.color = Color::Parse(t[2].text);
-    if (!e.color) {
-      error = "\"" + t[2].text + "\" is not a colour (a palette number 0..15 or #RRGGBB)";
-      return false;
-    }
-  } else if (*p == ControlProp::Enabled || *p == ControlProp::Visible ||
-             *p == ControlProp::Focused) {
-    if (e.op != Op::Eq && e.op != Op::Ne) {
-      error = std::string(PropName(*p)) + " compares with == or != only";
-      return false;
-    }
-    e.flag = ParseSwitch(t[2].text);
-    if (!e.flag) {
-      error = "\"" + t[2].text + "\" is not a switch value (true/false, 1/0)";
-      return false;
-    }
-  }
-  return true;
+  return false;
 }
 
 // ---- Commands: one row each --------------------------------------------------
@@ -661,6 +734,7 @@ const std::vector<CommandRow> kCommands = {
      false,
      {kPath, kFileAction}},
     {{"soak"}, K::Soak, "soak SECONDS SEED", 3, 3, false, {kSeconds, kSeed}},
+    {{"include"}, K::Include, "include FILE", 2, 2, false, {kText}},
 };
 
 // The actions of `file "PATH" ACTION ...`.

@@ -26,6 +26,9 @@ struct ControlRef {
 
 enum class ControlProp { Caption, Text, BackColor, ForeColor, Enabled, Visible, Focused };
 const char* PropName(ControlProp p);
+// Every property FORM.CONTROL(i).PROPERTY may name, the view's among them,
+// in the order the error texts list them ("box(C).left|top|..." last).
+std::vector<std::string> ControlPropertyNames();
 
 // A variable as the registry names it: "BalanceTable(50)", "QXADWb.RunState".
 struct VarName {
@@ -126,12 +129,13 @@ struct Command {
     InstallDemo,
     File,
     Soak,
+    Include,
   };
   Kind kind = Kind::Log;
   int line = 0;
   ControlRef control;  // click, focus, type, key, set ...text
   std::string text;    // root dir, typed / pasted text, var value, file, log text,
-                       // param text, fixture file
+                       // param text, fixture file, included file
   std::string path;    // file: the Windows path
   FileAction fileAction = FileAction::From;
   long long bytes = 0;          // file ... size N, garbage N
@@ -153,6 +157,8 @@ struct Command {
 // Parses the words of one line (not empty). False with error naming what is
 // wrong with it.
 bool ParseCommand(const std::vector<Token>& tokens, Command& out, std::string& error);
+// The usage of every expectation, one per row of the grammar.
+std::vector<std::string> ExpectationUsages();
 // Parses an expectation (the words after "expect").
 bool ParseExpectation(const std::vector<Token>& tokens, size_t first, size_t last, Expectation& out,
                       std::string& error);

@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Frames on the pipe: one type byte, a 32-bit length, the payload.
+// Frames on the pipe: one type byte, a 32-bit length, the payload (progress:
+// line, passed, failed as 32-bit numbers, then the name of an included file).
 enum : char { kOutput = 'O', kProgress = 'P', kDone = 'D' };
 
 bool WriteAll(int fd, const char* p, size_t n) {
@@ -45,8 +46,8 @@ class PipeReporter final : public Reporter {
  public:
   explicit PipeReporter(int fd) : fd_(fd) {}
   void Line(const std::string& text) override { Send(kOutput, text); }
-  void Progress(int line, int passed, int failed) override {
-    Send(kProgress, Numbers(line, passed, failed));
+  void Progress(const std::string& file, int line, int passed, int failed) override {
+    Send(kProgress, Numbers(line, passed, failed) + file);
   }
   void Done(const Counts& c) { Send(kDone, Numbers(0, c.passed, c.failed)); }
 
@@ -76,6 +77,7 @@ class StreamReporter final : public Reporter {
 };
 
 struct ChildState {
+  std::string file;  // the included file the line is in; empty: the scenario file
   int line = 0;
   Counts counts;
   bool done = false;
@@ -93,10 +95,13 @@ void TakeFrames(std::string& buf, ChildState& st, std::ostream& out) {
     pos += 5 + n;
     if (type == kOutput) {
       out << payload << '\n' << std::flush;
-    } else if ((type == kProgress || type == kDone) && payload.size() == 12) {
+    } else if ((type == kProgress || type == kDone) && payload.size() >= 12) {
       int32_t v[3];
       std::memcpy(v, payload.data(), sizeof v);
-      if (type == kProgress) st.line = v[0];
+      if (type == kProgress) {
+        st.line = v[0];
+        st.file = payload.substr(sizeof v);
+      }
       st.counts = Counts{v[1], v[2]};
       st.done = type == kDone;
     }
@@ -199,7 +204,9 @@ Counts RunOneIsolated(const fs::path& file, const ProgramHooks& hooks, const Run
     why << "the scenario's process ended during this line (exit status "
         << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
   }
-  out << Where(file, st.line) << ": error: " << why.str() << '\n' << std::flush;
+  out << Where(st.file.empty() ? file : fs::path(st.file), st.line) << ": error: " << why.str()
+      << '\n'
+      << std::flush;
   c.failed++;
   return c;
 }

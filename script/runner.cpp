@@ -54,6 +54,15 @@ std::string TrimRight(std::string s) {
   return s;
 }
 
+// One line to run, with the file it was read from (an included file's own
+// name, for the reports, and folder, for the line's relative names).
+struct Step {
+  Command command;
+  std::string file;
+  fs::path dir;
+  std::string source;  // as written
+};
+
 }  // namespace
 
 struct ScenarioRunner::State {
@@ -70,8 +79,9 @@ struct ScenarioRunner::State {
   bool used = false;
   fs::path scriptRoot;  // from `root`
   fs::path tempRoot;    // made for this file, removed when it passed
-  std::string file;
-  fs::path dir;
+  std::string topFile;  // the scenario file
+  std::string file;     // the file of the line running (an included one's own)
+  fs::path dir;         // its folder: relative names of its lines start there
   int line = 0;
   Counts counts;
 
@@ -269,12 +279,14 @@ struct ScenarioRunner::State {
                 Quote(c.text) + " is not a value for " + c.var.Text() + " (" + v->TypeName() + ")");
         return;
       }
-      case K::Answer:
+      case K::Answer: {
+        const std::string included = file == topFile ? std::string() : file;
         if (c.always)
-          answers.Always(c.answer, c.line);
+          answers.Always(c.answer, c.line, included);
         else
-          answers.Queue(c.answer, c.count, c.line);
+          answers.Queue(c.answer, c.count, c.line, included);
         return;
+      }
       case K::Wait: RunLoop(c.seconds, {}); return;
       case K::WaitUntil: return WaitUntil(c);
       case K::Machine: {
@@ -327,7 +339,93 @@ struct ScenarioRunner::State {
         if (!ApplyRoots(err)) return Error(c.line, err);
         if (!InstallDemo(err)) Error(c.line, err);
         return;
+      case K::Include: return;  // its lines took its place when the file was read
     }
+  }
+
+  // Reads the lines of a file into steps, the lines of an included file in
+  // place of its include line. chain holds the files being read, outermost
+  // first, so a file that includes itself (or one that includes it) is found.
+  // False when a line, here or in an included file, is malformed.
+  bool Load(std::string_view text, const std::string& fileName, const fs::path& fileDir,
+            std::vector<fs::path>& chain, std::vector<Step>& steps) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte order mark
+    bool malformed = false;
+    auto bad = [&](int at, const std::string& what) {
+      file = fileName;
+      Error(at, what);
+      malformed = true;
+    };
+    int number = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+      size_t eol = text.find('\n', pos);
+      std::string_view raw =
+          text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+      pos = eol == std::string_view::npos ? text.size() + 1 : eol + 1;
+      ++number;
+      std::vector<Token> tokens;
+      std::string err;
+      if (!SplitLine(raw, tokens, err)) {
+        bad(number, err);
+        continue;
+      }
+      if (tokens.empty()) continue;
+      Command c;
+      if (!ParseCommand(tokens, c, err)) {
+        // Expectations on a window's position, timers and drawing have their
+        // own grammar.
+        std::string viewErr;
+        const ViewParse view = ParseViewCommand(tokens, c, viewErr);
+        if (view != ViewParse::Parsed) {
+          bad(number, view == ViewParse::Malformed ? viewErr : err);
+          continue;
+        }
+      }
+      c.line = number;
+      if (c.kind == Command::Kind::Include) {
+        if (!Include(c.text, fileName, fileDir, chain, steps, err)) {
+          if (!err.empty()) bad(number, err);
+          malformed = true;
+        }
+        continue;
+      }
+      steps.push_back(Step{std::move(c), fileName, fileDir, TrimRight(std::string(raw))});
+    }
+    return !malformed;
+  }
+
+  // The lines of `include NAME` (relative to the including file's folder).
+  // False with error set when the file cannot be read or is being read
+  // already; false with error empty when its own lines are malformed (they
+  // were reported at their own lines).
+  bool Include(const std::string& name, const std::string& fromName, const fs::path& fromDir,
+               std::vector<fs::path>& chain, std::vector<Step>& steps, std::string& error) {
+    const fs::path path = Resolve(name, fromDir);
+    const std::string shown =
+        fs::path(name).is_absolute()
+            ? name
+            : (fs::path(fromName).parent_path() / name).lexically_normal().string();
+    std::error_code ec;
+    const fs::path key = fs::weakly_canonical(fs::absolute(path), ec);
+    for (const fs::path& open : chain) {
+      if (open != key) continue;
+      error = "include " + name + ": " + shown + " is being included already (an include cycle)";
+      return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in || fs::is_directory(path, ec)) {
+      error = "include " + name + ": cannot open " + path.string() + ": " +
+              std::generic_category().message(in ? EISDIR : errno);
+      return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    chain.push_back(key);
+    const bool ok = Load(text.str(), shown, path.parent_path(), chain, steps);
+    chain.pop_back();
+    error.clear();
+    return ok;
   }
 };
 
@@ -370,73 +468,50 @@ Counts ScenarioRunner::RunFile(const fs::path& file) {
 Counts ScenarioRunner::RunText(std::string_view text, const std::string& fileName,
                                const fs::path& dir) {
   State& s = *s_;
-  s.file = fileName;
+  s.topFile = s.file = fileName;
   s.dir = dir;
   if (s.used) {
     s.Error(0, "a runner runs one scenario file only");
     return s.counts;
   }
   s.used = true;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte order mark
 
-  // The whole file is checked before anything runs, so a typo at the end is
-  // found before a long run, and a malformed file never half runs.
-  std::vector<Command> commands;
-  std::vector<std::string> sources;
-  bool malformed = false;
-  int number = 0;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t eol = text.find('\n', pos);
-    std::string_view raw =
-        text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
-    pos = eol == std::string_view::npos ? text.size() + 1 : eol + 1;
-    ++number;
-    std::vector<Token> tokens;
-    std::string err;
-    if (!SplitLine(raw, tokens, err)) {
-      s.Error(number, err);
-      malformed = true;
-      continue;
-    }
-    if (tokens.empty()) continue;
-    Command c;
-    if (!ParseCommand(tokens, c, err)) {
-      // Expectations on a window's position, timers and drawing have their
-      // own grammar.
-      std::string viewErr;
-      const ViewParse view = ParseViewCommand(tokens, c, viewErr);
-      if (view != ViewParse::Parsed) {
-        s.Error(number, view == ViewParse::Malformed ? viewErr : err);
-        malformed = true;
-        continue;
-      }
-    }
-    c.line = number;
-    commands.push_back(std::move(c));
-    sources.push_back(TrimRight(std::string(raw)));
-  }
-  if (malformed) {
+  // The whole file (and what it includes) is checked before anything runs,
+  // so a typo at the end is found before a long run, and a malformed file
+  // never half runs.
+  std::vector<Step> steps;
+  std::error_code ec;
+  const fs::path self = dir / fs::path(fileName).filename();  // the file named fileName, in dir
+  std::vector<fs::path> chain{fs::weakly_canonical(fs::absolute(self), ec)};
+  if (!s.Load(text, fileName, dir, chain, steps)) {
     s.rep.Line(fileName + ": not run, because of the malformed lines above");
     return s.counts;
   }
 
-  for (size_t i = 0; i < commands.size(); ++i) {
-    const Command& c = commands[i];
+  for (const Step& step : steps) {
+    const Command& c = step.command;
+    s.file = step.file;
+    s.dir = step.dir;
     s.line = c.line;
-    s.rep.Progress(c.line, s.counts.passed, s.counts.failed);
+    s.rep.Progress(step.file == fileName ? std::string() : step.file, c.line, s.counts.passed,
+                   s.counts.failed);
     if (s.settings.verbose)
-      s.rep.Line("[" + ClockText() + "] " + fileName + ":" + std::to_string(c.line) + ": " +
-                 sources[i]);
+      s.rep.Line("[" + ClockText() + "] " + step.file + ":" + std::to_string(c.line) + ": " +
+                 step.source);
     try {
       s.Exec(c);
     } catch (const std::exception& e) {
       s.Error(c.line, std::string("the program failed: ") + e.what());
     }
   }
-  for (const auto& p : s.answers.Queued())
+  s.file = fileName;
+  s.dir = dir;
+  for (const auto& p : s.answers.Queued()) {
+    s.file = p.file.empty() ? fileName : p.file;
     s.Fail(p.line, std::string("the answer ") + AnswerName(p.answer) +
                        " queued here was never used (" + std::to_string(p.remaining) + " left)");
+  }
+  s.file = fileName;
 
   if (!s.tempRoot.empty()) {
     std::error_code ec;

@@ -30,13 +30,14 @@ struct ProgramHooks {
 };
 
 // Where the runner's output goes: failure lines, dumps, logs, and progress
-// (the line about to run, with the counts so far).
+// (the line about to run, with the counts so far; file names the included
+// file the line is in, and is empty for a line of the scenario file itself).
 class Reporter {
  public:
   virtual ~Reporter() = default;
   virtual void Line(const std::string& text) = 0;
-  virtual void Progress(int line, int passed, int failed) {
-    (void)line, (void)passed, (void)failed;
+  virtual void Progress(const std::string& file, int line, int passed, int failed) {
+    (void)file, (void)line, (void)passed, (void)failed;
   }
 };
 

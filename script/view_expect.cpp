@@ -1,4 +1,5 @@
 // The grammar of the view expectations (see view_expect.h).
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -7,21 +8,38 @@
 
 namespace dp::script {
 
+const std::vector<std::string>& ViewFormProperties() {
+  static const std::vector<std::string> names = {"left",      "top",     "width",  "height",
+                                                 "backcolor", "topmost", "caption"};
+  return names;
+}
+
+const std::vector<std::string>& ViewControlProperties() {
+  static const std::vector<std::string> names = {"left",   "top",      "width",
+                                                 "height", "interval", "drawing"};
+  return names;
+}
+
+const std::vector<std::string>& ViewBoxSides() {
+  static const std::vector<std::string> names = {"left",   "top",   "right",
+                                                 "bottom", "width", "height"};
+  return names;
+}
+
 namespace {
 
-bool IsFormProp(const std::string& p) {
-  return p == "left" || p == "top" || p == "width" || p == "height" || p == "backcolor" ||
-         p == "topmost" || p == "caption";
+bool IsOneOf(const std::vector<std::string>& names, const std::string& p) {
+  return std::find(names.begin(), names.end(), p) != names.end();
 }
 
-bool IsControlProp(const std::string& p) {
-  return p == "left" || p == "top" || p == "width" || p == "height" || p == "interval" ||
-         p == "drawing";
-}
+bool IsFormProp(const std::string& p) { return IsOneOf(ViewFormProperties(), p); }
+bool IsControlProp(const std::string& p) { return IsOneOf(ViewControlProperties(), p); }
+bool IsBoxSide(const std::string& p) { return IsOneOf(ViewBoxSides(), p); }
 
-bool IsBoxSide(const std::string& p) {
-  return p == "left" || p == "top" || p == "right" || p == "bottom" || p == "width" ||
-         p == "height";
+std::string Sides(const char* between) {
+  std::string s;
+  for (const std::string& side : ViewBoxSides()) s += (s.empty() ? "" : between) + side;
+  return s;
 }
 
 // "box(C).SIDE"
@@ -29,8 +47,7 @@ bool ParseBox(const std::string& prop, ViewRef& v, std::string& error) {
   const auto close = prop.find(')');
   if (prop.rfind("box(", 0) != 0 || close == std::string::npos || close + 1 >= prop.size() ||
       prop[close + 1] != '.') {
-    error = "\"" + prop +
-            "\" is not a box of the drawing (write box(COLOUR).left|top|right|bottom|width|height)";
+    error = "\"" + prop + "\" is not a box of the drawing (write box(COLOUR)." + Sides("|") + ")";
     return false;
   }
   const std::string colour = prop.substr(4, close - 4);
@@ -42,8 +59,7 @@ bool ParseBox(const std::string& prop, ViewRef& v, std::string& error) {
   }
   v.boxProp = prop.substr(close + 2);
   if (!IsBoxSide(v.boxProp)) {
-    error =
-        "\"" + v.boxProp + "\" is not a side of a box (left, top, right, bottom, width, height)";
+    error = "\"" + v.boxProp + "\" is not a side of a box (" + Sides(", ") + ")";
     return false;
   }
   v.prop = "box";

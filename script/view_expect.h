@@ -8,6 +8,7 @@
 // colour 10).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "script/command.h"
@@ -16,6 +17,12 @@
 namespace dp::script {
 
 enum class ViewParse { NotMine, Parsed, Malformed };
+
+// The names the view's grammar knows: a form's properties (FORM.PROP), a
+// control's (FORM.CONTROL(i).PROP) and the sides of a drawn box.
+const std::vector<std::string>& ViewFormProperties();
+const std::vector<std::string>& ViewControlProperties();
+const std::vector<std::string>& ViewBoxSides();
 
 // An `expect` or `wait until ... within` line whose expectation names such
 // a property. NotMine for any other line (the caller keeps its own error).

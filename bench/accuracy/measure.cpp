@@ -12,6 +12,7 @@
 #include "bench/accuracy/measure.h"
 #include "core/clock.h"
 #include "core/registry.h"
+#include "plc/table_slots.h"
 #include "script/runner.h"
 #include "sim/machine_control.h"
 #include "station/station.h"
@@ -121,12 +122,12 @@ class Measures final : public script::Reporter {
     m.marker = Var("QXADWb.ZeroWeight", 9);
     // The slot keeps what the last job left; a job of an earlier batch
     // counts only if this batch started one (its start time is later).
-    if (Var("DoseJobTable", 93) > 0 && Var("DoseJobTable", 94) > 0 &&
-        jobStarts_ != Var("DoseJobTable", 93)) {
-      m.lastJobChannel = static_cast<int>(Var("DoseJobTable", 87));
-      m.lastJobStatus = static_cast<int>(Var("DoseJobTable", 90));
+    const auto job = DoseJobSlot(kRunDoseSlot);
+    if (job.firstPulseAt > 0 && job.pulses > 0 && jobStarts_ != job.firstPulseAt) {
+      m.lastJobChannel = static_cast<int>(job.channel);
+      m.lastJobStatus = static_cast<int>(job.status);
     }
-    jobStarts_ = Var("DoseJobTable", 93);
+    jobStarts_ = job.firstPulseAt;
   }
 
   std::unique_ptr<sim::MachineControl>& machine_;

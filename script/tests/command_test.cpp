@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "script/command.h"
+#include "script/view_expect.h"
 
 namespace dp::script {
 namespace {
@@ -248,6 +249,83 @@ TEST(LineGrammar, NamesWhatIsWrong) {
     std::string err;
     EXPECT_FALSE(Parse(c.line, cmd, err)) << c.line;
     EXPECT_NE(err.find(c.error), std::string::npos) << c.line << " -> " << err;
+  }
+}
+
+// Every row of the expectation grammar has a line here that it parses: a row
+// added without one fails the test.
+TEST(ExpectationGrammar, EveryRowParses) {
+  using EK = Expectation::Kind;
+  struct Example {
+    const char* usage;
+    const char* line;
+    EK kind;
+  };
+  const Example examples[] = {
+      {"FORM.CONTROL(i).PROPERTY OP VALUE", "QXADWb.Label4(55).caption == \"1\"", EK::Control},
+      {"var NAME OP VALUE", "var BalanceTable(50) ~= 812.5", EK::Var},
+      {"form FORM loaded|shown|hidden|unloaded", "form w300 unloaded", EK::Form},
+      {"msgbox OP \"text\"", "msgbox == \"Stop running?\"", EK::MsgBox},
+      {"plc REGISTER OP VALUE", "plc 310 == 1", EK::Plc},
+      {"plcwrites REGISTER OP N", "plcwrites 500 >= 2", EK::PlcWrites},
+      {"launched OP \"command line\"", "launched != \"\"", EK::Launched},
+      {"program running|ended", "program running", EK::Program},
+      {"file \"PATH\" exists|missing", "file \"c:/kortexe\" exists", EK::FileExists},
+      {"file \"PATH\" size OP N", "file \"c:/x.dat\" size < 100", EK::FileSize},
+      {"param F R OP VALUE", "param 44 36 == 999", EK::Param},
+      {"solution S B FIELD OP VALUE", "solution 1 12 ErrorPercent < 0.05", EK::Solution},
+      {"history batches OP N", "history batches == 0", EK::History},
+      {"history last|ID FIELD OP VALUE", "history 3 end == \"completed\"", EK::History},
+  };
+  const std::vector<std::string> usages = ExpectationUsages();
+  EXPECT_EQ(usages.size(), std::size(examples));
+  for (const std::string& usage : usages) {
+    const Example* ex = nullptr;
+    for (const Example& e : examples)
+      if (usage == e.usage) ex = &e;
+    ASSERT_NE(ex, nullptr) << "no example line for the row " << usage;
+    for (const char* command : {"expect ", "wait until "}) {
+      std::string line = std::string(command) + ex->line;
+      if (command[0] == 'w') line += " within 3";
+      Command c;
+      std::string err;
+      ASSERT_TRUE(Parse(line, c, err)) << line << ": " << err;
+      EXPECT_EQ(c.expect.kind, ex->kind) << line;
+      EXPECT_EQ(c.expect.source, ex->line);
+    }
+  }
+}
+
+// The error for a property the grammar does not know lists all it knows, and
+// each of those parses (the view's through its own grammar, as the runner
+// reads it).
+TEST(ExpectationGrammar, UnknownPropertyListsEveryName) {
+  const std::vector<std::string> names = ControlPropertyNames();
+  std::string list;
+  for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+  for (const char* line : {"expect QXADWb.Label4(55).colour == 1", "expect QXADWb.Label4(55) == 1",
+                           "wait until QXADWb.Picture1.colour == 1 within 2"}) {
+    Command c;
+    std::string err;
+    EXPECT_FALSE(Parse(line, c, err)) << line;
+    EXPECT_NE(err.find("(" + list + ")"), std::string::npos) << line << " -> " << err;
+  }
+  ASSERT_FALSE(names.empty());
+  const std::string box = names.back();  // box(C).left|top|...
+  ASSERT_EQ(box.rfind("box(C).", 0), 0u) << box;
+  std::vector<std::string> props(names.begin(), names.end() - 1);
+  for (const std::string& side : ViewBoxSides()) props.push_back("box(10)." + side);
+  for (const std::string& prop : props) {
+    EXPECT_NE(list.find(prop.rfind("box", 0) == 0 ? prop.substr(prop.find('.') + 1) : prop),
+              std::string::npos);
+    const std::string line = "expect QXADWb.Picture1(2)." + prop + " == 1";
+    std::vector<Token> t;
+    std::string err, viewErr;
+    ASSERT_TRUE(SplitLine(line, t, err));
+    Command c;
+    const bool parsed =
+        ParseCommand(t, c, err) || ParseViewCommand(t, c, viewErr) == ViewParse::Parsed;
+    EXPECT_TRUE(parsed) << line << ": " << err << " / " << viewErr;
   }
 }
 

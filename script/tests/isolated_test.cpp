@@ -74,6 +74,20 @@ TEST_F(Isolation, ACrashIsAFailureAtItsLine) {
   EXPECT_NE(out.str().find("1 passed, 1 failed\n"), std::string::npos);
 }
 
+TEST_F(Isolation, ACrashInAnIncludedFileIsReportedAtItsLine) {
+  ProgramHooks h = program.Hooks();
+  h.start = [] { std::abort(); };
+  File("crash-setup.scn", "expect var TestCount == 0\nstart\n");
+  auto f =
+      File("crash-main.scn", "# the set-up\ninclude crash-setup.scn\nexpect var TestCount == 0\n");
+  Counts n = Run({f}, h);
+  EXPECT_EQ(n.failed, 1);
+  EXPECT_NE(out.str().find((dir / "crash-setup.scn").string() +
+                           ":2: error: the program crashed during this line"),
+            std::string::npos)
+      << out.str();
+}
+
 TEST_F(Isolation, AHangIsStoppedAtItsLine) {
   ProgramHooks h = program.Hooks();
   h.start = [] {
