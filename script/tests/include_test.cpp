@@ -15,7 +15,10 @@ namespace fs = std::filesystem;
 
 class Include : public ::testing::Test {
  protected:
-  fs::path dir = fs::path(::testing::TempDir()) / "script-include";
+  // Each test its own folder: CTest runs the tests of this file at the same time.
+  fs::path dir = fs::path(::testing::TempDir()) /
+                 ("script-include-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   test::TestProgram program;
   std::string out;
 
