@@ -13,6 +13,7 @@
 #include "plc/read_errors.h"
 #include "plc/tables.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::plc {
 
@@ -42,22 +43,22 @@ Reading Decode(int32_t magnitude, int32_t sign, double steps) {
 
 // One sample of balance b at its sample interval: the ring, then the state.
 void Sample(int b) {
-  const int s = (b - 1) * 10;
+  const BalanceFields bal = BalanceSlot(b);
   const float now = TimeOfDay();
-  if (!(std::fabs(now - BalanceTable[s + 6]) > BalanceTable[s + 7])) return;
-  int pos = IndexOf(BalanceTable[s + 9]) + 1;
+  if (!(std::fabs(now - bal.sampledAt) > bal.interval)) return;
+  int pos = IndexOf(bal.ringPosition) + 1;
   if (pos > 3 || pos < 1) pos = 1;  // (a position outside the ring restarts it)
-  BalanceTable[s + 9] = static_cast<float>(pos);
-  BalanceTable[s + pos] = BalanceTable[s + 10];
-  float state = 3;
-  for (int i = s + 1; i <= s + 3; ++i) {
-    if (std::fabs(BalanceTable[s + 10] - BalanceTable[i]) > BalanceTable[s + 5]) {
-      state = 12;
+  bal.ringPosition = static_cast<float>(pos);
+  bal.Sample(pos) = bal.latest;
+  float state = kBalanceStable;
+  for (int k = 1; k <= 3; ++k) {
+    if (std::fabs(bal.latest - bal.Sample(k)) > bal.tolerance) {
+      state = kBalanceUnsettled;
       break;
     }
   }
-  BalanceTable[s + 8] = state;
-  BalanceTable[s + 6] = now;
+  bal.state = state;
+  bal.sampledAt = now;
 }
 
 // A balance unreadable for longer than a second keeps no stable state: its
@@ -79,18 +80,15 @@ struct SettledMean {
   int n = 0;
 };
 SettledMean settled[7];
-// The status element of a balance waiting for a stable reading.
-constexpr float kNoStableReading = 12;
 // Readings the mean is taken over at most (older ones then fade).
 constexpr int kSettledReadings = 64;
 
 void TakeIntoSettledMean(int b, float grams) {
-  const int s = (b - 1) * 10;
+  const BalanceFields bal = BalanceSlot(b);
   SettledMean& m = settled[b];
-  const double tol = std::fabs(BalanceTable[s + 5]);
-  if (BalanceTable[s + 8] == kNoStableReading || (m.n > 0 && std::fabs(grams - m.mean) > 2 * tol))
-    m.n = 0;
-  if (BalanceTable[s + 8] == kNoStableReading) return;
+  const double tol = std::fabs(bal.tolerance);
+  if (!bal.Settled() || (m.n > 0 && std::fabs(grams - m.mean) > 2 * tol)) m.n = 0;
+  if (!bal.Settled()) return;
   if (m.n < kSettledReadings) ++m.n;
   m.mean += (grams - m.mean) / m.n;
 }
@@ -98,15 +96,15 @@ void TakeIntoSettledMean(int b, float grams) {
 }  // namespace
 
 float SettledWeight(int b) {
-  if (b < 1 || b > 6) return 0;
+  if (!IsBalance(b)) return 0;
+  const BalanceFields bal = BalanceSlot(b);
   const SettledMean& m = settled[b];
-  const float latest = BalanceTable[(b - 1) * 10 + 10];
-  if (m.n == 0 || BalanceTable[(b - 1) * 10 + 8] == kNoStableReading) return latest;
+  if (m.n == 0 || !bal.Settled()) return bal.latest;
   return static_cast<float>(m.mean);
 }
 
 int SettledReadings(int b) {
-  if (b < 1 || b > 6 || BalanceTable[(b - 1) * 10 + 8] == kNoStableReading) return 0;
+  if (!IsBalance(b) || !BalanceSlot(b).Settled()) return 0;
   return settled[b].n;
 }
 
@@ -115,7 +113,7 @@ void ForgetSettledWeights() {
 }
 
 bool BalanceSilent(int b) {
-  if (b < 1 || b > 6 || BalanceSilentSince[b] == 0) return false;
+  if (!IsBalance(b) || BalanceSilentSince[b] == 0) return false;
   return SecondsSince(TimeOfDay(), BalanceSilentSince[b]) > kSilentBalanceSeconds;
 }
 
@@ -123,7 +121,7 @@ bool QX09PLC::get888() {
   // Key requests of one balance; [0] is cleared after both were sent.
   if (BalanceZeroRequest[0] > 0) {
     const int b = IndexOf(BalanceZeroRequest[0]);
-    if (b < 1 || b > 6) {  // no such balance: nothing to press
+    if (!IsBalance(b)) {  // no such balance: nothing to press
       BalanceZeroRequest[0] = 0;
       return false;
     }
@@ -167,7 +165,7 @@ bool QX09PLC::get888() {
     if (b < 5 || b > 6) continue;
     WatchReadable(b, reading[b].readable, now);
     if (!reading[b].readable) continue;
-    BalanceTable[(b - 1) * 10 + 10] = reading[b].grams;
+    BalanceSlot(b).latest = reading[b].grams;
     Sample(b);
     TakeIntoSettledMean(b, reading[b].grams);
   }

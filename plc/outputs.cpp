@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "plc/post_math.h"
 #include "plc/qx09plc.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/water_outputs.h"
 #include "store/settings.h"
@@ -181,30 +182,30 @@ bool QX09PLC::adlc7d() {
 }
 
 bool QX09PLC::adlc7b() {
-  TimedOutputStampBase = 13;
-  for (int c = 1; c <= 13; ++c) {
-    const int t = TimedOutputStampBase + c;
+  TimedOutputStampBase = kTimedOutputStampOffset;
+  for (int c = 1; c <= kTimedOutputCount; ++c) {
+    const TimedOutputFields out = TimedOutputSlot(c);
     // Finished 0.3 s after its time.
-    if (TimedOutputTable[t] > 0) {
-      const float elapsed = SecondsSince(TimeOfDay(), TimedOutputTable[t]);
-      if (TimedOutputTable[c] < 0) {
+    if (out.startedAt > 0) {
+      const float elapsed = SecondsSince(TimeOfDay(), out.startedAt);
+      if (out.request < 0) {
         // "Stop now" while the output runs: the running report ends here
         // and the stop goes out below at once. (Taken as finished, the stop
         // would be dropped unsent and the valve would run its full time.)
-        TimedOutputTable[t] = 0;
-      } else if (TimedOutputTable[c] + 0.3 < elapsed) {
-        TimedOutputTable[t] = 0;
-        TimedOutputTable[c] = 0;
+        out.startedAt = 0;
+      } else if (out.request + 0.3 < elapsed) {
+        out.startedAt = 0;
+        out.request = kOutputIdle;
         ResetCoupled(c);
       }
     }
-    // Start (or stop: -1 sends 0) an output that is not running.
-    if (TimedOutputTable[c] != 0 && TimedOutputTable[t] == 0) {
-      const bool stop = TimedOutputTable[c] < 0;
-      if (stop) TimedOutputTable[c] = 0;
+    // Start (or stop: kOutputStopNow sends 0) an output that is not running.
+    if (out.request != kOutputIdle && !out.Running()) {
+      const bool stop = out.request < 0;
+      if (stop) out.request = kOutputIdle;
       int32_t v;
-      if (!WholeNumber(TimedOutputTable[c] * static_cast<float>(UnitsPerSecond(c)), v)) {
-        TimedOutputTable[c] = 0;
+      if (!WholeNumber(out.request * static_cast<float>(UnitsPerSecond(c)), v)) {
+        out.request = kOutputIdle;
         return false;
       }
       PlcData[1] = v;
@@ -213,14 +214,14 @@ bool QX09PLC::adlc7b() {
         // A stop the PLC did not confirm (no reply, a damaged one) may
         // never have arrived: it stays posted and goes out again on the
         // next tick, so a valve is not left open until its own time ends.
-        TimedOutputTable[c] = -1;
+        out.request = kOutputStopNow;
         continue;
       }
       // What the PLC's own timer may still run the output for: until a
       // stop is confirmed, a start's whole time (confirmed or not: a start
       // without a clean reply may have arrived all the same).
-      NoteOutputTimer(c, stop ? 0.0f : TimedOutputTable[c]);
-      TimedOutputTable[t] = static_cast<float>(TimeOfDay() + 0.0001);
+      NoteOutputTimer(c, stop ? 0.0f : out.request);
+      out.startedAt = static_cast<float>(TimeOfDay() + 0.0001);
       ResetCoupled(c);
     }
   }

@@ -5,6 +5,7 @@
 // transactions. No tick starts once the program is ending.
 #include "core/stop_request.h"
 #include "plc/qx09plc.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "store/settings.h"
 #include "ui/event_loop.h"
@@ -37,8 +38,8 @@ void QX09PLC::Timer1_Timer() {
   // outputs. A post that could not be served ends the tick.
   if (!adlc7d()) return;
   if (!get888()) return;
-  for (int s = 1; s <= 5; ++s)
-    if (DoseJobTable[(s - 1) * 20 + 1] > 0) z9bbb(s);
+  for (int s = 1; s <= kDoseSlotCount; ++s)
+    if (DoseJobSlot(s).request > 0) z9bbb(s);
   adlc7b();
 }
 

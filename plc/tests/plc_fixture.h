@@ -16,10 +16,12 @@
 #include "core/paths.h"
 #include "core/scratch_root.h"
 #include "plc/qx09plc.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/tests/fake_line.h"
 #include "plc/trace.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::plc::test {
 

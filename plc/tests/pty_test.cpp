@@ -20,6 +20,7 @@
 #include "plc/posix_serial_port.h"
 #include "plc/qx09plc.h"
 #include "plc/serial_devices.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/tests/fake_line.h"
 #include "plc/tests/plc_fixture.h"
@@ -27,6 +28,7 @@
 #include "sim/pty_machine.h"
 #include "store/file44.h"
 #include "store/param_record.h"
+#include "store/table_slots.h"
 #include "ui/event_loop.h"
 
 namespace dp::plc::test {
@@ -269,18 +271,18 @@ TEST(PtyMachineTest, LinkFollowsTheMachineThroughAVanishedPort) {
   BalancePollRange[1] = 6;
   auto& loop = ui::EventLoop::Get();
   loop.RunFor(1.5);
-  EXPECT_FLOAT_EQ(BalanceTable[50], 100.0f);
+  EXPECT_FLOAT_EQ(BalanceSlot(5).latest, 100.0f);
 
   command({"fault", "vanish"});
   const int32_t errors = BalanceReadErrors[5];
   loop.RunFor(1.5);
   EXPECT_GT(BalanceReadErrors[5], errors);
-  EXPECT_FLOAT_EQ(BalanceTable[50], 100.0f);
+  EXPECT_FLOAT_EQ(BalanceSlot(5).latest, 100.0f);
 
   command({"fault", "none"});
   command({"load", "5", "150"});
   loop.RunFor(2.5);
-  EXPECT_FLOAT_EQ(BalanceTable[50], 150.0f);
+  EXPECT_FLOAT_EQ(BalanceSlot(5).latest, 150.0f);
   w->Unload();
   SetSerialDevices(SerialDeviceMap{});
 }
