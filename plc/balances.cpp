@@ -11,6 +11,7 @@
 #include "plc/post_math.h"
 #include "plc/qx09plc.h"
 #include "plc/read_errors.h"
+#include "plc/registers.h"
 #include "plc/tables.h"
 #include "store/settings.h"
 #include "store/table_slots.h"
@@ -19,12 +20,8 @@ namespace dp::plc {
 
 namespace {
 
-constexpr int kWeightBlockRegister = 176;
-constexpr int kWeightBlockItems = 12;
+// The sign items of the weight block: "+" and "-".
 constexpr int32_t kPlus = 43, kMinus = 45;
-
-int ZeroKeyRegister(int b) { return 592 + 2 * (b - 1); }
-int CalKeyRegister(int b) { return 580 + 2 * (b - 1); }
 
 struct Reading {
   bool readable = false;

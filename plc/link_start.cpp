@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/val.h"
 #include "plc/qx09plc.h"
+#include "plc/registers.h"
 #include "plc/serial_devices.h"
 #include "plc/tables.h"
 #include "store/file44.h"
@@ -77,9 +78,9 @@ void QX09PLC::Form_Load() {
 
   // The stop input watch, and register 310 written 1 until it is read.
   StopWatchSetting = ReadParamInt(file44::kFile, file44::kStopInput, 3);
-  Plc310Status = -9;
+  Plc310Status = kPlc310NotRead;
   PlcData[1] = 1;
-  opokaaa(61, 1, 310);
+  opokaaa(61, 1, kLinkStatusRegister);
 }
 
 }  // namespace dp::plc

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "plc/post_math.h"
 #include "plc/qx09plc.h"
+#include "plc/registers.h"
 #include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/water_outputs.h"
@@ -15,8 +16,6 @@
 namespace dp::plc {
 
 namespace {
-
-constexpr int kSignalRegister[3] = {1648, 1654, 1660};
 
 // The balance whose readings an output disturbs (0: none).
 int CoupledBalance(int c) {
@@ -41,8 +40,8 @@ int UnitsPerSecond(int c) { return (c == 1 || c == 2 || c == 5 || c == 6) ? 1000
 // The stop input, while it is watched: a 1 halts the machine (only a restart
 // clears it).
 void WatchStopInput(QX09PLC& w) {
-  if (MachineHalt == 0 && w.StopWatchSetting == 999) {
-    w.opokaaa(51, 1, 1646);
+  if (MachineHalt == 0 && w.StopWatchSetting == kWatchStopInput) {
+    w.opokaaa(51, 1, kStopInputRegister);
     if (PlcData[1] == 1) MachineHalt = 1;
   }
 }
@@ -65,27 +64,27 @@ void WriteOnce(QX09PLC& w, int16_t& request, int reg) {
 
 // While the special code is in use, it mirrors register 1000.
 void MirrorRegister1000(QX09PLC& w) {
-  if (PlcSpecialCode == -9999 || PlcSpecialCode == -8888) {
-    w.opokaaa(51, 1, 1000);
-    PlcSpecialCode = PlcData[1] == 1 ? -9999 : -8888;
+  if (IsSpecialCode(PlcSpecialCode)) {
+    w.opokaaa(51, 1, kSpecialCodeRegister);
+    PlcSpecialCode = PlcData[1] == 1 ? kSpecialCodeRegisterOn : kSpecialCodeRegisterOff;
   }
 }
 
 // Register 310: written 1 until a read succeeded once, then mirrored.
 void MirrorRegister310(QX09PLC& w) {
-  if (Plc310Status == -9) {
+  if (Plc310Status == kPlc310NotRead) {
     PlcData[1] = 1;
-    w.opokaaa(61, 1, 310);
+    w.opokaaa(61, 1, kLinkStatusRegister);
   }
-  w.opokaaa(51, 1, 310);
+  w.opokaaa(51, 1, kLinkStatusRegister);
   Plc310Status = PlcData[1];
 }
 
 // A posted signal channel: duration, sound and pause in tenths of a second.
 // False (the post dropped) when a value does not fit the register.
 bool SendSignals(QX09PLC& w) {
-  for (int ch = 0; ch < 3; ++ch) {
-    const int first = 1 + 3 * ch;
+  for (int ch = 1; ch <= kSignalChannels; ++ch) {
+    const int first = 1 + 3 * (ch - 1);
     if (!(SignalTable[first] >= 0)) continue;
     int32_t tenths[3];
     for (int k = 0; k < 3; ++k) {
@@ -96,18 +95,18 @@ bool SendSignals(QX09PLC& w) {
     }
     for (int k = 0; k < 3; ++k) PlcData[1 + k] = tenths[k];
     TakePost(SignalTable[first]);
-    w.opokaaa(61, 3, kSignalRegister[ch]);
+    w.opokaaa(61, 3, SignalRegister(ch));
   }
   return true;
 }
 
-// The three stirrer settings, registers 1604, 1606, 1608.
+// The three stirrer settings.
 void SendStirrerSettings(QX09PLC& w) {
   for (int i = 1; i <= 3; ++i) {
     if (StirTable[i] >= 0) {
       PlcData[1] = StirTable[i];
       TakePost(StirTable[i]);
-      w.opokaaa(61, 1, 1604 + 2 * (i - 1));
+      w.opokaaa(61, 1, StirrerSettingRegister(i));
     }
   }
 }
@@ -123,17 +122,17 @@ void EndFastStirWhenDue() {
   }
 }
 
-// The fast-stir switch, register 1602.
+// The fast-stir switch.
 void SendFastStirSwitch(QX09PLC& w) {
   if (StirTable[21] >= 0) {
     PlcData[1] = StirTable[21];
     TakePost(StirTable[21]);
-    w.opokaaa(61, 1, 1602);
+    w.opokaaa(61, 1, kFastStirRegister);
   }
 }
 
-// Stir time and stop time in tenths, registers 7000 and 7002. False (the
-// post dropped) when a value does not fit.
+// Stir time and stop time in tenths. False (the post dropped) when a value
+// does not fit.
 bool SendStirTimes(QX09PLC& w) {
   if (StirTable[22] < 0) return true;
   int16_t stir, stop;
@@ -144,12 +143,12 @@ bool SendStirTimes(QX09PLC& w) {
   PlcData[1] = stir;
   PlcData[2] = stop;
   TakePost(StirTable[22]);
-  w.opokaaa(61, 2, 7000);
+  w.opokaaa(61, 2, kStirTimesRegister);
   return true;
 }
 
-// Rate, fast rate and acceleration (x 100), registers 7004..7008. False
-// (the post dropped) when the acceleration does not fit.
+// Rate, fast rate and acceleration (x 100). False (the post dropped) when
+// the acceleration does not fit.
 bool SendStirRates(QX09PLC& w) {
   if (!(StirTable[26] > 0)) return true;
   int16_t accel;
@@ -161,7 +160,7 @@ bool SendStirRates(QX09PLC& w) {
   PlcData[2] = StirTable[27];
   PlcData[3] = accel;
   TakePost(StirTable[26]);
-  w.opokaaa(61, 3, 7004);
+  w.opokaaa(61, 3, kStirRatesRegister);
   return true;
 }
 
@@ -169,8 +168,8 @@ bool SendStirRates(QX09PLC& w) {
 
 bool QX09PLC::adlc7d() {
   WatchStopInput(*this);
-  WriteOnce(*this, Register300Request, 300);
-  WriteOnce(*this, Register302Request, 302);
+  WriteOnce(*this, Register300Request, kFirstRunRegister1);
+  WriteOnce(*this, Register302Request, kFirstRunRegister2);
   MirrorRegister1000(*this);
   MirrorRegister310(*this);
   if (!SendSignals(*this)) return false;
@@ -209,7 +208,7 @@ bool QX09PLC::adlc7b() {
         return false;
       }
       PlcData[1] = v;
-      opokaaa(61, 1, 500 + 2 * (c - 1));
+      opokaaa(61, 1, OutputRegister(c));
       if (stop && !last_.frameOk) {
         // A stop the PLC did not confirm (no reply, a damaged one) may
         // never have arrived: it stays posted and goes out again on the

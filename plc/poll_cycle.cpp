@@ -5,6 +5,7 @@
 // transactions. No tick starts once the program is ending.
 #include "core/stop_request.h"
 #include "plc/qx09plc.h"
+#include "plc/registers.h"
 #include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "store/settings.h"
@@ -32,7 +33,7 @@ void QX09PLC::Timer1_Timer() {
   if (StirTable[0] >= 0) {
     PlcData[1] = StirTable[0];
     StirTable[0] = -1;  // taken: a post made while it goes out stands
-    opokaaa(61, 1, 1600);
+    opokaaa(61, 1, kCommandRegister);
   }
   // Status registers, signals and stirrer; balances; dose jobs; timed
   // outputs. A post that could not be served ends the tick.

@@ -25,6 +25,8 @@ inline constexpr float kGuardAfterTimeout = 0.35f;
 // A line that stays silent this long (about six characters at 19200 baud)
 // has finished sending whatever was in flight.
 inline constexpr double kQuietGap = 0.003;
+// StopWatchSetting that turns the watch of the stop input on.
+inline constexpr int16_t kWatchStopInput = 999;
 // Port scan range (downwards).
 inline constexpr int kHighestScannedPort = 20;
 inline constexpr const char* kLineSettings = "19200,E,7,1";
@@ -53,7 +55,7 @@ class QX09PLC : public ui::Form {
 
   // ---- Form-level variables ----------------------------------------------------
   float PlcLastTimeout = 0;      // time of day the last reply wait ran out
-  int16_t StopWatchSetting = 0;  // 999: watch the stop input
+  int16_t StopWatchSetting = 0;  // kWatchStopInput: watch the stop input
   // Request elements of the one-off writes of registers 300 and 302 (0 at
   // load, -1 once sent).
   int16_t Register300Request = 0;

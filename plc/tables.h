@@ -20,7 +20,8 @@ extern int16_t PlcItemWidth;
 // ---- Link start -------------------------------------------------------------
 // Time step of the dose jobs' pulse growth, s (0.003..0.015).
 extern float PulseIncrementSeconds;
-// Last value read back from register 310; -9 = not read yet.
+// Last value read back from register 310; plc::kPlc310NotRead = not read
+// yet.
 extern int32_t Plc310Status;
 
 // ---- Poll cycle ---------------------------------------------------------------
@@ -67,6 +68,16 @@ extern float DoseJobTable[221];
 extern float AxisTable[121];
 
 namespace plc {
+
+// Plc310Status until register 310 was read once (set at every load).
+inline constexpr int32_t kPlc310NotRead = -9;
+// The two special codes of PlcSpecialCode: while it holds one, it mirrors
+// register 1000 (the first while that holds 1, the second otherwise).
+inline constexpr int16_t kSpecialCodeRegisterOn = -9999;
+inline constexpr int16_t kSpecialCodeRegisterOff = -8888;
+inline constexpr bool IsSpecialCode(int16_t code) {
+  return code == kSpecialCodeRegisterOn || code == kSpecialCodeRegisterOff;
+}
 
 // Status a dose job ends with when its post cannot be run: a zero target, a
 // calibration that gives no flow, or a channel, balance or bottle that does

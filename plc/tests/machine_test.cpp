@@ -183,8 +183,7 @@ TEST_F(MachineTest, EveryLineFaultKeepsTheCycleAndTheTablesSound) {
     Run(4);
   }
   EXPECT_EQ(MachineHalt, 0);
-  for (int a = 1; a <= 5; ++a)
-    EXPECT_TRUE(AxisTable[(a - 1) * 20 + 5] == 0 || AxisTable[(a - 1) * 20 + 5] == 1);
+  for (int a = 1; a <= 5; ++a) EXPECT_TRUE(AxisSlot(a).running == 0 || AxisSlot(a).running == 1);
 }
 
 }  // namespace

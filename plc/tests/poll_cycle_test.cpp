@@ -63,7 +63,7 @@ TEST_F(PollCycleTest, MachineHaltSkipsOnlyTheAxisStep) {
 
 TEST_F(PollCycleTest, CommandRegisterMailboxZeroIsARequestMinusOneIsNot) {
   QuietMailboxes();
-  AxisTable[45] = 1;  // axis 3 running: no idle write to confuse the count
+  AxisSlot(3).running = 1;  // axis 3 running: no idle write to confuse the count
   line->regs[208 + 2 * 6] = 1;
   StirTable[0] = 0;
   w->Timer1_Timer();
@@ -192,9 +192,9 @@ TEST_F(PollCycleTest, APostMadeWhileItsMailboxGoesOutIsSentByTheNextTick) {
 TEST_F(PollCycleTest, SilentPlcNeitherStopsTheCycleNorCorruptsTables) {
   QuietMailboxes();
   line->responder = [](const Request&) { return std::nullopt; };
-  AxisTable[5] = 1;
-  AxisTable[6] = 2;
-  AxisTable[13] = 1234;
+  AxisSlot(1).running = 1;
+  AxisSlot(1).state = 2;
+  AxisSlot(1).position = 1234;
   BalanceSlot(5).latest = 12.5f;
   BalanceSlot(6).latest = 1.25f;
   for (int i = 0; i < 3; ++i) w->Timer1_Timer();
@@ -202,8 +202,8 @@ TEST_F(PollCycleTest, SilentPlcNeitherStopsTheCycleNorCorruptsTables) {
   EXPECT_EQ(BalanceReadErrors[6], 3);
   EXPECT_EQ(BalanceSlot(5).latest, 12.5f);
   EXPECT_EQ(BalanceSlot(6).latest, 1.25f);
-  EXPECT_EQ(AxisTable[5], 1);
-  EXPECT_EQ(AxisTable[13], 1234);
+  EXPECT_EQ(AxisSlot(1).running, 1);
+  EXPECT_EQ(AxisSlot(1).position, 1234);
   EXPECT_EQ(Plc310Status, kMissingItem);
   EXPECT_EQ(MachineHalt, 0);
   // Back to a talking PLC: the next ticks read again.
