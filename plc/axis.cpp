@@ -25,17 +25,17 @@ void QX09PLC::adlc7a(int16_t& flag) {
     flag = 1;
     return;
   }
-  opokaaa(51, kAxisReportItemsPerAxis * axes, kAxisReportRegister);
-  int32_t item[kAxisReportItemsPerAxis * kMaxAxes + 1];
-  for (int i = 1; i <= kAxisReportItemsPerAxis * axes; ++i) item[i] = PlcData[i];
+  const TransactionResult report = Read(kAxisReportRegister, kAxisReportItemsPerAxis * axes);
   for (int a = 1; a <= axes; ++a) {
     const AxisFields axis = AxisSlot(a);
-    const int32_t running = item[3 * a - 2];
+    const int first = kAxisReportItemsPerAxis * (a - 1);  // the axis's items follow it
+    const int32_t running = report.Item(first + 1);
     if (running != 0 && running != 1) continue;  // (a silent PLC changes nothing)
+    const int32_t state = report.Item(first + 2);
     axis.running = static_cast<float>(running);
-    if (!ValidState(item[3 * a - 1])) flag = 1;
-    axis.state = static_cast<float>(item[3 * a - 1]);
-    axis.position = static_cast<float>(item[3 * a]);
+    if (!ValidState(state)) flag = 1;
+    axis.state = static_cast<float>(state);
+    axis.position = static_cast<float>(report.Item(first + 3));
   }
 }
 
@@ -45,8 +45,7 @@ void QX09PLC::to5555as(int16_t which) {
   const bool atRest = AxisSlot(3).running == 0 && AxisSlot(4).running == 0 &&
                       AxisSlot(5).running == 0 && AxisSlot(6).running == 0;
   if (!atRest || !ValidState(AxisSlot(5).state) || !ValidState(AxisSlot(6).state)) return;
-  PlcData[1] = 0;
-  opokaaa(61, 1, kCommandRegister);
+  Write(kCommandRegister, {0});
 }
 
 }  // namespace dp::plc

@@ -129,8 +129,7 @@ bool QX09PLC::get888() {
       int32_t tenths;
       const bool fits = WholeNumber(request * 10.0f, tenths);
       if (fits) {
-        PlcData[1] = tenths;
-        opokaaa(61, 1, reg);
+        Write(reg, {tenths});
       } else {
         BalanceZeroRequest[0] = 0;
       }
@@ -144,17 +143,14 @@ bool QX09PLC::get888() {
     if (IndexOf(BalanceZeroRequest[0]) == b) BalanceZeroRequest[0] = 0;
   }
 
-  // The weight block, copied out at once.
-  opokaaa(51, kWeightBlockItems, kWeightBlockRegister);
-  int32_t item[kWeightBlockItems + 1];
-  for (int i = 1; i <= kWeightBlockItems; ++i) item[i] = PlcData[i];
-
-  // Balance 6 from items 1, 2 (0.001 g); balance 5 from items 3, 4 (0.01 g).
+  // The weight block: balance 6 from items 1, 2 (0.001 g); balance 5 from
+  // items 3, 4 (0.01 g).
+  const TransactionResult block = Read(kWeightBlockRegister, kWeightBlockItems);
   Reading reading[7];
   const float now = TimeOfDay();
-  reading[6] = Decode(item[1], item[2], 1000.0);
+  reading[6] = Decode(block.Item(1), block.Item(2), 1000.0);
   CountReadErrors(6, reading[6].readable, now);
-  reading[5] = Decode(item[3], item[4], 100.0);
+  reading[5] = Decode(block.Item(3), block.Item(4), 100.0);
   CountReadErrors(5, reading[5].readable, now);
 
   // Latest weight and stability of the balances polled.

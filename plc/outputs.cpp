@@ -41,8 +41,7 @@ int UnitsPerSecond(int c) { return (c == 1 || c == 2 || c == 5 || c == 6) ? 1000
 // clears it).
 void WatchStopInput(QX09PLC& w) {
   if (MachineHalt == 0 && w.StopWatchSetting == kWatchStopInput) {
-    w.opokaaa(51, 1, kStopInputRegister);
-    if (PlcData[1] == 1) MachineHalt = 1;
+    if (w.Read(kStopInputRegister, 1).Item(1) == 1) MachineHalt = 1;
   }
 }
 
@@ -57,27 +56,22 @@ void TakePost(T& request) {
 // Registers 300 and 302, written once each after the window loaded.
 void WriteOnce(QX09PLC& w, int16_t& request, int reg) {
   if (request < 0) return;
-  PlcData[1] = request;
-  w.opokaaa(61, 1, reg);
+  w.Write(reg, {request});
   request = -1;
 }
 
 // While the special code is in use, it mirrors register 1000.
 void MirrorRegister1000(QX09PLC& w) {
   if (IsSpecialCode(PlcSpecialCode)) {
-    w.opokaaa(51, 1, kSpecialCodeRegister);
-    PlcSpecialCode = PlcData[1] == 1 ? kSpecialCodeRegisterOn : kSpecialCodeRegisterOff;
+    const int32_t mirrored = w.Read(kSpecialCodeRegister, 1).Item(1);
+    PlcSpecialCode = mirrored == 1 ? kSpecialCodeRegisterOn : kSpecialCodeRegisterOff;
   }
 }
 
 // Register 310: written 1 until a read succeeded once, then mirrored.
 void MirrorRegister310(QX09PLC& w) {
-  if (Plc310Status == kPlc310NotRead) {
-    PlcData[1] = 1;
-    w.opokaaa(61, 1, kLinkStatusRegister);
-  }
-  w.opokaaa(51, 1, kLinkStatusRegister);
-  Plc310Status = PlcData[1];
+  if (Plc310Status == kPlc310NotRead) w.Write(kLinkStatusRegister, {1});
+  Plc310Status = w.Read(kLinkStatusRegister, 1).Item(1);
 }
 
 // A posted signal channel: duration, sound and pause in tenths of a second.
@@ -93,9 +87,8 @@ bool SendSignals(QX09PLC& w) {
         return false;
       }
     }
-    for (int k = 0; k < 3; ++k) PlcData[1 + k] = tenths[k];
     TakePost(SignalTable[first]);
-    w.opokaaa(61, 3, SignalRegister(ch));
+    w.Write(SignalRegister(ch), tenths);
   }
   return true;
 }
@@ -104,9 +97,9 @@ bool SendSignals(QX09PLC& w) {
 void SendStirrerSettings(QX09PLC& w) {
   for (int i = 1; i <= 3; ++i) {
     if (StirTable[i] >= 0) {
-      PlcData[1] = StirTable[i];
+      const int32_t setting = StirTable[i];
       TakePost(StirTable[i]);
-      w.opokaaa(61, 1, StirrerSettingRegister(i));
+      w.Write(StirrerSettingRegister(i), {setting});
     }
   }
 }
@@ -125,9 +118,9 @@ void EndFastStirWhenDue() {
 // The fast-stir switch.
 void SendFastStirSwitch(QX09PLC& w) {
   if (StirTable[21] >= 0) {
-    PlcData[1] = StirTable[21];
+    const int32_t fastStir = StirTable[21];
     TakePost(StirTable[21]);
-    w.opokaaa(61, 1, kFastStirRegister);
+    w.Write(kFastStirRegister, {fastStir});
   }
 }
 
@@ -140,10 +133,8 @@ bool SendStirTimes(QX09PLC& w) {
     StirTable[22] = -1;
     return false;
   }
-  PlcData[1] = stir;
-  PlcData[2] = stop;
   TakePost(StirTable[22]);
-  w.opokaaa(61, 2, kStirTimesRegister);
+  w.Write(kStirTimesRegister, {stir, stop});
   return true;
 }
 
@@ -156,11 +147,9 @@ bool SendStirRates(QX09PLC& w) {
     StirTable[26] = -1;
     return false;
   }
-  PlcData[1] = StirTable[26];
-  PlcData[2] = StirTable[27];
-  PlcData[3] = accel;
+  const int32_t rates[] = {StirTable[26], StirTable[27], accel};
   TakePost(StirTable[26]);
-  w.opokaaa(61, 3, kStirRatesRegister);
+  w.Write(kStirRatesRegister, rates);
   return true;
 }
 
@@ -207,9 +196,8 @@ bool QX09PLC::adlc7b() {
         out.request = kOutputIdle;
         return false;
       }
-      PlcData[1] = v;
-      opokaaa(61, 1, OutputRegister(c));
-      if (stop && !last_.frameOk) {
+      const TransactionResult sent = Write(OutputRegister(c), {v});
+      if (stop && !sent.ok()) {
         // A stop the PLC did not confirm (no reply, a damaged one) may
         // never have arrived: it stays posted and goes out again on the
         // next tick, so a valve is not left open until its own time ends.

@@ -31,9 +31,9 @@ void QX09PLC::Timer1_Timer() {
   ui::EventLoop::Get().DoEvents();
   // The tick's own mailbox: a value for the command register.
   if (StirTable[0] >= 0) {
-    PlcData[1] = StirTable[0];
+    const int32_t command = StirTable[0];
     StirTable[0] = -1;  // taken: a post made while it goes out stands
-    opokaaa(61, 1, kCommandRegister);
+    Write(kCommandRegister, {command});
   }
   // Status registers, signals and stirrer; balances; dose jobs; timed
   // outputs. A post that could not be served ends the tick.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace dp {
 
@@ -14,6 +15,11 @@ namespace dp {
 // [0] number of the serial port in use (0: none); [1..count] the items of the
 // current transfer.
 extern int32_t PlcData[101];
+// The buffer's two parts. The items are put there and taken out only by the
+// transaction (plc/transaction.cpp), which hands them to its caller.
+inline int32_t PlcPortInUse() { return PlcData[0]; }
+inline void SetPlcPortInUse(int32_t port) { PlcData[0] = port; }
+inline std::span<const int32_t> LastTransferItems() { return {PlcData + 1, 100}; }
 // Width of one transfer item in bits (32), set when the PLC window loads.
 extern int16_t PlcItemWidth;
 

@@ -46,7 +46,7 @@ class MachineTest : public PlcTest {
   }
   void Start() {
     w->Load();
-    ASSERT_EQ(PlcData[0], 1);
+    ASSERT_EQ(PlcPortInUse(), 1);
     BalancePollRange[0] = 5;  // as the main window's load sets it
     BalancePollRange[1] = 6;
   }
