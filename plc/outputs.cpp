@@ -48,16 +48,17 @@ void WatchStopInput(QX09PLC& w) {
 // A request is taken (its element set idle) before its values go out, so
 // that a post made while they do (by a click handled in the reply wait)
 // stands for the next tick instead of being cleared unsent.
+// A post that cannot be served is dropped the same way.
 template <class T>
 void TakePost(T& request) {
-  request = -1;
+  request = static_cast<T>(kMailboxIdle);
 }
 
 // Registers 300 and 302, written once each after the window loaded.
 void WriteOnce(QX09PLC& w, int16_t& request, int reg) {
   if (request < 0) return;
   w.Write(reg, {request});
-  request = -1;
+  TakePost(request);
 }
 
 // While the special code is in use, it mirrors register 1000.
@@ -77,17 +78,18 @@ void MirrorRegister310(QX09PLC& w) {
 // A posted signal channel: duration, sound and pause in tenths of a second.
 // False (the post dropped) when a value does not fit the register.
 bool SendSignals(QX09PLC& w) {
-  for (int ch = 1; ch <= kSignalChannels; ++ch) {
-    const int first = 1 + 3 * (ch - 1);
-    if (!(SignalTable[first] >= 0)) continue;
+  for (int ch = 1; ch <= kSignalChannelCount; ++ch) {
+    const SignalFields signal = SignalSlot(ch);
+    if (!(signal.duration >= 0)) continue;
+    const float times[3] = {signal.duration, signal.sound, signal.pause};
     int32_t tenths[3];
     for (int k = 0; k < 3; ++k) {
-      if (!WholeNumber(SignalTable[first + k] * 10.0f, tenths[k])) {
-        SignalTable[first] = -1;
+      if (!WholeNumber(times[k] * 10.0f, tenths[k])) {
+        signal.duration = kSignalIdle;
         return false;
       }
     }
-    TakePost(SignalTable[first]);
+    signal.duration = kSignalIdle;  // taken, as TakePost does
     w.Write(SignalRegister(ch), tenths);
   }
   return true;
@@ -130,7 +132,7 @@ bool SendStirTimes(QX09PLC& w) {
   if (StirTable[22] < 0) return true;
   int16_t stir, stop;
   if (!Product16(StirTable[22], 10, stir) || !Product16(StirTable[23], 10, stop)) {
-    StirTable[22] = -1;
+    TakePost(StirTable[22]);
     return false;
   }
   TakePost(StirTable[22]);
@@ -144,7 +146,7 @@ bool SendStirRates(QX09PLC& w) {
   if (!(StirTable[26] > 0)) return true;
   int16_t accel;
   if (!Product16(StirTable[28], 100, accel)) {
-    StirTable[26] = -1;
+    TakePost(StirTable[26]);
     return false;
   }
   const int32_t rates[] = {StirTable[26], StirTable[27], accel};

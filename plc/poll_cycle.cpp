@@ -32,7 +32,7 @@ void QX09PLC::Timer1_Timer() {
   // The tick's own mailbox: a value for the command register.
   if (StirTable[0] >= 0) {
     const int32_t command = StirTable[0];
-    StirTable[0] = -1;  // taken: a post made while it goes out stands
+    StirTable[0] = kMailboxIdle;  // taken: a post made while it goes out stands
     Write(kCommandRegister, {command});
   }
   // Status registers, signals and stirrer; balances; dose jobs; timed

@@ -31,11 +31,10 @@ inline constexpr int kSpecialCodeRegister = 1000;
 inline constexpr int kStopInputRegister = 1646;
 
 // ---- Signals and stirrer (adlc7d) --------------------------------------------
-inline constexpr int kSignalChannels = 3;
 // Signal channel ch (1..3): duration, sound and pause in tenths, three items
 // (1648, 1654, 1660).
 inline constexpr int SignalRegister(int ch) {
-  assert(ch >= 1 && ch <= kSignalChannels);
+  assert(ch >= 1 && ch <= 3);
   return 1648 + 6 * (ch - 1);
 }
 // The fast-stir switch.

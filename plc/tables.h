@@ -59,7 +59,7 @@ extern float TimedOutputTable[33];
 // Offset of the start times in TimedOutputTable (13), set on every run.
 extern int16_t TimedOutputStampBase;
 // Three channels of three elements: 1..3 (register 1648), 4..6 (1654),
-// 7..9 (1660); first element >= 0 is a request.
+// 7..9 (1660); first element >= 0 is a request (SignalSlot, table_slots.h).
 extern float SignalTable[10];
 // [0] fast-stir duration, min; [3] time of day it started (0: not timing).
 extern float FastStirTimer[4];
@@ -74,6 +74,13 @@ extern float DoseJobTable[221];
 extern float AxisTable[121];
 
 namespace plc {
+
+// The idle value of the mailboxes the link sends once each request of
+// (SignalTable, the stirrer's elements of StirTable, the command register's
+// StirTable[0], the one-off writes of registers 300 and 302): a value >= 0
+// (> 0 for the stirrer's rates) is a request, which the link sets idle when
+// it takes it.
+inline constexpr int16_t kMailboxIdle = -1;
 
 // Plc310Status until register 310 was read once (set at every load).
 inline constexpr int32_t kPlc310NotRead = -9;

@@ -154,13 +154,13 @@ TEST_F(OutputsTest, OutputTimeBeyondTheRegisterIsDropped) {
 }
 
 TEST_F(OutputsTest, SignalChannelThreeInTenths) {
-  SignalTable[7] = 5;
-  SignalTable[8] = 0.5f;
-  SignalTable[9] = 0.5f;
+  SignalSlot(3).duration = 5;
+  SignalSlot(3).sound = 0.5f;
+  SignalSlot(3).pause = 0.5f;
   w->adlc7d();
   ASSERT_EQ(line->WritesTo(1660).size(), 1u);
   EXPECT_EQ(line->log[1].items, (std::vector<int32_t>{50, 5, 5}));  // after the 310 read
-  EXPECT_EQ(SignalTable[7], -1);
+  EXPECT_EQ(SignalSlot(3).duration, -1);
   w->adlc7d();
   EXPECT_EQ(line->WritesTo(1660).size(), 1u);
 }

@@ -44,7 +44,7 @@ TEST_F(PollCycleTest, FirstTickSendsTheZeroMailboxesOnceInTheFixedOrder) {
   EXPECT_EQ(Steps(), first);
   EXPECT_EQ(line->WritesTo(7008), (std::vector<int32_t>{700}));
   EXPECT_EQ(StirTable[0], -1);
-  EXPECT_EQ(SignalTable[7], -1);
+  EXPECT_EQ(SignalSlot(3).duration, -1);
 
   const size_t mark = line->log.size();
   w->Timer1_Timer();
@@ -133,8 +133,8 @@ TEST_F(PollCycleTest, APostMadeWhileItsMailboxGoesOutIsSentByTheNextTick) {
   } cases[] = {
       {"alarm",
        1660,
-       [] { SignalTable[7] = 5, SignalTable[8] = 1, SignalTable[9] = 1; },
-       [] { SignalTable[8] = 2, SignalTable[9] = 2, SignalTable[7] = 3; },
+       [] { SignalSlot(3).duration = 5, SignalSlot(3).sound = 1, SignalSlot(3).pause = 1; },
+       [] { SignalSlot(3).sound = 2, SignalSlot(3).pause = 2, SignalSlot(3).duration = 3; },
        1660,
        {50, 30}},
       {"stirrer setting",
