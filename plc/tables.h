@@ -54,7 +54,8 @@ extern float BalanceCalRequest[7];
 
 // ---- Timed outputs, signals, stirrer --------------------------------------------
 // [c] (1..13) requested on-time, s (> 0 request, -1 stop now, 0 idle);
-// [13 + c] time of day output c was switched while it counts as running.
+// [13 + c] time of day output c was switched while it counts as running
+// (TimedOutputSlot, table_slots.h).
 extern float TimedOutputTable[33];
 // Offset of the start times in TimedOutputTable (13), set on every run.
 extern int16_t TimedOutputStampBase;
@@ -65,12 +66,12 @@ extern float SignalTable[10];
 extern float FastStirTimer[4];
 
 // ---- Dose jobs -------------------------------------------------------------------
-// Slot s (1..5) owns (s - 1) * 20 + 1 .. + 20.
+// Slot s (1..5) owns (s - 1) * 20 + 1 .. + 20 (DoseJobSlot, table_slots.h).
 extern float DoseJobTable[221];
 
 // ---- Axis report -----------------------------------------------------------------
 // 20 slots per axis a, s = (a - 1) * 20: s + 5 running, s + 6 state, s + 13
-// position.
+// position (AxisSlot, table_slots.h).
 extern float AxisTable[121];
 
 namespace plc {

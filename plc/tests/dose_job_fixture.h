@@ -14,7 +14,7 @@ namespace dp::plc::test {
 class DoseJobTest : public PlcTest {
  protected:
   static constexpr int kSlot = 5;
-  static constexpr int kChannel = 13;  // valve base v = 72
+  static constexpr int kChannel = 13;  // and its valve, ValveSlot(13)
   int slot = kSlot;                    // the slot the test posts and reads
   DoseJobFields Job() const { return DoseJobSlot(slot); }
   ~DoseJobTest() override { ForceLearning(-1); }
@@ -30,29 +30,31 @@ class DoseJobTest : public PlcTest {
   }
   // The poster's side: parameters first, request last.
   void Post(float target, float tol = 0, float limit = 100) {
-    Job().channel = kChannel;
-    Job().timeLimit = limit;
-    Job().status = -77;
-    Job().target = target;
-    Job().tolerance = tol;
-    Job().pulses = 0;
-    Job().balance = 5;
-    Job().referenceGross = 0;
-    Job().delivered = 0;
-    Job().request = 1;
+    const DoseJobFields job = Job();
+    job.channel = kChannel;
+    job.timeLimit = limit;
+    job.status = -77;
+    job.target = target;
+    job.tolerance = tol;
+    job.pulses = 0;
+    job.balance = 5;
+    job.referenceGross = 0;
+    job.delivered = 0;
+    job.request = 1;
   }
   // A job in the middle of its pulses: the last pulse of `seconds` was meant
   // for `planned` grams and was sent at gross `atGross`.
   void MidJob(float target, float tol, int pulses, float planned, float seconds, float reference,
               float atGross) {
     Post(target, tol);
-    Job().pulses = static_cast<float>(pulses);
-    Job().pulseAmount = planned;
-    Job().lastPulse = seconds;
-    Job().referenceGross = reference;
-    Job().grossAtPulse = atGross;
-    Job().firstPulseAt = TimeOfDay();
-    Job().lastPulseAt = TimeOfDay();
+    const DoseJobFields job = Job();
+    job.pulses = static_cast<float>(pulses);
+    job.pulseAmount = planned;
+    job.lastPulse = seconds;
+    job.referenceGross = reference;
+    job.grossAtPulse = atGross;
+    job.firstPulseAt = TimeOfDay();
+    job.lastPulseAt = TimeOfDay();
   }
   // The balance shows gross grams, settled, the valve closed; 5 s later the
   // job decides.
