@@ -189,8 +189,8 @@ void QXADWb::Form_Load() {
   step("status refresh", [&] { Timer1().SetInterval(30); });
   // Serial port in use; light red when there is none.
   step("serial port display", [&] {
-    Label4(55).SetCaption(Format(static_cast<double>(PlcData[0]), "#0"));
-    if (PlcData[0] == 0) {
+    Label4(55).SetCaption(Format(static_cast<double>(PlcPortInUse()), "#0"));
+    if (PlcPortInUse() == 0) {
       Label4(44).SetBackColor(12);
       Label4(55).SetBackColor(12);
     }

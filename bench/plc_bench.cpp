@@ -93,7 +93,7 @@ void BM_PollCycleOnPty(benchmark::State& state) {
     w.Load();
     BalancePollRange[0] = 5;
     BalancePollRange[1] = 6;
-    if (PlcData[0] != 1) {
+    if (PlcPortInUse() != 1) {
       state.SkipWithError("the PLC window did not open the machine's line");
       break;
     }

@@ -17,7 +17,6 @@
 #include "plc/frame.h"
 #include "plc/posix_serial_port.h"
 #include "plc/qx09plc.h"
-#include "plc/tables.h"
 #include "plc/trace.h"
 
 namespace dp::cli {
@@ -60,13 +59,13 @@ bool CheckRequest(Context& ctx, const char* command, int reg, int count) {
   return Refuse(ctx, plc::RequestErrorText(e));
 }
 
-// Fills PlcData[1..] from the values; false (refused) on a bad one.
-bool LoadItems(Context& ctx, const std::vector<std::string>& values) {
-  for (size_t i = 0; i < values.size() && i < 100; ++i) {
+// The items of the values; false (refused) on a bad one.
+bool LoadItems(Context& ctx, const std::vector<std::string>& values, std::vector<int32_t>& items) {
+  items.clear();
+  for (const std::string& value : values) {
     int32_t v;
-    if (!ParseItem(values[i], v))
-      return Refuse(ctx, "value \"" + values[i] + "\" is not a 32-bit item");
-    PlcData[i + 1] = v;
+    if (!ParseItem(value, v)) return Refuse(ctx, "value \"" + value + "\" is not a 32-bit item");
+    items.push_back(v);
   }
   return true;
 }
@@ -84,7 +83,7 @@ bool StartTrace(Context& ctx) {
 }
 
 // One transaction on a real line through the PLC window's own code.
-void RunOnLine(Context& ctx, const PlcArgs& a, int command) {
+void RunOnLine(Context& ctx, const PlcArgs& a, int command, const std::vector<int32_t>& items) {
   if ((a.port > 0) == !a.device.empty())
     return (void)Refuse(ctx, "give the line as --port N or --device PATH");
   if (!StartTrace(ctx)) return;
@@ -97,11 +96,9 @@ void RunOnLine(Context& ctx, const PlcArgs& a, int command) {
     const std::string line = a.port > 0 ? "serial port " + std::to_string(a.port) : "the line";
     return (void)Refuse(ctx, "cannot open " + line + ": " + raw->LastError());
   }
-  const int count = command == 61 ? static_cast<int>(a.values.size()) : a.count;
-  std::string text;
-  int16_t errorFlag = 0;
-  w.opokaaa(command, count, a.reg, text, errorFlag);
-  const plc::TransactionReport& r = w.LastTransaction();
+  const plc::TransactionResult result =
+      command == plc::kWriteCommand ? w.Write(a.reg, items) : w.Read(a.reg, a.count);
+  const plc::TransactionReport& r = result.report;
   w.MSComm1->SetPortOpen(false);
   switch (r.outcome) {
     case plc::ReplyOutcome::Complete:
@@ -109,8 +106,8 @@ void RunOnLine(Context& ctx, const PlcArgs& a, int command) {
         std::fprintf(stderr, "dyeprep: bad reply (frame, command or checksum wrong)\n");
         break;
       }
-      if (command == 51)
-        for (int i = 1; i <= count; ++i) std::printf("%d\n", PlcData[i]);
+      if (command == plc::kReadCommand)
+        for (int32_t item : result.Items()) std::printf("%d\n", item);
       else
         std::printf("ok\n");
       return;
@@ -147,9 +144,12 @@ void AddPlcCommands(CLI::App& app, Context& ctx) {
   fwrite->add_option("VALUE", args->values, "32-bit items (decimal or 0x hexadecimal)")->required();
   fwrite->callback([&ctx, args] {
     const int count = static_cast<int>(args->values.size());
-    if (!CheckRequest(ctx, "61", args->reg, count) || !LoadItems(ctx, args->values)) return;
+    std::vector<int32_t> items;
+    if (!CheckRequest(ctx, "61", args->reg, count) || !LoadItems(ctx, args->values, items)) return;
+    // The codec numbers a transfer's items from 1.
+    items.insert(items.begin(), 0);
     std::string data;
-    plc::KPLCss(0, count, PlcData, data);
+    plc::KPLCss(0, count, items, data);
     PrintFrame(plc::RequestFrame("61", args->reg, count, data));
   });
 
@@ -189,7 +189,7 @@ void AddPlcCommands(CLI::App& app, Context& ctx) {
   lineOptions(read);
   read->callback([&ctx, args] {
     if (!CheckRequest(ctx, "51", args->reg, args->count)) return;
-    RunOnLine(ctx, *args, 51);
+    RunOnLine(ctx, *args, plc::kReadCommand, {});
   });
   auto* write = plc->add_subcommand("write", "write the values on a real line");
   write->add_option("REGISTER", args->reg, "first word register (0..8191)")->required();
@@ -197,8 +197,9 @@ void AddPlcCommands(CLI::App& app, Context& ctx) {
   lineOptions(write);
   write->callback([&ctx, args] {
     const int count = static_cast<int>(args->values.size());
-    if (!CheckRequest(ctx, "61", args->reg, count) || !LoadItems(ctx, args->values)) return;
-    RunOnLine(ctx, *args, 61);
+    std::vector<int32_t> items;
+    if (!CheckRequest(ctx, "61", args->reg, count) || !LoadItems(ctx, args->values, items)) return;
+    RunOnLine(ctx, *args, plc::kWriteCommand, items);
   });
 }
 

@@ -132,7 +132,8 @@ void CheckTables(bool special, bool dosing) {
   for (int c = 1; c <= 32; ++c)
     Check(std::isfinite(TimedOutputTable[c]), "output table not finite");
   Check(TimedOutputTable[13] <= 30, "dose pulse over 30 s");
-  for (int i = 1; i <= 18; ++i) Check(InDecodeRange(PlcData[i]), "item outside the decode range");
+  for (int32_t item : LastTransferItems().first(18))
+    Check(InDecodeRange(item), "item outside the decode range");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // at rest, 0 into the PLC's command register 1600. The PC sends no axis
 // commands of its own.
 #include "plc/qx09plc.h"
+#include "plc/registers.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "store/settings.h"
 
@@ -10,9 +12,7 @@ namespace dp::plc {
 
 namespace {
 
-constexpr int kAxisReportRegister = 208;
-constexpr int kCommandRegister = 1600;
-constexpr int kMaxAxes = 6;  // AxisTable holds six axes
+constexpr int kMaxAxes = kAxisSlotCount;  // AxisTable holds six axes
 
 bool ValidState(double code) { return code >= 0 && code <= 5; }
 
@@ -25,27 +25,27 @@ void QX09PLC::adlc7a(int16_t& flag) {
     flag = 1;
     return;
   }
-  opokaaa(51, 3 * axes, kAxisReportRegister);
-  int32_t item[3 * kMaxAxes + 1];
-  for (int i = 1; i <= 3 * axes; ++i) item[i] = PlcData[i];
+  const TransactionResult report = Read(kAxisReportRegister, kAxisReportItemsPerAxis * axes);
   for (int a = 1; a <= axes; ++a) {
-    const int s = (a - 1) * 20;
-    const int32_t running = item[3 * a - 2];
+    const AxisFields axis = AxisSlot(a);
+    const int first = kAxisReportItemsPerAxis * (a - 1);  // the axis's items follow it
+    const int32_t running = report.Item(first + 1);
     if (running != 0 && running != 1) continue;  // (a silent PLC changes nothing)
-    AxisTable[s + 5] = static_cast<float>(running);
-    if (!ValidState(item[3 * a - 1])) flag = 1;
-    AxisTable[s + 6] = static_cast<float>(item[3 * a - 1]);
-    AxisTable[s + 13] = static_cast<float>(item[3 * a]);
+    const int32_t state = report.Item(first + 2);
+    axis.running = static_cast<float>(running);
+    if (!ValidState(state)) flag = 1;
+    axis.state = static_cast<float>(state);
+    axis.position = static_cast<float>(report.Item(first + 3));
   }
 }
 
 void QX09PLC::to5555as(int16_t which) {
   (void)which;
-  const bool atRest =
-      AxisTable[45] == 0 && AxisTable[65] == 0 && AxisTable[85] == 0 && AxisTable[105] == 0;
-  if (!atRest || !ValidState(AxisTable[86]) || !ValidState(AxisTable[106])) return;
-  PlcData[1] = 0;
-  opokaaa(61, 1, kCommandRegister);
+  // The moving parts are axes 3 to 6; the state codes of 5 and 6 must be sound.
+  const bool atRest = AxisSlot(3).running == 0 && AxisSlot(4).running == 0 &&
+                      AxisSlot(5).running == 0 && AxisSlot(6).running == 0;
+  if (!atRest || !ValidState(AxisSlot(5).state) || !ValidState(AxisSlot(6).state)) return;
+  Write(kCommandRegister, {0});
 }
 
 }  // namespace dp::plc

@@ -11,19 +11,17 @@
 #include "plc/post_math.h"
 #include "plc/qx09plc.h"
 #include "plc/read_errors.h"
+#include "plc/registers.h"
 #include "plc/tables.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::plc {
 
 namespace {
 
-constexpr int kWeightBlockRegister = 176;
-constexpr int kWeightBlockItems = 12;
+// The sign items of the weight block: "+" and "-".
 constexpr int32_t kPlus = 43, kMinus = 45;
-
-int ZeroKeyRegister(int b) { return 592 + 2 * (b - 1); }
-int CalKeyRegister(int b) { return 580 + 2 * (b - 1); }
 
 struct Reading {
   bool readable = false;
@@ -42,22 +40,22 @@ Reading Decode(int32_t magnitude, int32_t sign, double steps) {
 
 // One sample of balance b at its sample interval: the ring, then the state.
 void Sample(int b) {
-  const int s = (b - 1) * 10;
+  const BalanceFields bal = BalanceSlot(b);
   const float now = TimeOfDay();
-  if (!(std::fabs(now - BalanceTable[s + 6]) > BalanceTable[s + 7])) return;
-  int pos = IndexOf(BalanceTable[s + 9]) + 1;
+  if (!(std::fabs(now - bal.sampledAt) > bal.interval)) return;
+  int pos = IndexOf(bal.ringPosition) + 1;
   if (pos > 3 || pos < 1) pos = 1;  // (a position outside the ring restarts it)
-  BalanceTable[s + 9] = static_cast<float>(pos);
-  BalanceTable[s + pos] = BalanceTable[s + 10];
-  float state = 3;
-  for (int i = s + 1; i <= s + 3; ++i) {
-    if (std::fabs(BalanceTable[s + 10] - BalanceTable[i]) > BalanceTable[s + 5]) {
-      state = 12;
+  bal.ringPosition = static_cast<float>(pos);
+  bal.Sample(pos) = bal.latest;
+  float state = kBalanceStable;
+  for (int k = 1; k <= 3; ++k) {
+    if (std::fabs(bal.latest - bal.Sample(k)) > bal.tolerance) {
+      state = kBalanceUnsettled;
       break;
     }
   }
-  BalanceTable[s + 8] = state;
-  BalanceTable[s + 6] = now;
+  bal.state = state;
+  bal.sampledAt = now;
 }
 
 // A balance unreadable for longer than a second keeps no stable state: its
@@ -79,18 +77,15 @@ struct SettledMean {
   int n = 0;
 };
 SettledMean settled[7];
-// The status element of a balance waiting for a stable reading.
-constexpr float kNoStableReading = 12;
 // Readings the mean is taken over at most (older ones then fade).
 constexpr int kSettledReadings = 64;
 
 void TakeIntoSettledMean(int b, float grams) {
-  const int s = (b - 1) * 10;
+  const BalanceFields bal = BalanceSlot(b);
   SettledMean& m = settled[b];
-  const double tol = std::fabs(BalanceTable[s + 5]);
-  if (BalanceTable[s + 8] == kNoStableReading || (m.n > 0 && std::fabs(grams - m.mean) > 2 * tol))
-    m.n = 0;
-  if (BalanceTable[s + 8] == kNoStableReading) return;
+  const double tol = std::fabs(bal.tolerance);
+  if (!bal.Settled() || (m.n > 0 && std::fabs(grams - m.mean) > 2 * tol)) m.n = 0;
+  if (!bal.Settled()) return;
   if (m.n < kSettledReadings) ++m.n;
   m.mean += (grams - m.mean) / m.n;
 }
@@ -98,15 +93,15 @@ void TakeIntoSettledMean(int b, float grams) {
 }  // namespace
 
 float SettledWeight(int b) {
-  if (b < 1 || b > 6) return 0;
+  if (!IsBalance(b)) return 0;
+  const BalanceFields bal = BalanceSlot(b);
   const SettledMean& m = settled[b];
-  const float latest = BalanceTable[(b - 1) * 10 + 10];
-  if (m.n == 0 || BalanceTable[(b - 1) * 10 + 8] == kNoStableReading) return latest;
+  if (m.n == 0 || !bal.Settled()) return bal.latest;
   return static_cast<float>(m.mean);
 }
 
 int SettledReadings(int b) {
-  if (b < 1 || b > 6 || BalanceTable[(b - 1) * 10 + 8] == kNoStableReading) return 0;
+  if (!IsBalance(b) || !BalanceSlot(b).Settled()) return 0;
   return settled[b].n;
 }
 
@@ -115,7 +110,7 @@ void ForgetSettledWeights() {
 }
 
 bool BalanceSilent(int b) {
-  if (b < 1 || b > 6 || BalanceSilentSince[b] == 0) return false;
+  if (!IsBalance(b) || BalanceSilentSince[b] == 0) return false;
   return SecondsSince(TimeOfDay(), BalanceSilentSince[b]) > kSilentBalanceSeconds;
 }
 
@@ -123,7 +118,7 @@ bool QX09PLC::get888() {
   // Key requests of one balance; [0] is cleared after both were sent.
   if (BalanceZeroRequest[0] > 0) {
     const int b = IndexOf(BalanceZeroRequest[0]);
-    if (b < 1 || b > 6) {  // no such balance: nothing to press
+    if (!IsBalance(b)) {  // no such balance: nothing to press
       BalanceZeroRequest[0] = 0;
       return false;
     }
@@ -134,8 +129,7 @@ bool QX09PLC::get888() {
       int32_t tenths;
       const bool fits = WholeNumber(request * 10.0f, tenths);
       if (fits) {
-        PlcData[1] = tenths;
-        opokaaa(61, 1, reg);
+        Write(reg, {tenths});
       } else {
         BalanceZeroRequest[0] = 0;
       }
@@ -149,17 +143,14 @@ bool QX09PLC::get888() {
     if (IndexOf(BalanceZeroRequest[0]) == b) BalanceZeroRequest[0] = 0;
   }
 
-  // The weight block, copied out at once.
-  opokaaa(51, kWeightBlockItems, kWeightBlockRegister);
-  int32_t item[kWeightBlockItems + 1];
-  for (int i = 1; i <= kWeightBlockItems; ++i) item[i] = PlcData[i];
-
-  // Balance 6 from items 1, 2 (0.001 g); balance 5 from items 3, 4 (0.01 g).
+  // The weight block: balance 6 from items 1, 2 (0.001 g); balance 5 from
+  // items 3, 4 (0.01 g).
+  const TransactionResult block = Read(kWeightBlockRegister, kWeightBlockItems);
   Reading reading[7];
   const float now = TimeOfDay();
-  reading[6] = Decode(item[1], item[2], 1000.0);
+  reading[6] = Decode(block.Item(1), block.Item(2), 1000.0);
   CountReadErrors(6, reading[6].readable, now);
-  reading[5] = Decode(item[3], item[4], 100.0);
+  reading[5] = Decode(block.Item(3), block.Item(4), 100.0);
   CountReadErrors(5, reading[5].readable, now);
 
   // Latest weight and stability of the balances polled.
@@ -167,7 +158,7 @@ bool QX09PLC::get888() {
     if (b < 5 || b > 6) continue;
     WatchReadable(b, reading[b].readable, now);
     if (!reading[b].readable) continue;
-    BalanceTable[(b - 1) * 10 + 10] = reading[b].grams;
+    BalanceSlot(b).latest = reading[b].grams;
     Sample(b);
     TakeIntoSettledMean(b, reading[b].grams);
   }

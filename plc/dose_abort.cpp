@@ -6,23 +6,23 @@
 #include "core/log.h"
 #include "plc/dose_control.h"
 #include "plc/post_math.h"
-#include "plc/tables.h"
+#include "plc/table_slots.h"
 #include "plc/water_outputs.h"
 
 namespace dp::plc {
 
 void AbortDoseJob(int s) {
-  if (s < 1 || s > 5) return;
-  float* J = &DoseJobTable[(s - 1) * 20];
-  const bool running = J[1] > 0;
-  J[10] = kDoseAborted;
-  J[1] = 0;
+  if (!IsDoseSlot(s)) return;
+  const DoseJobFields job = DoseJobSlot(s);
+  const bool running = job.request > 0;
+  job.status = kDoseAborted;
+  job.request = 0;
   if (!running) return;
-  const int c = IndexOf(J[7]);
-  if (c < 1 || c > 13) return;
+  const int c = IndexOf(job.channel);
+  if (!IsTimedOutput(c)) return;
   // A stop request is sent only for an output not reported running.
   ClearOutputStartTime(c);
-  TimedOutputTable[c] = -1;
+  TimedOutputSlot(c).request = kOutputStopNow;
   Log().info("dose job of slot {} aborted; output {} commanded off", s, c);
 }
 

@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "plc/table_slots.h"
+
 namespace dp::plc {
 
-// Status a poster leaves in a job it aborted.
-inline constexpr float kDoseAborted = -1111;
+// Status a poster leaves in a job it aborted (the monitor's cancel).
+using dp::kDoseAborted;
 
 // Ends the job of slot s (1..5) as a poster aborts one: its status becomes
 // kDoseAborted, its request 0 (the job no longer runs), and its output is

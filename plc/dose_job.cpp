@@ -19,20 +19,22 @@
 #include "plc/dose_aim.h"
 #include "plc/post_math.h"
 #include "plc/qx09plc.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::plc {
 
 namespace {
 
-// One slot as a decision sees it: its elements J[1..20] of DoseJobTable, its
-// working values in the PLC window, and what this tick reads for it.
+// One slot as a decision sees it: its fields in DoseJobTable, its working
+// values in the PLC window, and what this tick reads for it.
 struct DoseSlot {
   int s;
-  float* J;  // J[k] is element (s - 1) * 20 + k
+  DoseJobFields job;
   float& pulseAdd;
   float& minPulse;
   float& unstableSince;
@@ -40,9 +42,8 @@ struct DoseSlot {
   float& slowSince;
   float now;       // time of day
   float e;         // seconds since the last pulse
-  int c = 0;       // output channel
-  int o = 0;       // base of the balance in BalanceTable
-  int v = 0;       // base of the valve in ValveTable
+  int c = 0;       // output channel, and the valve of its calibration
+  int b = 0;       // balance
   float flow = 0;  // g/s
   float W = 0;     // latest weight of the balance
   float m = 0;     // near limit, g
@@ -54,8 +55,8 @@ struct DoseSlot {
 };
 
 // The slot of the 3 kg balance, whose water valves the station learns.
-constexpr int kLearnedSlot = 5;
-bool IsWaterValve(int c) { return c >= 11 && c <= 13; }
+constexpr int kLearnedSlot = kRunDoseSlot;
+bool IsWaterValve(int c) { return c >= kHotWater && c <= kSmallColdWater; }
 
 // Seconds of flow the shortest pulse of a learned valve keeps beyond its
 // dead time.
@@ -71,40 +72,39 @@ struct Pulse {
 
 // Ends the job with a status.
 void End(DoseSlot& j, float status) {
-  j.J[10] = status;
-  j.J[1] = 0;
+  j.job.status = status;
+  j.job.request = 0;
   j.unstableSince = 0;
 }
 
-bool Requested(const DoseSlot& j) { return j.J[1] != 0 && j.J[7] != 0; }
-bool Acting(const DoseSlot& j) { return j.J[1] == 1; }
+bool Requested(const DoseSlot& j) { return j.job.request != 0 && j.job.channel != 0; }
+bool Acting(const DoseSlot& j) { return j.job.request == kDoseRequested; }
 
 // The job's channel, balance, valve and flow; slots 1..4 first take the
 // valve calibration of their bottle. False for a post the job cannot run,
 // which ends it as rejected once it is acting.
 bool TakeInputs(DoseSlot& j) {
-  float* J = j.J;
-  j.c = IndexOf(J[7]);
-  j.o = IndexOf((J[16] - 1) * 10);
-  j.v = IndexOf((J[7] - 1) * 6);
-  const int bottle = IndexOf(J[15]);
+  const DoseJobFields& job = j.job;
+  j.c = IndexOf(job.channel);
+  j.b = IndexOf(job.balance);
+  const int bottle = IndexOf(job.bottle);
   const bool takesBottle = j.s <= 4;
-  if (j.c < 1 || j.c > 13 || j.v < 0 || j.v > 72 || j.o < 0 || j.o > 50 ||
-      (takesBottle && (bottle < 1 || bottle > 190))) {
+  if (!IsTimedOutput(j.c) || !IsBalance(j.b) || (takesBottle && (bottle < 1 || bottle > 190))) {
     if (Acting(j)) End(j, kDoseRejected);
     return false;
   }
+  const ValveFields valve = ValveSlot(j.c);
   if (takesBottle) {
-    ValveTable[j.v + 2] = BottleCalAmount[bottle];
-    ValveTable[j.v + 1] = BottleCalSeconds[bottle];
+    valve.calGrams = BottleCalAmount[bottle];
+    valve.calSeconds = BottleCalSeconds[bottle];
   }
-  if (ValveTable[j.v + 1] == 0 || ValveTable[j.v + 2] == 0 || J[11] == 0 ||
-      (J[14] != 0 && J[17] == 0)) {
+  if (valve.calSeconds == 0 || valve.calGrams == 0 || job.target == 0 ||
+      (job.pulses != 0 && job.pulseAmount == 0)) {
     if (Acting(j)) End(j, kDoseRejected);
     return false;
   }
-  j.flow = ValveTable[j.v + 2] / ValveTable[j.v + 1];
-  j.W = BalanceTable[j.o + 10];
+  j.flow = valve.calGrams / valve.calSeconds;
+  j.W = BalanceSlot(j.b).latest;
   j.m = takesBottle ? 0.03f : 0.05f;
   if (j.s == kLearnedSlot && IsWaterValve(j.c) && LearningOn()) {
     j.learning = true;
@@ -122,7 +122,7 @@ constexpr float kDecisionWait = 4;
 constexpr float kSettleAfterPulse = 1.5f;
 float DecisionWait(const DoseSlot& j) {
   if (!j.learning) return kDecisionWait;
-  return std::fmin(kDecisionWait, j.J[18] + kSettleAfterPulse);
+  return std::fmin(kDecisionWait, j.job.lastPulse + kSettleAfterPulse);
 }
 
 // What a pulse may aim at when r grams are missing: all of it as the
@@ -138,7 +138,7 @@ float FlowSeconds(const DoseSlot& j, float a) {
 // A water valve other than the job's is posted or open: the pulse's grams
 // are not its own.
 bool OtherWaterRunning(int c) {
-  for (int ch = 11; ch <= 13; ++ch)
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
     if (ch != c && OutputBusy(ch)) return true;
   return false;
 }
@@ -146,13 +146,13 @@ bool OtherWaterRunning(int c) {
 // The last pulse, weighed on a settled balance, as a shot of its valve (once
 // per pulse; slot 5 on a water valve only).
 void NoteLastPulse(const DoseSlot& j, float d) {
-  const float* J = j.J;
-  if (j.s != kLearnedSlot || !IsWaterValve(j.c) || !(J[18] > 0)) return;
-  if (notedPulseAt[j.s] == J[2]) return;
-  notedPulseAt[j.s] = J[2];
+  const DoseJobFields& job = j.job;
+  if (j.s != kLearnedSlot || !IsWaterValve(j.c) || !(job.lastPulse > 0)) return;
+  if (notedPulseAt[j.s] == job.lastPulseAt) return;
+  notedPulseAt[j.s] = job.lastPulseAt;
   ValveShotNote shot;
   shot.valve = j.c;
-  shot.seconds = J[18];
+  shot.seconds = job.lastPulse;
   shot.grams = d;
   shot.settled = true;
   shot.disturbed = OtherWaterRunning(j.c) || !std::isfinite(d) || d < 0;
@@ -160,82 +160,84 @@ void NoteLastPulse(const DoseSlot& j, float d) {
   NoteValveShot(shot);
 }
 
-bool Unsettled(const DoseSlot& j) { return BalanceTable[j.o + 8] == 12; }
+bool Unsettled(const DoseSlot& j) { return !BalanceSlot(j.b).Settled(); }
 
 // The first decision: the reference weight, then the first pulse for 85 % of
 // the target by the flow once the balance has settled (waited for without
 // limit).
 std::optional<Pulse> FirstDecision(DoseSlot& j) {
-  float* J = j.J;
+  const DoseJobFields& job = j.job;
   j.pulseAdd = 0;
-  J[19] = j.W;
+  job.referenceGross = j.W;
   j.weakCount = 0;
   if (Unsettled(j)) {
     if (j.unstableSince == 0) j.unstableSince = j.now;
     return std::nullopt;
   }
   j.unstableSince = 0;
-  J[3] = 0;
-  J[4] = 0;
-  J[6] = 0;
-  J[18] = 0;
-  J[13] = j.now;
-  float a = static_cast<float>(J[11] * 0.85);
-  if (j.learning) a = std::fmin(a, Aim(j, J[11]));
+  job.grossAtPulse = 0;
+  job.lastDelivered = 0;
+  job.deliveringPulse = 0;
+  job.lastPulse = 0;
+  job.firstPulseAt = j.now;
+  float a = static_cast<float>(job.target * 0.85);
+  if (j.learning) a = std::fmin(a, Aim(j, job.target));
   return Pulse{FlowSeconds(j, a), a};
 }
 
 // What the last pulse delivered (d), and the amount since the reference into
-// J[20], counted the way the balance's reading moves.
+// the job's delivered field, counted the way the balance's reading moves.
 float TakeDelivered(DoseSlot& j) {
-  float* J = j.J;
+  const DoseJobFields& job = j.job;
   if (BalanceSign[j.s] == 1) {
-    J[20] = J[19] - j.W;
-    return J[3] - j.W;
+    job.delivered = job.referenceGross - j.W;
+    return job.grossAtPulse - j.W;
   }
-  J[20] = j.W - J[19];
-  return j.W - J[3];
+  job.delivered = j.W - job.referenceGross;
+  return j.W - job.grossAtPulse;
 }
 
-// The time limit (997, told first) or more than 15 pulses (998) ends the job.
+// The time limit (told first) or more pulses than kMaxPulses ends the job.
+constexpr float kMaxPulses = 15;
 bool LimitEnds(DoseSlot& j) {
-  const float t = SecondsSince(j.now, j.J[13]);
-  if (!(j.J[14] > 15 || t > j.J[8])) return false;
-  End(j, t > j.J[8] ? 997 : 998);
+  const float t = SecondsSince(j.now, j.job.firstPulseAt);
+  if (!(j.job.pulses > kMaxPulses || t > j.job.timeLimit)) return false;
+  End(j, t > j.job.timeLimit ? kDoseTimeLimit : kDoseTooManySteps);
   return true;
 }
 
-// The balance has not settled after the pulse: waited for at most 12 s,
-// then the job ends with 995.
+// The balance has not settled after the pulse: waited for at most
+// kSettleLimit, then the job ends as unsettled.
+constexpr float kSettleLimit = 12;
 void WaitForSettling(DoseSlot& j) {
   if (j.unstableSince == 0) {
     j.unstableSince = j.now;
     return;
   }
-  if (SecondsSince(j.now, j.unstableSince) > 12) {
-    if (j.J[20] < 0) j.J[20] = 0;
-    End(j, 995);
+  if (SecondsSince(j.now, j.unstableSince) > kSettleLimit) {
+    if (j.job.delivered < 0) j.job.delivered = 0;
+    End(j, kDoseUnsettled);
   }
 }
 
 // The rest r is small enough: within the tolerance (0 or less, or exactly
 // 0.02, means 0.025), or within the near limit and 0.1 % of the target.
 bool Done(const DoseSlot& j, float r) {
-  const float* J = j.J;
-  const float tol = (J[12] > 0 && J[12] != 0.02f) ? J[12] : 0.025f;
-  const float p = r / J[11] * 100;
+  const DoseJobFields& job = j.job;
+  const float tol = (job.tolerance > 0 && job.tolerance != 0.02f) ? job.tolerance : 0.025f;
+  const float p = r / job.target * 100;
   return (p <= 0.1 && r <= j.m) || r <= tol;
 }
 
 // A weak response (planned over 0.8 g, less than a tenth came): the same
-// pulse shortened by what came; the third in a row ends the job with 996.
+// pulse shortened by what came; the third in a row ends the job as stalled.
 std::optional<Pulse> WeakResponse(DoseSlot& j, float f, float r) {
   j.weakCount += 1;
   if (j.weakCount > 2) {
-    End(j, 996);
+    End(j, kDoseStalled);
     return std::nullopt;
   }
-  return Pulse{(1 - f) * j.J[18], Aim(j, r)};
+  return Pulse{(1 - f) * j.job.lastPulse, Aim(j, r)};
 }
 
 // A sluggish response (under 30 % came, over 2 g still to come): 3 s more
@@ -254,32 +256,33 @@ std::optional<Pulse> SluggishResponse(DoseSlot& j, float r) {
 // The shortest useful pulse from the response f, between the valve's
 // minimum at full response and at 40 % response.
 void EstimateMinPulse(DoseSlot& j, float f) {
+  const ValveFields valve = ValveSlot(j.c);
   const float g = static_cast<float>((f - 0.4) / 0.6);
-  j.minPulse = ValveTable[j.v + 4] - (ValveTable[j.v + 4] - ValveTable[j.v + 3]) * g;
+  j.minPulse = valve.minPulseWeak - (valve.minPulseWeak - valve.minPulseFull) * g;
 }
 
 // A usable response: the next pulse in proportion to the rest, after a fresh
 // estimate of the shortest pulse on the first response and whenever more than
 // 1.5 g came.
 Pulse ProportionalPulse(DoseSlot& j, float d, float f, float r) {
-  float* J = j.J;
-  if (J[14] == 1 || d > 1.5) EstimateMinPulse(j, f);
+  const DoseJobFields& job = j.job;
+  if (job.pulses == 1 || d > 1.5) EstimateMinPulse(j, f);
   const float a = Aim(j, r);
   if (d <= 0.01) {
     // Nothing came: a little longer each time.
     j.pulseAdd += PulseIncrementSeconds;
-    return {J[18] + j.pulseAdd, a};
+    return {job.lastPulse + j.pulseAdd, a};
   }
-  if (d < 0.1 && J[4] != 0) {
+  if (d < 0.1 && job.lastDelivered != 0) {
     // Too little to go by: scaled by the last usable pulse.
-    return {(J[6] - j.minPulse) * (a / J[4]) + j.minPulse, a};
+    return {(job.deliveringPulse - j.minPulse) * (a / job.lastDelivered) + j.minPulse, a};
   }
   // In proportion to what the last pulse gave: that follows the valve as it
   // runs now (its pressure of the moment), where a line learned over many
   // shots of other lengths can be off by its offset on a short pulse.
-  const float T = (J[18] - j.minPulse) * (a / d) + j.minPulse;
-  J[4] = d;
-  J[6] = J[18];
+  const float T = (job.lastPulse - j.minPulse) * (a / d) + j.minPulse;
+  job.lastDelivered = d;
+  job.deliveringPulse = job.lastPulse;
   return {T, a};
 }
 
@@ -287,9 +290,9 @@ Pulse ProportionalPulse(DoseSlot& j, float d, float f, float r) {
 // the job at a limit or when the target is reached, otherwise the next pulse
 // from what the last one delivered.
 std::optional<Pulse> LaterDecision(DoseSlot& j) {
-  float* J = j.J;
+  const DoseJobFields& job = j.job;
   const float d = TakeDelivered(j);
-  if (TimedOutputTable[13 + j.c] > 0) {  // the valve is still open
+  if (TimedOutputSlot(j.c).startedAt > 0) {  // the valve is still open
     j.unstableSince = 0;
     return std::nullopt;
   }
@@ -298,17 +301,17 @@ std::optional<Pulse> LaterDecision(DoseSlot& j) {
     WaitForSettling(j);
     return std::nullopt;
   }
-  if (J[20] < 0) J[20] = 0;
-  const float r = J[11] - J[20];
+  if (job.delivered < 0) job.delivered = 0;
+  const float r = job.target - job.delivered;
   if (j.e < DecisionWait(j)) return std::nullopt;
   j.unstableSince = 0;
   NoteLastPulse(j, d);
   if (Done(j, r)) {
-    End(j, 10);
+    End(j, kDoseDone);
     return std::nullopt;
   }
-  const float f = d / J[17];  // the fraction of its plan the last pulse delivered
-  if (J[17] > 0.8 && f < 0.1) return WeakResponse(j, f, r);
+  const float f = d / job.pulseAmount;  // the fraction of its plan the last pulse delivered
+  if (job.pulseAmount > 0.8 && f < 0.1) return WeakResponse(j, f, r);
   j.weakCount = 0;
   if (f < 0.3 && r > 2) return SluggishResponse(j, r);
   return ProportionalPulse(j, d, f, r);
@@ -319,29 +322,27 @@ std::optional<Pulse> LaterDecision(DoseSlot& j) {
 // amount (above 0.1 s) and 30 s; then the balance counts as unsettled until
 // three new samples agree.
 void SendPulse(DoseSlot& j, Pulse p) {
-  float* J = j.J;
+  const DoseJobFields& job = j.job;
   float T = p.T, a = p.a;
   j.slowSince = 0;
-  if (J[14] >= 1) {
-    T = T * BalanceTable[j.o + 4];
-    a = a * BalanceTable[j.o + 4];
+  if (job.pulses >= 1) {
+    const float coefficient = BalanceSlot(j.b).coefficient;
+    T = T * coefficient;
+    a = a * coefficient;
   }
   if (T < j.minPulse) T = j.minPulse;
   // A pulse no longer than the valve's learned dead time gives no water.
   if (j.learning && j.model.learned && T < j.model.dead + kLeastFlowSeconds)
     T = j.model.dead + kLeastFlowSeconds;
-  J[17] = a;
-  J[3] = j.W;
+  job.pulseAmount = a;
+  job.grossAtPulse = j.W;
   if (T > 0.1 && T > 3 * (a / j.flow)) T = 3 * (a / j.flow);
   if (T > 30) T = 30;
-  TimedOutputTable[j.c] = T;
-  J[18] = T;
-  J[14] += 1;
-  BalanceTable[j.o + 1] = -999999;
-  BalanceTable[j.o + 2] = -99998;
-  BalanceTable[j.o + 3] = -99997;
-  BalanceTable[j.o + 8] = 12;
-  J[2] = j.now;
+  TimedOutputSlot(j.c).request = T;
+  job.lastPulse = T;
+  job.pulses += 1;
+  ResetBalanceReadings(j.b);
+  job.lastPulseAt = j.now;
 }
 
 // The job's balance gives no reading (the line is down or garbled): the
@@ -349,11 +350,11 @@ void SendPulse(DoseSlot& j, Pulse p) {
 // not move - and the silent time counts neither against its time limit nor
 // as settling time; once the balance reads again it waits as after a pulse.
 bool HoldWhileSilent(DoseSlot& j) {
-  float* J = j.J;
-  if (J[14] == 0 || !BalanceSilent(IndexOf(J[16]))) return false;
-  const float held = SecondsSince(j.now, J[2]);
-  J[13] += held;
-  J[2] = j.now;
+  const DoseJobFields& job = j.job;
+  if (job.pulses == 0 || !BalanceSilent(j.b)) return false;
+  const float held = SecondsSince(j.now, job.lastPulseAt);
+  job.firstPulseAt += held;
+  job.lastPulseAt = j.now;
   j.unstableSince = 0;
   j.slowSince = 0;
   return true;
@@ -362,22 +363,22 @@ bool HoldWhileSilent(DoseSlot& j) {
 }  // namespace
 
 void QX09PLC::z9bbb(int s) {
-  if (s < 1 || s > 5) return;
-  float* J = &DoseJobTable[(s - 1) * 20];
+  if (!IsDoseSlot(s)) return;
+  const DoseJobFields job = DoseJobSlot(s);
   const float now = TimeOfDay();
   DoseSlot j{s,
-             J,
+             job,
              DosePulseAdd[s],
              DoseMinPulse[s],
              DoseUnstableSince[s],
              DoseWeakCount[s],
              DoseSlowSince[s],
              now,
-             SecondsSince(now, J[2])};
+             SecondsSince(now, job.lastPulseAt)};
   if (!Requested(j) || !TakeInputs(j)) return;
   if (Acting(j) && HoldWhileSilent(j)) return;
   if (!(Acting(j) && j.e > 1)) return;
-  const std::optional<Pulse> pulse = J[14] == 0 ? FirstDecision(j) : LaterDecision(j);
+  const std::optional<Pulse> pulse = job.pulses == 0 ? FirstDecision(j) : LaterDecision(j);
   if (pulse) SendPulse(j, *pulse);
 }
 

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/val.h"
 #include "plc/qx09plc.h"
+#include "plc/registers.h"
 #include "plc/serial_devices.h"
 #include "plc/tables.h"
 #include "store/file44.h"
@@ -47,20 +48,20 @@ void QX09PLC::Form_Load() {
   const int16_t configured = ReadParamInt(file44::kFile, file44::kComPort, 2);
   if (configured >= 0) {
     if (configured > 0) {
-      PlcData[0] = configured;
-      if (!OpenPort(configured)) PlcData[0] = 0;
+      SetPlcPortInUse(configured);
+      if (!OpenPort(configured)) SetPlcPortInUse(0);
     }
-    if (PlcData[0] == 0) {
+    if (PlcPortInUse() == 0) {
       for (int k = kHighestScannedPort; k >= 1; --k) {
         if (OpenPort(k)) {
-          PlcData[0] = k;
+          SetPlcPortInUse(k);
           break;
         }
       }
     }
     // The poll cycle runs only with an open port.
-    if (PlcData[0] > 0) {
-      Log().info("PLC link on serial port {}", PlcData[0]);
+    if (PlcPortInUse() > 0) {
+      Log().info("PLC link on serial port {}", PlcPortInUse());
       Timer1().SetInterval(10);
     } else {
       Log().error(
@@ -78,9 +79,8 @@ void QX09PLC::Form_Load() {
 
   // The stop input watch, and register 310 written 1 until it is read.
   StopWatchSetting = ReadParamInt(file44::kFile, file44::kStopInput, 3);
-  Plc310Status = -9;
-  PlcData[1] = 1;
-  opokaaa(61, 1, 310);
+  Plc310Status = kPlc310NotRead;
+  Write(kLinkStatusRegister, {1});
 }
 
 }  // namespace dp::plc

@@ -7,6 +7,8 @@
 #include "core/clock.h"
 #include "plc/post_math.h"
 #include "plc/qx09plc.h"
+#include "plc/registers.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/water_outputs.h"
 #include "store/settings.h"
@@ -14,8 +16,6 @@
 namespace dp::plc {
 
 namespace {
-
-constexpr int kSignalRegister[3] = {1648, 1654, 1660};
 
 // The balance whose readings an output disturbs (0: none).
 int CoupledBalance(int c) {
@@ -40,73 +40,68 @@ int UnitsPerSecond(int c) { return (c == 1 || c == 2 || c == 5 || c == 6) ? 1000
 // The stop input, while it is watched: a 1 halts the machine (only a restart
 // clears it).
 void WatchStopInput(QX09PLC& w) {
-  if (MachineHalt == 0 && w.StopWatchSetting == 999) {
-    w.opokaaa(51, 1, 1646);
-    if (PlcData[1] == 1) MachineHalt = 1;
+  if (MachineHalt == 0 && w.StopWatchSetting == kWatchStopInput) {
+    if (w.Read(kStopInputRegister, 1).Item(1) == 1) MachineHalt = 1;
   }
 }
 
 // A request is taken (its element set idle) before its values go out, so
 // that a post made while they do (by a click handled in the reply wait)
 // stands for the next tick instead of being cleared unsent.
+// A post that cannot be served is dropped the same way.
 template <class T>
 void TakePost(T& request) {
-  request = -1;
+  request = static_cast<T>(kMailboxIdle);
 }
 
 // Registers 300 and 302, written once each after the window loaded.
 void WriteOnce(QX09PLC& w, int16_t& request, int reg) {
   if (request < 0) return;
-  PlcData[1] = request;
-  w.opokaaa(61, 1, reg);
-  request = -1;
+  w.Write(reg, {request});
+  TakePost(request);
 }
 
 // While the special code is in use, it mirrors register 1000.
 void MirrorRegister1000(QX09PLC& w) {
-  if (PlcSpecialCode == -9999 || PlcSpecialCode == -8888) {
-    w.opokaaa(51, 1, 1000);
-    PlcSpecialCode = PlcData[1] == 1 ? -9999 : -8888;
+  if (IsSpecialCode(PlcSpecialCode)) {
+    const int32_t mirrored = w.Read(kSpecialCodeRegister, 1).Item(1);
+    PlcSpecialCode = mirrored == 1 ? kSpecialCodeRegisterOn : kSpecialCodeRegisterOff;
   }
 }
 
 // Register 310: written 1 until a read succeeded once, then mirrored.
 void MirrorRegister310(QX09PLC& w) {
-  if (Plc310Status == -9) {
-    PlcData[1] = 1;
-    w.opokaaa(61, 1, 310);
-  }
-  w.opokaaa(51, 1, 310);
-  Plc310Status = PlcData[1];
+  if (Plc310Status == kPlc310NotRead) w.Write(kLinkStatusRegister, {1});
+  Plc310Status = w.Read(kLinkStatusRegister, 1).Item(1);
 }
 
 // A posted signal channel: duration, sound and pause in tenths of a second.
 // False (the post dropped) when a value does not fit the register.
 bool SendSignals(QX09PLC& w) {
-  for (int ch = 0; ch < 3; ++ch) {
-    const int first = 1 + 3 * ch;
-    if (!(SignalTable[first] >= 0)) continue;
+  for (int ch = 1; ch <= kSignalChannelCount; ++ch) {
+    const SignalFields signal = SignalSlot(ch);
+    if (!(signal.duration >= 0)) continue;
+    const float times[3] = {signal.duration, signal.sound, signal.pause};
     int32_t tenths[3];
     for (int k = 0; k < 3; ++k) {
-      if (!WholeNumber(SignalTable[first + k] * 10.0f, tenths[k])) {
-        SignalTable[first] = -1;
+      if (!WholeNumber(times[k] * 10.0f, tenths[k])) {
+        signal.duration = kSignalIdle;
         return false;
       }
     }
-    for (int k = 0; k < 3; ++k) PlcData[1 + k] = tenths[k];
-    TakePost(SignalTable[first]);
-    w.opokaaa(61, 3, kSignalRegister[ch]);
+    signal.duration = kSignalIdle;  // taken, as TakePost does
+    w.Write(SignalRegister(ch), tenths);
   }
   return true;
 }
 
-// The three stirrer settings, registers 1604, 1606, 1608.
+// The three stirrer settings.
 void SendStirrerSettings(QX09PLC& w) {
   for (int i = 1; i <= 3; ++i) {
     if (StirTable[i] >= 0) {
-      PlcData[1] = StirTable[i];
+      const int32_t setting = StirTable[i];
       TakePost(StirTable[i]);
-      w.opokaaa(61, 1, 1604 + 2 * (i - 1));
+      w.Write(StirrerSettingRegister(i), {setting});
     }
   }
 }
@@ -122,45 +117,41 @@ void EndFastStirWhenDue() {
   }
 }
 
-// The fast-stir switch, register 1602.
+// The fast-stir switch.
 void SendFastStirSwitch(QX09PLC& w) {
   if (StirTable[21] >= 0) {
-    PlcData[1] = StirTable[21];
+    const int32_t fastStir = StirTable[21];
     TakePost(StirTable[21]);
-    w.opokaaa(61, 1, 1602);
+    w.Write(kFastStirRegister, {fastStir});
   }
 }
 
-// Stir time and stop time in tenths, registers 7000 and 7002. False (the
-// post dropped) when a value does not fit.
+// Stir time and stop time in tenths. False (the post dropped) when a value
+// does not fit.
 bool SendStirTimes(QX09PLC& w) {
   if (StirTable[22] < 0) return true;
   int16_t stir, stop;
   if (!Product16(StirTable[22], 10, stir) || !Product16(StirTable[23], 10, stop)) {
-    StirTable[22] = -1;
+    TakePost(StirTable[22]);
     return false;
   }
-  PlcData[1] = stir;
-  PlcData[2] = stop;
   TakePost(StirTable[22]);
-  w.opokaaa(61, 2, 7000);
+  w.Write(kStirTimesRegister, {stir, stop});
   return true;
 }
 
-// Rate, fast rate and acceleration (x 100), registers 7004..7008. False
-// (the post dropped) when the acceleration does not fit.
+// Rate, fast rate and acceleration (x 100). False (the post dropped) when
+// the acceleration does not fit.
 bool SendStirRates(QX09PLC& w) {
   if (!(StirTable[26] > 0)) return true;
   int16_t accel;
   if (!Product16(StirTable[28], 100, accel)) {
-    StirTable[26] = -1;
+    TakePost(StirTable[26]);
     return false;
   }
-  PlcData[1] = StirTable[26];
-  PlcData[2] = StirTable[27];
-  PlcData[3] = accel;
+  const int32_t rates[] = {StirTable[26], StirTable[27], accel};
   TakePost(StirTable[26]);
-  w.opokaaa(61, 3, 7004);
+  w.Write(kStirRatesRegister, rates);
   return true;
 }
 
@@ -168,8 +159,8 @@ bool SendStirRates(QX09PLC& w) {
 
 bool QX09PLC::adlc7d() {
   WatchStopInput(*this);
-  WriteOnce(*this, Register300Request, 300);
-  WriteOnce(*this, Register302Request, 302);
+  WriteOnce(*this, Register300Request, kFirstRunRegister1);
+  WriteOnce(*this, Register302Request, kFirstRunRegister2);
   MirrorRegister1000(*this);
   MirrorRegister310(*this);
   if (!SendSignals(*this)) return false;
@@ -181,46 +172,45 @@ bool QX09PLC::adlc7d() {
 }
 
 bool QX09PLC::adlc7b() {
-  TimedOutputStampBase = 13;
-  for (int c = 1; c <= 13; ++c) {
-    const int t = TimedOutputStampBase + c;
+  TimedOutputStampBase = kTimedOutputStampOffset;
+  for (int c = 1; c <= kTimedOutputCount; ++c) {
+    const TimedOutputFields out = TimedOutputSlot(c);
     // Finished 0.3 s after its time.
-    if (TimedOutputTable[t] > 0) {
-      const float elapsed = SecondsSince(TimeOfDay(), TimedOutputTable[t]);
-      if (TimedOutputTable[c] < 0) {
+    if (out.startedAt > 0) {
+      const float elapsed = SecondsSince(TimeOfDay(), out.startedAt);
+      if (out.request < 0) {
         // "Stop now" while the output runs: the running report ends here
         // and the stop goes out below at once. (Taken as finished, the stop
         // would be dropped unsent and the valve would run its full time.)
-        TimedOutputTable[t] = 0;
-      } else if (TimedOutputTable[c] + 0.3 < elapsed) {
-        TimedOutputTable[t] = 0;
-        TimedOutputTable[c] = 0;
+        out.startedAt = 0;
+      } else if (out.request + 0.3 < elapsed) {
+        out.startedAt = 0;
+        out.request = kOutputIdle;
         ResetCoupled(c);
       }
     }
-    // Start (or stop: -1 sends 0) an output that is not running.
-    if (TimedOutputTable[c] != 0 && TimedOutputTable[t] == 0) {
-      const bool stop = TimedOutputTable[c] < 0;
-      if (stop) TimedOutputTable[c] = 0;
+    // Start (or stop: kOutputStopNow sends 0) an output that is not running.
+    if (out.request != kOutputIdle && !out.Running()) {
+      const bool stop = out.request < 0;
+      if (stop) out.request = kOutputIdle;
       int32_t v;
-      if (!WholeNumber(TimedOutputTable[c] * static_cast<float>(UnitsPerSecond(c)), v)) {
-        TimedOutputTable[c] = 0;
+      if (!WholeNumber(out.request * static_cast<float>(UnitsPerSecond(c)), v)) {
+        out.request = kOutputIdle;
         return false;
       }
-      PlcData[1] = v;
-      opokaaa(61, 1, 500 + 2 * (c - 1));
-      if (stop && !last_.frameOk) {
+      const TransactionResult sent = Write(OutputRegister(c), {v});
+      if (stop && !sent.ok()) {
         // A stop the PLC did not confirm (no reply, a damaged one) may
         // never have arrived: it stays posted and goes out again on the
         // next tick, so a valve is not left open until its own time ends.
-        TimedOutputTable[c] = -1;
+        out.request = kOutputStopNow;
         continue;
       }
       // What the PLC's own timer may still run the output for: until a
       // stop is confirmed, a start's whole time (confirmed or not: a start
       // without a clean reply may have arrived all the same).
-      NoteOutputTimer(c, stop ? 0.0f : TimedOutputTable[c]);
-      TimedOutputTable[t] = static_cast<float>(TimeOfDay() + 0.0001);
+      NoteOutputTimer(c, stop ? 0.0f : out.request);
+      out.startedAt = static_cast<float>(TimeOfDay() + 0.0001);
       ResetCoupled(c);
     }
   }

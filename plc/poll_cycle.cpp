@@ -5,6 +5,8 @@
 // transactions. No tick starts once the program is ending.
 #include "core/stop_request.h"
 #include "plc/qx09plc.h"
+#include "plc/registers.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "store/settings.h"
 #include "ui/event_loop.h"
@@ -29,16 +31,16 @@ void QX09PLC::Timer1_Timer() {
   ui::EventLoop::Get().DoEvents();
   // The tick's own mailbox: a value for the command register.
   if (StirTable[0] >= 0) {
-    PlcData[1] = StirTable[0];
-    StirTable[0] = -1;  // taken: a post made while it goes out stands
-    opokaaa(61, 1, 1600);
+    const int32_t command = StirTable[0];
+    StirTable[0] = kMailboxIdle;  // taken: a post made while it goes out stands
+    Write(kCommandRegister, {command});
   }
   // Status registers, signals and stirrer; balances; dose jobs; timed
   // outputs. A post that could not be served ends the tick.
   if (!adlc7d()) return;
   if (!get888()) return;
-  for (int s = 1; s <= 5; ++s)
-    if (DoseJobTable[(s - 1) * 20 + 1] > 0) z9bbb(s);
+  for (int s = 1; s <= kDoseSlotCount; ++s)
+    if (DoseJobSlot(s).request > 0) z9bbb(s);
   adlc7b();
 }
 

@@ -90,7 +90,7 @@ void QX09PLC::OnLoad() { Form_Load(); }
 void QX09PLC::OnUnload() {
   ++portGeneration_;
   if (MSComm1 && MSComm1->PortOpen()) MSComm1->SetPortOpen(false);
-  PlcData[0] = 0;  // no port in use any more
+  SetPlcPortInUse(0);  // no port in use any more
 }
 
 void QX09PLC::OnTimer(ui::Control& c) {

@@ -2,17 +2,23 @@
 // timer Timer1. Its load starts the link (settings, port scan, first write);
 // every tick of Timer1 runs the PLC jobs in their fixed order, serving the
 // mailboxes the other windows post into; its unload closes the port. Every
-// exchange with the PLC goes through opokaaa, one transaction at a time
-// (a transaction asked for while another one waits for its reply is
-// refused).
+// exchange with the PLC goes through opokaaa (Read, Write), one transaction
+// at a time (a transaction asked for while another one waits for its reply
+// is refused); each returns what it brought back.
 // The jobs live in files of their own: link_start.cpp, transaction.cpp,
 // poll_cycle.cpp, balances.cpp, outputs.cpp, dose_job.cpp, axis.cpp.
 #pragma once
 
+#include <array>
+#include <cassert>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "plc/frame.h"
 #include "plc/serial_port.h"
 #include "ui/form.h"
 
@@ -25,6 +31,8 @@ inline constexpr float kGuardAfterTimeout = 0.35f;
 // A line that stays silent this long (about six characters at 19200 baud)
 // has finished sending whatever was in flight.
 inline constexpr double kQuietGap = 0.003;
+// StopWatchSetting that turns the watch of the stop input on.
+inline constexpr int16_t kWatchStopInput = 999;
 // Port scan range (downwards).
 inline constexpr int kHighestScannedPort = 20;
 inline constexpr const char* kLineSettings = "19200,E,7,1";
@@ -41,6 +49,29 @@ struct TransactionReport {
 };
 const char* OutcomeText(ReplyOutcome o);
 
+// What one transaction brought back: how it ended and, for a read, its
+// items. A read without a clean reply has every item kMissingItem, which each
+// job already handles.
+struct TransactionResult {
+  TransactionReport report;  // report.frameOk: one well-formed reply came (and was decoded)
+  bool failed = false;       // the request or the port failed (the station's error flag)
+  std::string reply;         // the reply, spaces trimmed; empty unless it was one clean frame
+  int count = 0;             // the items a read asked for (0 for a write)
+  std::array<int32_t, kMaxItems> items{};
+
+  bool ok() const { return report.frameOk; }
+  // Item k (1..count), as the registers number them from the first one.
+  int32_t Item(int k) const {
+    assert(k >= 1 && k <= count);
+    return items[static_cast<size_t>(k - 1)];
+  }
+  std::span<const int32_t> Items() const { return {items.data(), static_cast<size_t>(count)}; }
+};
+
+// The two commands of the line.
+inline constexpr int kReadCommand = 51;
+inline constexpr int kWriteCommand = 61;
+
 class QX09PLC : public ui::Form {
  public:
   QX09PLC();
@@ -53,7 +84,7 @@ class QX09PLC : public ui::Form {
 
   // ---- Form-level variables ----------------------------------------------------
   float PlcLastTimeout = 0;      // time of day the last reply wait ran out
-  int16_t StopWatchSetting = 0;  // 999: watch the stop input
+  int16_t StopWatchSetting = 0;  // kWatchStopInput: watch the stop input
   // Request elements of the one-off writes of registers 300 and 302 (0 at
   // load, -1 once sent).
   int16_t Register300Request = 0;
@@ -70,12 +101,18 @@ class QX09PLC : public ui::Form {
   void Form_Load();
   // Tries to open port k on MSComm1; false when any step failed.
   bool OpenPort(int k);
-  // One read (51) or write (61) of count items at reg through PlcData.
-  void opokaaa(int command, int count, int reg, std::string& text, int16_t& errorFlag);
-  void opokaaa(int command, int count, int reg);  // text and flag discarded
-  // Sends one frame and collects the reply into text.
-  void PLCPPPb2(const std::string& command, int reg, int count, std::string& text,
-                int16_t& errorFlag);
+  // One read of count items (1..63) from register reg on.
+  TransactionResult Read(int reg, int count);
+  // One write of the items (1..63 of them) to the registers from reg on.
+  TransactionResult Write(int reg, std::span<const int32_t> items);
+  TransactionResult Write(int reg, std::initializer_list<int32_t> items) {
+    return Write(reg, std::span<const int32_t>(items.begin(), items.size()));
+  }
+  // The one transaction both go through: kReadCommand reads count items,
+  // kWriteCommand writes the first count of `items`; any other command does
+  // nothing. The transfer buffer (PlcData) keeps the items of the last
+  // transfer, as `dump` shows them.
+  TransactionResult opokaaa(int command, int count, int reg, std::span<const int32_t> items = {});
   const TransactionReport& LastTransaction() const { return last_; }
 
   // ---- The poll cycle and its jobs ------------------------------------------------
@@ -105,7 +142,11 @@ class QX09PLC : public ui::Form {
  private:
   void RegisterMembers();
   void UnregisterMembers();
-  void RefuseNested(std::string& text, int16_t& errorFlag);
+  // Sends one frame (`data`: a write's data field) and collects the reply.
+  void PLCPPPb2(std::string_view command, int reg, int count, const std::string& data,
+                TransactionResult& r);
+  // Ends a transaction that has no reply to take.
+  void Fail(TransactionResult& r, ReplyOutcome outcome, std::string error, int32_t* counter);
   bool tickRunning_ = false;
   bool transactionOpen_ = false;
   // Counts the closes and new ports of MSComm1, so that a reply wait sees

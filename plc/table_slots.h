@@ -1,5 +1,6 @@
-// Named fields over the PLC link's mailboxes that hold one slot per output or
-// dose job (TimedOutputTable, DoseJobTable). The tables keep their station
+// Named fields over the PLC link's mailboxes that hold one slot per output,
+// dose job, signal channel or axis (TimedOutputTable, DoseJobTable,
+// SignalTable, AxisTable). The tables keep their station
 // names, types and index ranges (the scenario runner and `var` see them as
 // they are); every other file reads and writes them through these fields, so
 // this header is the one place that knows where a field lives.
@@ -96,6 +97,47 @@ inline DoseJobFields DoseJobSlot(int s) {
   float* j = DoseJobBase(s);
   return {j[1],  j[2],  j[3],  j[4],  j[5],  j[6],  j[7],  j[8],  j[9],  j[10],
           j[11], j[12], j[13], j[14], j[15], j[16], j[17], j[18], j[19], j[20]};
+}
+
+// ---- Signal channels: channel ch (1..3) owns SignalTable[(ch - 1) * 3 + 1 .. + 3]
+
+inline constexpr int kSignalChannelCount = 3;
+// The idle value of a channel's request (SignalSlot(ch).duration), which the
+// link sets once it sent the channel: any value >= 0 is a request.
+inline constexpr float kSignalIdle = -1;
+
+struct SignalFields {
+  float& duration;  // +1: s; >= 0 requests the pattern, kSignalIdle once sent
+  float& sound;     // +2: sound time of the pattern, s
+  float& pause;     // +3: pause time of the pattern, s
+};
+
+inline constexpr bool IsSignalChannel(int ch) { return ch >= 1 && ch <= kSignalChannelCount; }
+
+// The fields of signal channel ch (1..3).
+inline SignalFields SignalSlot(int ch) {
+  assert(IsSignalChannel(ch));
+  float* x = &SignalTable[(ch - 1) * 3];
+  return {x[1], x[2], x[3]};
+}
+
+// ---- Axes: axis a (1..6) owns AxisTable[(a - 1) * 20 + 1 .. + 20] ----------
+
+inline constexpr int kAxisSlotCount = 6;
+
+struct AxisFields {
+  float& running;   // +5: 1 while the axis moves, as the PLC reports it
+  float& state;     // +6: its state code (0..5)
+  float& position;  // +13: its position
+};
+
+inline constexpr bool IsAxis(int a) { return a >= 1 && a <= kAxisSlotCount; }
+
+// The fields of axis a (1..6).
+inline AxisFields AxisSlot(int a) {
+  assert(IsAxis(a));
+  float* x = &AxisTable[(a - 1) * 20];
+  return {x[5], x[6], x[13]};
 }
 
 }  // namespace dp

@@ -20,6 +20,8 @@
 // reply had come, which every job already handles.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <span>
 
 #include "core/clock.h"
 #include "core/stop_request.h"
@@ -51,100 +53,94 @@ void LetLineFallQuiet(SerialPort& port) {
   }
 }
 
-}  // namespace
-
-void QX09PLC::opokaaa(int command, int count, int reg) {
-  std::string text;
-  int16_t errorFlag = 0;
-  opokaaa(command, count, reg, text, errorFlag);
+// The write's items into the transfer buffer, as the line carries them
+// (0 for any of the count that the caller did not give).
+void PutItems(int count, std::span<const int32_t> items) {
+  const size_t n = std::min(static_cast<size_t>(std::max(count, 0)), std::size(PlcData) - 1);
+  const size_t given = std::min(n, items.size());
+  std::copy_n(items.begin(), given, PlcData + 1);
+  std::fill(PlcData + 1 + given, PlcData + 1 + n, 0);
 }
 
-void QX09PLC::opokaaa(int command, int count, int reg, std::string& text, int16_t& errorFlag) {
-  if (command != 61 && command != 51) return;
+// The read's items decoded from its reply (every one kMissingItem without a
+// clean reply) into the transfer buffer, and from there into the result.
+void TakeItems(int count, TransactionResult& r) {
+  KPLCss(1, count, PlcData, r.reply);
+  r.count = count >= 1 && count <= kMaxItems ? count : 0;
+  std::copy_n(PlcData + 1, r.count, r.items.begin());
+}
+
+}  // namespace
+
+TransactionResult QX09PLC::Read(int reg, int count) { return opokaaa(kReadCommand, count, reg); }
+
+TransactionResult QX09PLC::Write(int reg, std::span<const int32_t> items) {
+  return opokaaa(kWriteCommand, static_cast<int>(items.size()), reg, items);
+}
+
+TransactionResult QX09PLC::opokaaa(int command, int count, int reg,
+                                   std::span<const int32_t> items) {
+  TransactionResult r;
+  if (command != kWriteCommand && command != kReadCommand) return r;
+  if (command == kWriteCommand) PutItems(count, items);
   if (transactionOpen_) {
     // Asked for by a handler that ran inside another transaction's wait:
     // never sent in the middle of it. A read decodes as if no reply came.
-    RefuseNested(text, errorFlag);
-    if (command == 51) KPLCss(1, count, PlcData, text);
-    return;
-  }
-  transactionOpen_ = true;
-  struct Close {
-    bool& open;
-    ~Close() { open = false; }
-  } close{transactionOpen_};
-  // After a reply wait ran out, the full guard time passes (from now)
-  // before the next frame; other handlers run meanwhile. A program that is
-  // ending waits no more (and sends nothing, below).
-  if (!StopRequested() && Within(TimeOfDay(), PlcLastTimeout, kGuardAfterTimeout)) {
-    const float t = TimeOfDay();
-    while (Within(TimeOfDay(), t, kGuardAfterTimeout)) ui::EventLoop::Get().DoEvents();
-  }
-  if (command == 61) {
-    // Encode PlcData[1..count] and write.
-    KPLCss(0, count, PlcData, text);
-    PLCPPPb2("61", reg, count, text, errorFlag);
+    Fail(r, ReplyOutcome::Rejected, "not sent: another transaction is in progress",
+         &Counters().Rejected);
   } else {
-    // Read, then decode the reply into PlcData[1..count].
-    PLCPPPb2("51", reg, count, text, errorFlag);
-    KPLCss(1, count, PlcData, text);
+    transactionOpen_ = true;
+    struct Close {
+      bool& open;
+      ~Close() { open = false; }
+    } close{transactionOpen_};
+    // After a reply wait ran out, the full guard time passes (from now)
+    // before the next frame; other handlers run meanwhile. A program that is
+    // ending waits no more (and sends nothing, below).
+    if (!StopRequested() && Within(TimeOfDay(), PlcLastTimeout, kGuardAfterTimeout)) {
+      const float t = TimeOfDay();
+      while (Within(TimeOfDay(), t, kGuardAfterTimeout)) ui::EventLoop::Get().DoEvents();
+    }
+    std::string data;
+    if (command == kWriteCommand) KPLCss(0, count, PlcData, data);
+    PLCPPPb2(command == kWriteCommand ? "61" : "51", reg, count, data, r);
   }
+  if (command == kReadCommand) TakeItems(count, r);
+  return r;
 }
 
-void QX09PLC::RefuseNested(std::string& text, int16_t& errorFlag) {
-  errorFlag = 1;
-  text.clear();
-  TransactionReport report;
-  report.outcome = ReplyOutcome::Rejected;
-  report.error = "not sent: another transaction is in progress";
-  Counters().Rejected++;
-  last_ = report;
+void QX09PLC::Fail(TransactionResult& r, ReplyOutcome outcome, std::string error,
+                   int32_t* counter) {
+  r.failed = true;
+  r.reply.clear();
+  r.report.outcome = outcome;
+  r.report.error = std::move(error);
+  if (counter) ++*counter;
+  last_ = r.report;
 }
 
-void QX09PLC::PLCPPPb2(const std::string& command, int reg, int count, std::string& text,
-                       int16_t& errorFlag) {
-  TransactionReport report;
+void QX09PLC::PLCPPPb2(std::string_view command, int reg, int count, const std::string& data,
+                       TransactionResult& r) {
+  TransactionReport& report = r.report;
   LinkCounters& counters = Counters();
-  errorFlag = 0;
   // Nothing is sent for a request the PLC cannot take; a read then decodes
   // as if no reply came.
   RequestError bad = CheckRequest(command, reg, count);
-  if (bad != RequestError::None) {
-    errorFlag = 1;
-    text.clear();
-    report.outcome = ReplyOutcome::Rejected;
-    report.error = RequestErrorText(bad);
-    counters.Rejected++;
-    last_ = report;
-    return;
-  }
+  if (bad != RequestError::None)
+    return Fail(r, ReplyOutcome::Rejected, RequestErrorText(bad), &counters.Rejected);
   // The program is ending (an interrupt, its time limit): no new request
   // goes out, so a tick of requests on a silent line cannot hold the end
   // back by a reply wait each. A read decodes as if no reply came.
-  if (StopRequested()) {
-    errorFlag = 1;
-    text.clear();
-    report.outcome = ReplyOutcome::NoPort;
-    report.error = "not sent: the program is ending";
-    last_ = report;
-    return;
-  }
+  if (StopRequested())
+    return Fail(r, ReplyOutcome::NoPort, "not sent: the program is ending", nullptr);
   // Frame and expected reply length.
-  const std::string frame = RequestFrame(command, reg, count, command == "61" ? text : "");
+  const std::string frame = RequestFrame(command, reg, count, data);
   const int expected = ExpectedReplyLength(command, count);
   report.expected = expected;
   SerialPort* port = MSComm1.get();
-  if (!port) {
-    errorFlag = 1;
-    text.clear();
-    report.outcome = ReplyOutcome::NoPort;
-    report.error = "no serial port";
-    counters.PortErrors++;
-    last_ = report;
-    return;
-  }
+  if (!port) return Fail(r, ReplyOutcome::NoPort, "no serial port", &counters.PortErrors);
   auto failed = [&] {
-    errorFlag = 1;
+    r.failed = true;
     if (report.error.empty()) report.error = port->LastError();
   };
   // Take everything waiting; send.
@@ -205,31 +201,25 @@ void QX09PLC::PLCPPPb2(const std::string& command, int reg, int count, std::stri
     // deadline, wait on in short steps until it, too, has run out.
     if (TheClock().Monotonic() >= deadline) deadline = TheClock().Monotonic() + 0.001;
   }
-  if (portGone()) {
-    errorFlag = 1;
-    text.clear();
-    report.outcome = ReplyOutcome::NoPort;
-    report.error = "the port was closed during the reply wait";
-    counters.PortErrors++;
-    last_ = report;
-    return;
-  }
+  if (portGone())
+    return Fail(r, ReplyOutcome::NoPort, "the port was closed during the reply wait",
+                &counters.PortErrors);
   // Take what is waiting, trimmed of spaces; only a well-formed reply
   // is kept for decoding.
   bool ok = true;
   std::string raw = port->Input(ok);
   if (!ok) failed();
   if (sent || !raw.empty()) RecordFrame('<', raw);
-  text = TrimSpaces(raw);
-  report.frameOk = ValidReply(text, command, expected);
-  if (!report.frameOk) text.clear();
+  r.reply = TrimSpaces(raw);
+  report.frameOk = ValidReply(r.reply, command, expected);
+  if (!report.frameOk) r.reply.clear();
   lineSuspect_ = !raw.empty() && (!report.frameOk || static_cast<int>(raw.size()) > expected);
 
   report.received = static_cast<int>(raw.size());
   if (report.received >= expected) {
     report.outcome = ReplyOutcome::Complete;
     if (!report.frameOk) counters.BadChecksums++;
-  } else if (errorFlag && !timedOut) {
+  } else if (r.failed && !timedOut) {
     report.outcome = ReplyOutcome::NoPort;
   } else {
     report.outcome = raw.empty() ? ReplyOutcome::NoReply : ReplyOutcome::ShortReply;
@@ -239,7 +229,7 @@ void QX09PLC::PLCPPPb2(const std::string& command, int reg, int count, std::stri
     if (report.outcome == ReplyOutcome::NoReply) counters.NoReplies++;
     if (report.outcome == ReplyOutcome::ShortReply) counters.ShortReplies++;
   }
-  if (errorFlag) counters.PortErrors++;
+  if (r.failed) counters.PortErrors++;
   last_ = report;
   WatchLink(report.frameOk);
 }

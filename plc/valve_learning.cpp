@@ -18,6 +18,7 @@
 #include "store/app_settings.h"
 #include "store/settings.h"
 #include "store/station_history.h"
+#include "store/table_slots.h"
 
 namespace dp::plc {
 
@@ -32,10 +33,12 @@ constexpr size_t kKeptStops = 60;
 // even when the valve gives no new ones (monotonic seconds).
 constexpr double kRefreshSeconds = 600;
 
+// The flow of the valve's calibration; 0 for a valve without one (and for
+// the numbers beyond the station's valves, which have no calibration).
 float CalibratedFlow(int valve) {
-  if (valve < 1 || valve > kValves) return 0;
-  const int v = (valve - 1) * 6;
-  const float seconds = ValveTable[v + 1], grams = ValveTable[v + 2];
+  if (!IsValve(valve)) return 0;
+  const ValveFields cal = ValveSlot(valve);
+  const float seconds = cal.calSeconds, grams = cal.calGrams;
   if (!(seconds > 0) || !(grams > 0)) return 0;
   const float flow = grams / seconds;
   return std::isfinite(flow) ? flow : 0;

@@ -1,8 +1,7 @@
 // The main window's view of the timed outputs: the start time of an output
-// while it runs, kept by the PLC link in TimedOutputTable at the offset
-// TimedOutputStampBase (13). Until the link's first run has named the offset
-// (no port, or before the first poll) the table's own layout is used, so a
-// stop request is never taken for a running output.
+// while it runs, kept by the PLC link in the output's slot
+// (TimedOutputSlot(c).startedAt, plc/table_slots.h), so a stop request is
+// never taken for a running output.
 #pragma once
 
 namespace dp::plc {

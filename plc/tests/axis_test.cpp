@@ -2,6 +2,7 @@
 // register 1600.
 #include <vector>
 
+#include "plc/table_slots.h"
 #include "plc/tests/plc_fixture.h"
 
 namespace dp::plc::test {
@@ -31,10 +32,10 @@ TEST_F(AxisTest, ReportIsStoredAndIdleWriteSent) {
   AxisStep();
   ASSERT_EQ(line->log[0].count, 15);
   EXPECT_EQ(line->log[0].reg, 208);
-  EXPECT_EQ(AxisTable[6], 2);
-  EXPECT_EQ(AxisTable[13], 1500);
-  EXPECT_EQ(AxisTable[86], 5);
-  EXPECT_EQ(AxisTable[93], 20);
+  EXPECT_EQ(AxisSlot(1).state, 2);
+  EXPECT_EQ(AxisSlot(1).position, 1500);
+  EXPECT_EQ(AxisSlot(5).state, 5);
+  EXPECT_EQ(AxisSlot(5).position, 20);
   EXPECT_EQ(lastFlag, 0);
   EXPECT_EQ(line->WritesTo(1600), (std::vector<int32_t>{0}));
 }
@@ -42,7 +43,7 @@ TEST_F(AxisTest, ReportIsStoredAndIdleWriteSent) {
 TEST_F(AxisTest, RunningAxisFiveBlocksTheIdleWrite) {
   Report(5, 1, 0, 0);
   AxisStep();
-  EXPECT_EQ(AxisTable[85], 1);
+  EXPECT_EQ(AxisSlot(5).running, 1);
   EXPECT_TRUE(line->WritesTo(1600).empty());
 }
 
@@ -50,29 +51,29 @@ TEST_F(AxisTest, InvalidStateFlagsTheReportButIsStored) {
   Report(2, 0, 7, 33);
   AxisStep();
   EXPECT_EQ(lastFlag, 1);
-  EXPECT_EQ(AxisTable[26], 7);
-  EXPECT_EQ(AxisTable[33], 33);
+  EXPECT_EQ(AxisSlot(2).state, 7);
+  EXPECT_EQ(AxisSlot(2).position, 33);
   EXPECT_TRUE(line->WritesTo(1600).empty());
 }
 
 TEST_F(AxisTest, InvalidRunningFlagSkipsTheAxis) {
-  AxisTable[25] = 1;
-  AxisTable[26] = 4;
+  AxisSlot(2).running = 1;
+  AxisSlot(2).state = 4;
   Report(2, 2, 9, 77);
   AxisStep();
-  EXPECT_EQ(AxisTable[25], 1);
-  EXPECT_EQ(AxisTable[26], 4);
+  EXPECT_EQ(AxisSlot(2).running, 1);
+  EXPECT_EQ(AxisSlot(2).state, 4);
   EXPECT_EQ(lastFlag, 0);  // a skipped axis does not flag the report
 }
 
 TEST_F(AxisTest, NoReplyStoresNothingButTheIdleCheckRunsOnOldValues) {
-  AxisTable[13] = 1234;
+  AxisSlot(1).position = 1234;
   line->responder = [](const Request& r) -> std::optional<std::string> {
     if (r.command == "51") return std::nullopt;
     return ReplyFor("61", {});
   };
   AxisStep();
-  EXPECT_EQ(AxisTable[13], 1234);
+  EXPECT_EQ(AxisSlot(1).position, 1234);
   EXPECT_EQ(lastFlag, 0);
   EXPECT_EQ(line->WritesTo(1600), (std::vector<int32_t>{0}));
 }
@@ -82,10 +83,10 @@ TEST_F(AxisTest, SixAxesReadEighteenItemsAndAxisSixCounts) {
   Report(6, 1, 0, 0);
   AxisStep();
   EXPECT_EQ(line->log[0].count, 18);
-  EXPECT_EQ(AxisTable[105], 1);
+  EXPECT_EQ(AxisSlot(6).running, 1);
   EXPECT_TRUE(line->WritesTo(1600).empty());
   // With five axes the slots of axis 6 stay as they are and pass.
-  AxisTable[105] = 0;
+  AxisSlot(6).running = 0;
   AxisCount = 5;
   AxisStep();
   EXPECT_EQ(line->WritesTo(1600).size(), 1u);

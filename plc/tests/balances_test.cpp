@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "plc/frame.h"
 #include "plc/tests/plc_fixture.h"
+#include "store/table_slots.h"
 
 namespace dp::plc::test {
 namespace {
@@ -12,10 +13,10 @@ namespace {
 class BalancesTest : public PlcTest {
  protected:
   BalancesTest() {
-    BalanceTable[47] = 0.5f;   // balance 5: sample interval
-    BalanceTable[45] = 0.05f;  //            tolerance
-    BalanceTable[57] = 0.5f;
-    BalanceTable[55] = 0.005f;
+    BalanceSlot(5).interval = 0.5f;    // balance 5: sample interval
+    BalanceSlot(5).tolerance = 0.05f;  //            tolerance
+    BalanceSlot(6).interval = 0.5f;
+    BalanceSlot(6).tolerance = 0.005f;
   }
   // Sets balance 5 to grams and runs the job one sample interval later.
   void Sample5(int32_t hundredths) {
@@ -38,13 +39,13 @@ TEST_F(BalancesTest, WeightBlockDecoding) {
       {0, kMissingItem, 0, kMissingItem, false, false, 0, 0},
   };
   for (const auto& c : cases) {
-    BalanceTable[60] = 777;
-    BalanceTable[50] = 888;
+    BalanceSlot(6).latest = 777;
+    BalanceSlot(5).latest = 888;
     BalanceReadErrors[5] = BalanceReadErrors[6] = 0;
     SetWeights(c.mag6, c.sign6, c.mag5, c.sign5);
     w->get888();
-    EXPECT_FLOAT_EQ(BalanceTable[60], c.read6 ? c.w6 : 777) << c.mag6;
-    EXPECT_FLOAT_EQ(BalanceTable[50], c.read5 ? c.w5 : 888) << c.mag5;
+    EXPECT_FLOAT_EQ(BalanceSlot(6).latest, c.read6 ? c.w6 : 777) << c.mag6;
+    EXPECT_FLOAT_EQ(BalanceSlot(5).latest, c.read5 ? c.w5 : 888) << c.mag5;
     EXPECT_EQ(BalanceReadErrors[6], c.read6 ? 0 : 1);
     EXPECT_EQ(BalanceReadErrors[5], c.read5 ? 0 : 1);
   }
@@ -85,56 +86,60 @@ TEST_F(BalancesTest, ReadErrorsAreClearedAfterAMinuteOfReadableWeights) {
 }
 
 TEST_F(BalancesTest, UnreadableReadingLeavesEveryElementAsItWas) {
-  for (int i = 51; i <= 60; ++i) BalanceTable[i] = static_cast<float>(i);
+  const BalanceFields bal = BalanceSlot(6);
+  float* const fields[] = {&bal.sample1,      &bal.sample2,   &bal.sample3,  &bal.coefficient,
+                           &bal.tolerance,    &bal.sampledAt, &bal.interval, &bal.state,
+                           &bal.ringPosition, &bal.latest};
+  for (int k = 0; k < 10; ++k) *fields[k] = static_cast<float>(51 + k);
   SetWeights(100, 0, 100, 43);
   Advance(5);
   w->get888();
-  for (int i = 51; i <= 60; ++i) EXPECT_EQ(BalanceTable[i], static_cast<float>(i)) << i;
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(*fields[k], static_cast<float>(51 + k)) << k;
 }
 
 TEST_F(BalancesTest, StabilityRingFollowsTheSamples) {
   Sample5(10000);
   Sample5(10002);
   Sample5(10010);
-  EXPECT_EQ(BalanceTable[48], 12);  // 100.10 - 100.00 = 0.10 > 0.05
+  EXPECT_EQ(BalanceSlot(5).state, 12);  // 100.10 - 100.00 = 0.10 > 0.05
   Sample5(10009);
   Sample5(10010);
-  EXPECT_FLOAT_EQ(BalanceTable[41], 100.09f);
-  EXPECT_FLOAT_EQ(BalanceTable[42], 100.10f);
-  EXPECT_FLOAT_EQ(BalanceTable[43], 100.10f);
-  EXPECT_EQ(BalanceTable[49], 2);
-  EXPECT_EQ(BalanceTable[48], 3);
+  EXPECT_FLOAT_EQ(BalanceSlot(5).sample1, 100.09f);
+  EXPECT_FLOAT_EQ(BalanceSlot(5).sample2, 100.10f);
+  EXPECT_FLOAT_EQ(BalanceSlot(5).sample3, 100.10f);
+  EXPECT_EQ(BalanceSlot(5).ringPosition, 2);
+  EXPECT_EQ(BalanceSlot(5).state, 3);
 }
 
 TEST_F(BalancesTest, LatestWeightEveryTickStateOnlyAtSampleTimes) {
   Sample5(10000);
   Sample5(10000);
   Sample5(10000);
-  ASSERT_EQ(BalanceTable[48], 3);
-  const float stamp = BalanceTable[46];
+  ASSERT_EQ(BalanceSlot(5).state, 3);
+  const float stamp = BalanceSlot(5).sampledAt;
   Advance(0.1);
   SetWeights(0, 43, 20000, 43);
   w->get888();
-  EXPECT_FLOAT_EQ(BalanceTable[50], 200.0f);
-  EXPECT_EQ(BalanceTable[48], 3);  // not sampled yet
-  EXPECT_EQ(BalanceTable[46], stamp);
+  EXPECT_FLOAT_EQ(BalanceSlot(5).latest, 200.0f);
+  EXPECT_EQ(BalanceSlot(5).state, 3);  // not sampled yet
+  EXPECT_EQ(BalanceSlot(5).sampledAt, stamp);
   Advance(0.5);
   w->get888();
-  EXPECT_EQ(BalanceTable[48], 12);
+  EXPECT_EQ(BalanceSlot(5).state, 12);
 }
 
 TEST_F(BalancesTest, ResetReadingsNeedsThreeAgreeingSamples) {
   Sample5(5000);
   Sample5(5000);
   Sample5(5000);
-  ASSERT_EQ(BalanceTable[48], 3);
+  ASSERT_EQ(BalanceSlot(5).state, 3);
   ResetBalanceReadings(5);
   Sample5(5000);
-  EXPECT_EQ(BalanceTable[48], 12);
+  EXPECT_EQ(BalanceSlot(5).state, 12);
   Sample5(5000);
-  EXPECT_EQ(BalanceTable[48], 12);
+  EXPECT_EQ(BalanceSlot(5).state, 12);
   Sample5(5000);
-  EXPECT_EQ(BalanceTable[48], 3);
+  EXPECT_EQ(BalanceSlot(5).state, 3);
 }
 
 TEST_F(BalancesTest, OnlyThePolledRangeIsUpdated) {
@@ -142,13 +147,13 @@ TEST_F(BalancesTest, OnlyThePolledRangeIsUpdated) {
   BalancePollRange[1] = 6;
   SetWeights(1000, 43, 1000, 43);
   w->get888();
-  EXPECT_EQ(BalanceTable[50], 0);
-  EXPECT_FLOAT_EQ(BalanceTable[60], 1.0f);
+  EXPECT_EQ(BalanceSlot(5).latest, 0);
+  EXPECT_FLOAT_EQ(BalanceSlot(6).latest, 1.0f);
   BalancePollRange[0] = 0;  // (before the main window set it)
   BalancePollRange[1] = 0;
   SetWeights(2000, 43, 2000, 43);
   w->get888();
-  EXPECT_FLOAT_EQ(BalanceTable[60], 1.0f);
+  EXPECT_FLOAT_EQ(BalanceSlot(6).latest, 1.0f);
 }
 
 TEST_F(BalancesTest, KeyRequestsAreSentOnceInTenths) {
@@ -211,16 +216,16 @@ namespace {
 // the mean afresh, and an unsettled balance gives its latest reading.
 TEST_F(BalancesTest, ASettledWeightIsTheMeanOfItsReadingsSinceItSettled) {
   for (int32_t v : {10000, 10000, 10000}) Sample5(v);  // 100.00 g, settled
-  ASSERT_NE(BalanceTable[48], 12);
+  ASSERT_NE(BalanceSlot(5).state, 12);
   for (int32_t v : {10002, 9998, 10003, 9997, 10001, 9999}) Sample5(v);
   EXPECT_NEAR(SettledWeight(5), 100.0, 0.002);
-  EXPECT_NE(BalanceTable[50], SettledWeight(5));  // the latest reading is 99.99
+  EXPECT_NE(BalanceSlot(5).latest, SettledWeight(5));  // the latest reading is 99.99
   // The load changes: the mean starts again once the balance settles anew.
   for (int32_t v : {12000, 12000, 12000, 12002, 11998}) Sample5(v);
   EXPECT_NEAR(SettledWeight(5), 120.0, 0.002);
   EXPECT_GT(SettledReadings(5), 0);
   ResetBalanceReadings(5);
-  EXPECT_EQ(SettledWeight(5), BalanceTable[50]);
+  EXPECT_EQ(SettledWeight(5), BalanceSlot(5).latest);
   EXPECT_EQ(SettledReadings(5), 0);
 }
 

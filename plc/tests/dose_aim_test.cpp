@@ -46,17 +46,17 @@ TEST_F(LearningDoseJob, EveryPulseAimsShortOfWhatIsMissing) {
   Advance(2);
   w->z9bbb(kSlot);
   const float first = AimFor(10, kUnlearnedScatter);  // below the 85 % of old
-  EXPECT_NEAR(J[17], first, 1e-4);
-  EXPECT_NEAR(TimedOutputTable[kChannel], first / 2, 1e-4);
+  EXPECT_NEAR(Job().pulseAmount, first, 1e-4);
+  EXPECT_NEAR(TimedOutputSlot(kChannel).request, first / 2, 1e-4);
   // The pulse came exactly as planned: the next one aims short of the rest,
   // in proportion to what the last one gave.
-  const float T1 = TimedOutputTable[kChannel];
+  const float T1 = TimedOutputSlot(kChannel).request;
   Delivered(500 + first);
   const float rest = 10 - first;
   const float aim = AimFor(rest, kUnlearnedScatter);
-  EXPECT_NEAR(J[17], aim, 1e-4);
-  EXPECT_NEAR(TimedOutputTable[kChannel], T1 * aim / first, 1e-3);
-  EXPECT_LT(J[17], rest);
+  EXPECT_NEAR(Job().pulseAmount, aim, 1e-4);
+  EXPECT_NEAR(TimedOutputSlot(kChannel).request, T1 * aim / first, 1e-3);
+  EXPECT_LT(Job().pulseAmount, rest);
 }
 
 TEST_F(LearningDoseJob, OffTheJobAimsAtTheWholeRest) {
@@ -64,9 +64,9 @@ TEST_F(LearningDoseJob, OffTheJobAimsAtTheWholeRest) {
   Post(10, 0.02f);
   Advance(2);
   w->z9bbb(kSlot);
-  EXPECT_FLOAT_EQ(J[17], 8.5f);
+  EXPECT_FLOAT_EQ(Job().pulseAmount, 8.5f);
   Delivered(508.5f);
-  EXPECT_NEAR(J[17], 1.5f, 1e-4);
+  EXPECT_NEAR(Job().pulseAmount, 1.5f, 1e-4);
 }
 
 }  // namespace

@@ -9,20 +9,20 @@ namespace dp::plc::test {
 namespace {
 
 TEST_F(DoseJobTest, FirstPulseFromTheFlow) {
-  BalanceTable[44] = 0.9f;  // the coefficient is not applied to the first pulse
+  BalanceSlot(5).coefficient = 0.9f;  // the coefficient is not applied to the first pulse
   Post(10);
   Advance(2);
   w->z9bbb(kSlot);
   EXPECT_FLOAT_EQ(Pulse(), 4.25f);  // 10 x 0.85 / 2
-  EXPECT_FLOAT_EQ(J[17], 8.5f);
-  EXPECT_EQ(J[14], 1);
-  EXPECT_EQ(J[19], 500);
-  EXPECT_EQ(J[3], 500);
-  EXPECT_NEAR(J[13], TimeOfDay(), 0.002);
-  EXPECT_EQ(J[2], J[13]);
+  EXPECT_FLOAT_EQ(Job().pulseAmount, 8.5f);
+  EXPECT_EQ(Job().pulses, 1);
+  EXPECT_EQ(Job().referenceGross, 500);
+  EXPECT_EQ(Job().grossAtPulse, 500);
+  EXPECT_NEAR(Job().firstPulseAt, TimeOfDay(), 0.002);
+  EXPECT_EQ(Job().lastPulseAt, Job().firstPulseAt);
   // The balance counts as unsettled until three new samples agree.
-  EXPECT_EQ(BalanceTable[48], 12);
-  EXPECT_EQ(BalanceTable[41], -999999);
+  EXPECT_EQ(BalanceSlot(5).state, 12);
+  EXPECT_EQ(BalanceSlot(5).sample1, -999999);
 }
 
 TEST_F(DoseJobTest, FirstPulseBoundsAndCaps) {
@@ -42,7 +42,7 @@ TEST_F(DoseJobTest, FirstPulseBoundsAndCaps) {
     Advance(2);
     w->z9bbb(kSlot);
     EXPECT_FLOAT_EQ(Pulse(), c.pulse) << c.target << " " << c.minPulse;
-    BalanceTable[48] = 3;
+    BalanceSlot(5).state = 3;
   }
 }
 
@@ -66,22 +66,22 @@ TEST_F(DoseJobTest, FirstDecisionStartsTheSlotsCountsAfresh) {
 struct Later {
   const char* what;
   float target, tol = 0;
-  int pulses = 2;                       // J[14]
-  float planned, seconds;               // J[17], J[18]: the last pulse
-  float usable = 0, usableSeconds = 0;  // J[4], J[6]
+  int pulses = 2;                       // Job().pulses
+  float planned, seconds;               // Job().pulseAmount, Job().lastPulse: the last pulse
+  float usable = 0, usableSeconds = 0;  // Job().lastDelivered, Job().deliveringPulse
   float before, sofar;                  // grams since the reference: then, now
   float coefficient = 1, minPulse = 0, weak = 0;
   float elapsed = 10;
   // What the decision gives.
   float status = -77;     // -77: still running
   float pulse = 0;        // 0: no pulse sent
-  float nextPlanned = 0;  // J[17] after a pulse
+  float nextPlanned = 0;  // Job().pulseAmount after a pulse
   float minAfter = 0, weakAfter = 0;
 };
 
 TEST_F(DoseJobTest, LaterDecisionsWorkedByHand) {
-  ValveTable[75] = 0.05f;
-  ValveTable[76] = 0.11f;
+  ValveSlot(13).minPulseFull = 0.05f;
+  ValveSlot(13).minPulseWeak = 0.11f;
   const Later cases[] = {
       // Done: the rest r = target - delivered within the tolerance.
       {.what = "r 0.02 within the default 0.025",
@@ -309,27 +309,27 @@ TEST_F(DoseJobTest, LaterDecisionsWorkedByHand) {
        .status = 997},
   };
   for (const Later& c : cases) {
-    BalanceTable[44] = c.coefficient;
+    BalanceSlot(5).coefficient = c.coefficient;
     w->DoseMinPulse[kSlot] = c.minPulse;
     w->DoseWeakCount[kSlot] = c.weak;
     w->DoseSlowSince[kSlot] = 0;
     w->DosePulseAdd[kSlot] = 0;
     MidJob(c.target, c.tol, c.pulses, c.planned, c.seconds, 500, 500 + c.before);
-    J[4] = c.usable;
-    J[6] = c.usableSeconds;
-    J[13] = TimeOfDay() - c.elapsed;
-    J[2] = TimeOfDay() - 5;
-    BalanceTable[50] = 500 + c.sofar;
-    BalanceTable[48] = 3;
-    TimedOutputTable[kChannel] = 0;
-    TimedOutputTable[13 + kChannel] = 0;
+    Job().lastDelivered = c.usable;
+    Job().deliveringPulse = c.usableSeconds;
+    Job().firstPulseAt = TimeOfDay() - c.elapsed;
+    Job().lastPulseAt = TimeOfDay() - 5;
+    BalanceSlot(5).latest = 500 + c.sofar;
+    BalanceSlot(5).state = 3;
+    TimedOutputSlot(kChannel).request = 0;
+    TimedOutputSlot(kChannel).startedAt = 0;
     w->z9bbb(kSlot);
-    EXPECT_EQ(J[10], c.status) << c.what;
-    EXPECT_EQ(J[1], c.status == -77 ? 1 : 0) << c.what;
+    EXPECT_EQ(Job().status, c.status) << c.what;
+    EXPECT_EQ(Job().request, c.status == -77 ? 1 : 0) << c.what;
     EXPECT_NEAR(Pulse(), c.pulse, 1e-4) << c.what;
-    EXPECT_EQ(J[14], c.pulses + (c.pulse > 0 ? 1 : 0)) << c.what;
+    EXPECT_EQ(Job().pulses, c.pulses + (c.pulse > 0 ? 1 : 0)) << c.what;
     if (c.pulse > 0) {
-      EXPECT_NEAR(J[17], c.nextPlanned, 1e-4) << c.what;
+      EXPECT_NEAR(Job().pulseAmount, c.nextPlanned, 1e-4) << c.what;
     }
     EXPECT_NEAR(w->DoseMinPulse[kSlot], c.minAfter, 1e-6) << c.what;
     EXPECT_EQ(w->DoseWeakCount[kSlot], c.weakAfter) << c.what;
@@ -337,19 +337,19 @@ TEST_F(DoseJobTest, LaterDecisionsWorkedByHand) {
 }
 
 TEST_F(DoseJobTest, FirstDecisionWaitsForASettledBalanceWithoutLimit) {
-  BalanceTable[48] = 12;
+  BalanceSlot(5).state = 12;
   Post(10);
   for (int i = 0; i < 10; ++i) {
     Advance(30);
     w->z9bbb(kSlot);
   }
-  EXPECT_EQ(J[1], 1);
-  EXPECT_EQ(J[14], 0);
+  EXPECT_EQ(Job().request, 1);
+  EXPECT_EQ(Job().pulses, 0);
   EXPECT_NE(w->DoseUnstableSince[kSlot], 0.0f);
-  BalanceTable[48] = 3;
+  BalanceSlot(5).state = 3;
   Advance(1);
   w->z9bbb(kSlot);
-  EXPECT_EQ(J[14], 1);
+  EXPECT_EQ(Job().pulses, 1);
   EXPECT_EQ(w->DoseUnstableSince[kSlot], 0.0f);
 }
 
@@ -359,12 +359,12 @@ TEST_F(DoseJobTest, WeakResponsesShortenThenEndWith996) {
   EXPECT_NEAR(Pulse(), 0.94 * 2.0, 1e-4);
   EXPECT_EQ(w->DoseWeakCount[kSlot], 1);
   const float second = Pulse();
-  const float planned = J[17];  // the rest, 19.7 g
+  const float planned = Job().pulseAmount;  // the rest, 19.7 g
   Delivered(500.6f);
   EXPECT_NEAR(Pulse(), (1 - 0.3 / planned) * second, 1e-4);
   Delivered(500.9f);
-  EXPECT_EQ(J[10], 996);
-  EXPECT_EQ(J[1], 0);
+  EXPECT_EQ(Job().status, 996);
+  EXPECT_EQ(Job().request, 0);
 }
 
 TEST_F(DoseJobTest, EmptyPulsesGrowByTheIncrement) {
@@ -380,32 +380,32 @@ TEST_F(DoseJobTest, EmptyPulsesGrowByTheIncrement) {
 
 TEST_F(DoseJobTest, SluggishResponseWaitsThreeSecondsThenPulsesByFlow) {
   MidJob(20, 0, 2, 1.0f, 1.0f, 500, 500);
-  BalanceTable[50] = 500.2f;  // f = 0.2, 19.8 g still to come
+  BalanceSlot(5).latest = 500.2f;  // f = 0.2, 19.8 g still to come
   Advance(5);
   w->z9bbb(kSlot);
-  EXPECT_EQ(J[14], 2);
+  EXPECT_EQ(Job().pulses, 2);
   EXPECT_NE(w->DoseSlowSince[kSlot], 0.0f);
   Advance(2);
   w->z9bbb(kSlot);
-  EXPECT_EQ(J[14], 2);
+  EXPECT_EQ(Job().pulses, 2);
   Advance(1.5);
   w->z9bbb(kSlot);
-  EXPECT_EQ(J[14], 3);
-  EXPECT_NEAR(J[17], 19.8 * 0.9, 1e-3);
+  EXPECT_EQ(Job().pulses, 3);
+  EXPECT_NEAR(Job().pulseAmount, 19.8 * 0.9, 1e-3);
   EXPECT_NEAR(Pulse(), 19.8 * 0.9 / 2, 1e-3);
   EXPECT_EQ(w->DoseSlowSince[kSlot], 0.0f);
 }
 
 TEST_F(DoseJobTest, ProportionalPulseAndShortestPulse) {
-  ValveTable[75] = 0.05f;  // shortest pulse at full response
-  ValveTable[76] = 0.06f;  //                at 40 % response
+  ValveSlot(13).minPulseFull = 0.05f;  // shortest pulse at full response
+  ValveSlot(13).minPulseWeak = 0.06f;  //                at 40 % response
   MidJob(20, 0, 1, 8.5f, 4.25f, 500, 500);
   Delivered(508.5f);  // f = 1: g = 1, shortest pulse 0.05
   EXPECT_NEAR(w->DoseMinPulse[kSlot], 0.05, 1e-6);
   // T = (4.25 - 0.05) x (11.5 / 8.5) + 0.05, capped at 3 x 11.5 / 2.
   EXPECT_NEAR(Pulse(), (4.25 - 0.05) * (11.5 / 8.5) + 0.05, 1e-3);
-  EXPECT_NEAR(J[4], 8.5, 1e-4);
-  EXPECT_NEAR(J[6], 4.25, 1e-6);
+  EXPECT_NEAR(Job().lastDelivered, 8.5, 1e-4);
+  EXPECT_NEAR(Job().deliveringPulse, 4.25, 1e-6);
 }
 
 TEST_F(DoseJobTest, EndStatuses) {
@@ -424,18 +424,18 @@ TEST_F(DoseJobTest, EndStatuses) {
       {"sixteenth decision", 5, 100, 0, 510, 16, 998},
   };
   for (const auto& c : cases) {
-    J = &DoseJobTable[(c.slot - 1) * 20];
+    slot = c.slot;
     BottleCalSeconds[1] = 5;
     BottleCalAmount[1] = 10;
-    J[15] = 1;
+    Job().bottle = 1;
     MidJob(c.target, c.tol, c.pulses, 5, 2, 500, 500);
-    BalanceTable[50] = c.gross;
-    BalanceTable[48] = 3;
+    BalanceSlot(5).latest = c.gross;
+    BalanceSlot(5).state = 3;
     Advance(5);
     w->z9bbb(c.slot);
-    EXPECT_EQ(J[10], c.status) << c.what;
-    EXPECT_EQ(J[1], c.status == -77 ? 1 : 0) << c.what;
-    J[1] = 0;
+    EXPECT_EQ(Job().status, c.status) << c.what;
+    EXPECT_EQ(Job().request, c.status == -77 ? 1 : 0) << c.what;
+    Job().request = 0;
   }
 }
 
@@ -454,84 +454,84 @@ TEST_F(DoseJobTest, AFineJobWithoutItsOwnToleranceEndsWithinAQuarterOfATenth) {
   };
   for (const auto& c : cases) {
     MidJob(3, c.tol, 3, 1, 0.5f, 500, 500);
-    BalanceTable[50] = c.gross;
-    BalanceTable[48] = 3;
+    BalanceSlot(5).latest = c.gross;
+    BalanceSlot(5).state = 3;
     Advance(5);
     w->z9bbb(kSlot);
-    EXPECT_EQ(J[10], c.status) << c.tol << " " << c.gross;
+    EXPECT_EQ(Job().status, c.status) << c.tol << " " << c.gross;
     if (c.status == -77) {
       EXPECT_GT(Pulse(), 0) << "pulses once more";
     }
-    J[1] = 0;
-    TimedOutputTable[kChannel] = 0;
+    Job().request = 0;
+    TimedOutputSlot(kChannel).request = 0;
   }
 }
 
 TEST_F(DoseJobTest, TimeLimit997AndUnsettled995) {
   MidJob(50, 0, 2, 5, 2, 500, 500);
-  J[13] = TimeOfDay() - 101;
+  Job().firstPulseAt = TimeOfDay() - 101;
   Delivered(505);
-  EXPECT_EQ(J[10], 997);
+  EXPECT_EQ(Job().status, 997);
 
   MidJob(50, 0, 2, 5, 2, 500, 500);
-  BalanceTable[50] = 499;  // reading fell: delivered is clipped at 0
-  BalanceTable[48] = 12;
+  BalanceSlot(5).latest = 499;  // reading fell: delivered is clipped at 0
+  BalanceSlot(5).state = 12;
   Advance(2);
   w->z9bbb(kSlot);
-  EXPECT_EQ(J[1], 1);
+  EXPECT_EQ(Job().request, 1);
   Advance(12.5);
   w->z9bbb(kSlot);
-  EXPECT_EQ(J[10], 995);
-  EXPECT_EQ(J[20], 0);
+  EXPECT_EQ(Job().status, 995);
+  EXPECT_EQ(Job().delivered, 0);
   EXPECT_EQ(w->DoseUnstableSince[kSlot], 0.0f);
 }
 
 TEST_F(DoseJobTest, WaitsWhileTheValveRunsAndForFourSecondsAfterThePulse) {
   MidJob(50, 0, 1, 5, 2, 500, 500);
-  TimedOutputTable[13 + kChannel] = TimeOfDay();
+  TimedOutputSlot(kChannel).startedAt = TimeOfDay();
   Advance(5);
   w->z9bbb(kSlot);
-  EXPECT_EQ(J[14], 1);
-  TimedOutputTable[13 + kChannel] = 0;
-  J[2] = TimeOfDay() - 3;  // settled, but only 3 s after the pulse
+  EXPECT_EQ(Job().pulses, 1);
+  TimedOutputSlot(kChannel).startedAt = 0;
+  Job().lastPulseAt = TimeOfDay() - 3;  // settled, but only 3 s after the pulse
   w->z9bbb(kSlot);
-  EXPECT_EQ(J[14], 1);
+  EXPECT_EQ(Job().pulses, 1);
   Advance(1.5);
   w->z9bbb(kSlot);
-  EXPECT_EQ(J[14], 2);
+  EXPECT_EQ(Job().pulses, 2);
 }
 
 TEST_F(DoseJobTest, ReadingThatFallsCountsWithBalanceSign) {
   BalanceSign[kSlot] = 1;
   MidJob(10, 0, 1, 5, 2, 500, 500);
   Delivered(495);  // 5 g delivered as the reading fell
-  EXPECT_FLOAT_EQ(J[20], 5);
-  EXPECT_EQ(J[1], 1);
+  EXPECT_FLOAT_EQ(Job().delivered, 5);
+  EXPECT_EQ(Job().request, 1);
 }
 
 TEST_F(DoseJobTest, DecisionsAcrossMidnight) {
   time_.clock().SetStart({2026, 1, 5, 23, 59, 58, 0});
   MidJob(50, 0, 1, 5, 2, 500, 500);
   Advance(3);  // 00:00:01: 3 s since the pulse, not -86397
-  BalanceTable[50] = 505;
+  BalanceSlot(5).latest = 505;
   w->z9bbb(kSlot);
-  EXPECT_EQ(J[14], 1);  // e < 4
+  EXPECT_EQ(Job().pulses, 1);  // e < 4
   Advance(1.5);
   w->z9bbb(kSlot);
-  EXPECT_EQ(J[14], 2);
-  EXPECT_EQ(J[1], 1);  // and no time limit either
+  EXPECT_EQ(Job().pulses, 2);
+  EXPECT_EQ(Job().request, 1);  // and no time limit either
 }
 
 TEST_F(DoseJobTest, SlotsOneToFourTakeTheBottleCalibration) {
-  J = &DoseJobTable[0];
+  slot = 1;
   BottleCalSeconds[7] = 4;
   BottleCalAmount[7] = 20;
   Post(10);
-  J[15] = 7;
+  Job().bottle = 7;
   Advance(2);
   w->z9bbb(1);
-  EXPECT_EQ(ValveTable[73], 4);
-  EXPECT_EQ(ValveTable[74], 20);
+  EXPECT_EQ(ValveSlot(13).calSeconds, 4);
+  EXPECT_EQ(ValveSlot(13).calGrams, 20);
   EXPECT_FLOAT_EQ(Pulse(), 10 * 0.85f / 5);
 }
 
@@ -555,48 +555,48 @@ TEST_F(DoseJobTest, PostsThatCannotRunEndAtOnceAsRejected) {
   BottleCalSeconds[9] = 0;
   BottleCalAmount[9] = 58;
   for (const auto& c : cases) {
-    J = &DoseJobTable[(c.slot - 1) * 20];
-    ValveTable[73] = c.calSeconds;
-    ValveTable[74] = c.calAmount;
+    slot = c.slot;
+    ValveSlot(13).calSeconds = c.calSeconds;
+    ValveSlot(13).calGrams = c.calAmount;
     Post(c.target);
-    J[7] = c.channel;
-    J[16] = c.balance;
-    J[15] = c.bottle;
-    const float before = TimedOutputTable[kChannel];
+    Job().channel = c.channel;
+    Job().balance = c.balance;
+    Job().bottle = c.bottle;
+    const float before = TimedOutputSlot(kChannel).request;
     w->z9bbb(c.slot);  // at once, even before the 1 s since the last pulse
-    EXPECT_EQ(J[10], kDoseRejected) << c.what;
-    EXPECT_EQ(J[1], 0) << c.what;
-    EXPECT_EQ(J[20], 0) << c.what;
-    EXPECT_EQ(TimedOutputTable[kChannel], before) << c.what;
+    EXPECT_EQ(Job().status, kDoseRejected) << c.what;
+    EXPECT_EQ(Job().request, 0) << c.what;
+    EXPECT_EQ(Job().delivered, 0) << c.what;
+    EXPECT_EQ(TimedOutputSlot(kChannel).request, before) << c.what;
   }
   // A bottle that does not exist leaves the valve calibration alone.
-  ValveTable[73] = 5;
-  J = &DoseJobTable[0];
+  ValveSlot(13).calSeconds = 5;
+  slot = 1;
   Post(10);
-  J[15] = 500;
+  Job().bottle = 500;
   w->z9bbb(1);
-  EXPECT_EQ(ValveTable[73], 5);
+  EXPECT_EQ(ValveSlot(13).calSeconds, 5);
 
   // A later decision whose planned amount was wiped.
-  J = &DoseJobTable[(kSlot - 1) * 20];
+  slot = kSlot;
   MidJob(10, 0, 2, 0, 2, 500, 500);
-  ValveTable[73] = 5;
-  ValveTable[74] = 10;
+  ValveSlot(13).calSeconds = 5;
+  ValveSlot(13).calGrams = 10;
   Delivered(502);
-  EXPECT_EQ(J[10], kDoseRejected);
+  EXPECT_EQ(Job().status, kDoseRejected);
 }
 
 TEST_F(DoseJobTest, OnlyAnExactOneRequestActs) {
   Post(10);
-  J[1] = 2;
+  Job().request = 2;
   Advance(2);
   w->z9bbb(kSlot);
-  EXPECT_EQ(J[14], 0);
-  EXPECT_EQ(J[10], -77);
-  J[1] = 0;
-  J[10] = -1111;  // the poster's own abort
+  EXPECT_EQ(Job().pulses, 0);
+  EXPECT_EQ(Job().status, -77);
+  Job().request = 0;
+  Job().status = -1111;  // the poster's own abort
   w->z9bbb(kSlot);
-  EXPECT_EQ(J[10], -1111);
+  EXPECT_EQ(Job().status, -1111);
 }
 
 }  // namespace

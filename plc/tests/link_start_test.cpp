@@ -39,7 +39,7 @@ TEST_F(LinkStartTest, ConfiguredPortThatOpensIsUsedWithoutScan) {
   openable = {3, 20};
   Setting(file44::kComPort, "3");
   w->Load();
-  EXPECT_EQ(PlcData[0], 3);
+  EXPECT_EQ(PlcPortInUse(), 3);
   EXPECT_EQ(line->portsTried, (std::vector<int>{3}));
   EXPECT_EQ(line->opens, 1);
   EXPECT_EQ(line->settings, "19200,E,7,1");
@@ -56,7 +56,7 @@ TEST_F(LinkStartTest, PortZeroScansFromTwentyDown) {
   openable = {2, 7};
   Setting(file44::kComPort, "0");
   w->Load();
-  EXPECT_EQ(PlcData[0], 7);
+  EXPECT_EQ(PlcPortInUse(), 7);
   EXPECT_EQ(line->portsTried,
             (std::vector<int>{20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7}));
   EXPECT_EQ(w->Timer1().Interval(), 10);
@@ -66,7 +66,7 @@ TEST_F(LinkStartTest, ConfiguredPortThatFailsFallsBackToTheScan) {
   openable = {5};
   Setting(file44::kComPort, "3");
   w->Load();
-  EXPECT_EQ(PlcData[0], 5);
+  EXPECT_EQ(PlcPortInUse(), 5);
   EXPECT_EQ(line->portsTried.front(), 3);
   EXPECT_EQ(line->portsTried[1], 20);
 }
@@ -75,7 +75,7 @@ TEST_F(LinkStartTest, NoPortFoundLeavesTheTimerStoppedAndWritesNothing) {
   openable = {};
   Setting(file44::kComPort, "0");
   w->Load();
-  EXPECT_EQ(PlcData[0], 0);
+  EXPECT_EQ(PlcPortInUse(), 0);
   EXPECT_EQ(w->Timer1().Interval(), 0);
   EXPECT_TRUE(line->log.empty());
   EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::NoPort);
@@ -85,7 +85,7 @@ TEST_F(LinkStartTest, NegativePortOpensNothing) {
   openable = {1, 2, 3};
   Setting(file44::kComPort, "-1");
   w->Load();
-  EXPECT_EQ(PlcData[0], 0);
+  EXPECT_EQ(PlcPortInUse(), 0);
   EXPECT_EQ(line->opens, 0);
   EXPECT_EQ(w->Timer1().Interval(), 0);
   ui::EventLoop::Get().RunFor(1.0);
@@ -122,7 +122,7 @@ TEST_F(LinkStartTest, NoTickStartsInsideTheStartsOwnWrite) {
     loop.RunFor(0.05);
   });
   w->Load();
-  ASSERT_EQ(PlcData[0], 1);
+  ASSERT_EQ(PlcPortInUse(), 1);
   ASSERT_EQ(line->log.size(), 1u);
   EXPECT_EQ(line->WritesTo(310), (std::vector<int32_t>{1}));
   EXPECT_GE(w->Timer1().Timer()->Ticks(), 1u);  // it came due, and did nothing
@@ -137,7 +137,7 @@ TEST_F(LinkStartTest, NoTickStartsInsideTheStartsOwnWrite) {
 
 TEST_F(LinkStartTest, PollTimerNeverReentersALongTick) {
   w->Load();
-  ASSERT_EQ(PlcData[0], 1);
+  ASSERT_EQ(PlcPortInUse(), 1);
   line->charSeconds = 0.001;  // every tick lasts far longer than 10 ms
   auto* t = w->Timer1().Timer();
   ui::EventLoop::Get().RunFor(3.0);
@@ -147,7 +147,7 @@ TEST_F(LinkStartTest, PollTimerNeverReentersALongTick) {
   EXPECT_FALSE(w->TickRunning());
   w->Unload();
   EXPECT_FALSE(line->PortOpen());
-  EXPECT_EQ(PlcData[0], 0);
+  EXPECT_EQ(PlcPortInUse(), 0);
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "plc/frame.h"
+#include "plc/table_slots.h"
 #include "plc/tests/plc_fixture.h"
 #include "sim/machine_control.h"
 #include "store/file44.h"
 #include "store/param_record.h"
+#include "store/table_slots.h"
 #include "ui/event_loop.h"
 
 namespace dp::plc::test {
@@ -44,13 +46,13 @@ class MachineTest : public PlcTest {
   }
   void Start() {
     w->Load();
-    ASSERT_EQ(PlcData[0], 1);
+    ASSERT_EQ(PlcPortInUse(), 1);
     BalancePollRange[0] = 5;  // as the main window's load sets it
     BalancePollRange[1] = 6;
   }
   void Run(double seconds) { ui::EventLoop::Get().RunFor(seconds); }
-  float Weight(int b) const { return BalanceTable[(b - 1) * 10 + 10]; }
-  bool Stable(int b) const { return BalanceTable[(b - 1) * 10 + 8] == 3; }
+  float Weight(int b) const { return BalanceSlot(b).latest; }
+  bool Stable(int b) const { return BalanceSlot(b).state == 3; }
 
   TempRoot root_;
   std::unique_ptr<sim::MachineControl> machine;
@@ -93,13 +95,13 @@ TEST_F(MachineTest, TimedWaterOutputPoursIntoTheVessel) {
   Machine("place vessel 200");
   Start();
   Run(3);
-  TimedOutputTable[11] = 2;
+  TimedOutputSlot(11).request = 2;
   Run(0.5);
   EXPECT_EQ(machine->LastWrite(520), 200);
-  EXPECT_GT(TimedOutputTable[24], 0);
+  EXPECT_GT(TimedOutputSlot(11).startedAt, 0);
   Run(10);
-  EXPECT_EQ(TimedOutputTable[24], 0);
-  EXPECT_EQ(TimedOutputTable[11], 0);
+  EXPECT_EQ(TimedOutputSlot(11).startedAt, 0);
+  EXPECT_EQ(TimedOutputSlot(11).request, 0);
   EXPECT_NEAR(Weight(5), 220.0f, 2.0f);  // 2 s at 10 g/s (valve delay and drip aside)
   EXPECT_TRUE(Stable(5));
 }
@@ -107,29 +109,29 @@ TEST_F(MachineTest, TimedWaterOutputPoursIntoTheVessel) {
 TEST_F(MachineTest, DoseJobReachesItsTarget) {
   Machine("place vessel 300");
   Start();
-  ValveTable[73] = 10;  // output 13 calibrated at 1 g/s, as the machine pours
-  ValveTable[74] = 10;
+  ValveSlot(13).calSeconds = 10;  // output 13 calibrated at 1 g/s, as the machine pours
+  ValveSlot(13).calGrams = 10;
   Run(3);
   ASSERT_TRUE(Stable(5));
-  float* J = &DoseJobTable[80];
-  J[3] = Weight(5);
-  J[7] = 13;
-  J[8] = 100;
-  J[10] = -77;
-  J[11] = 15;
-  J[12] = 0.02f;
-  J[13] = TimeOfDay();
-  J[14] = 0;
-  J[16] = 5;
-  J[19] = Weight(5);
-  J[20] = 0;
+  const DoseJobFields job = DoseJobSlot(5);
+  job.grossAtPulse = Weight(5);
+  job.channel = 13;
+  job.timeLimit = 100;
+  job.status = -77;
+  job.target = 15;
+  job.tolerance = 0.02f;
+  job.firstPulseAt = TimeOfDay();
+  job.pulses = 0;
+  job.balance = 5;
+  job.referenceGross = Weight(5);
+  job.delivered = 0;
   ResetBalanceReadings(5);
-  J[1] = 1;
+  job.request = 1;
   Run(100);
-  EXPECT_EQ(J[1], 0);
-  EXPECT_EQ(J[10], 10);
-  EXPECT_NEAR(J[20], 15.0f, 0.025f);
-  EXPECT_LE(J[14], 15);
+  EXPECT_EQ(job.request, 0);
+  EXPECT_EQ(job.status, 10);
+  EXPECT_NEAR(job.delivered, 15.0f, 0.025f);
+  EXPECT_LE(job.pulses, 15);
 }
 
 TEST_F(MachineTest, StopInputHaltsTheAxisStep) {
@@ -167,7 +169,7 @@ TEST_F(MachineTest, EveryLineFaultKeepsTheCycleAndTheTablesSound) {
       // Never a weight the machine did not show.
       EXPECT_TRUE(Weight(5) == 100.0f || Weight(5) == 150.0f) << Weight(5);
       EXPECT_TRUE(Weight(6) == 10.0f) << Weight(6);
-      EXPECT_TRUE(BalanceTable[48] == 3 || BalanceTable[48] == 12);
+      EXPECT_TRUE(BalanceSlot(5).state == 3 || BalanceSlot(5).state == 12);
     }
     EXPECT_GT(w->Timer1().Timer()->Ticks(), ticks + 2);  // the cycle goes on
     if (std::string(f) != "noise") {
@@ -181,8 +183,7 @@ TEST_F(MachineTest, EveryLineFaultKeepsTheCycleAndTheTablesSound) {
     Run(4);
   }
   EXPECT_EQ(MachineHalt, 0);
-  for (int a = 1; a <= 5; ++a)
-    EXPECT_TRUE(AxisTable[(a - 1) * 20 + 5] == 0 || AxisTable[(a - 1) * 20 + 5] == 1);
+  for (int a = 1; a <= 5; ++a) EXPECT_TRUE(AxisSlot(a).running == 0 || AxisSlot(a).running == 1);
 }
 
 }  // namespace

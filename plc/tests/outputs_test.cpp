@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "plc/frame.h"
+#include "plc/table_slots.h"
 #include "plc/tests/plc_fixture.h"
+#include "store/table_slots.h"
 
 namespace dp::plc::test {
 namespace {
@@ -19,36 +21,36 @@ class OutputsTest : public PlcTest {
       w->adlc7b();
     }
   }
-  bool Reset1() const { return BalanceTable[1] == -999999 && BalanceTable[8] == 12; }
+  bool Reset1() const { return BalanceSlot(1).sample1 == -999999 && BalanceSlot(1).state == 12; }
 };
 
 TEST_F(OutputsTest, OutputTwelveFor250Seconds) {
-  TimedOutputTable[12] = 250;
+  TimedOutputSlot(12).request = 250;
   w->adlc7b();
   EXPECT_EQ(TimedOutputStampBase, 13);
   EXPECT_EQ(line->WritesTo(522), (std::vector<int32_t>{25000}));
-  const float start = TimedOutputTable[25];
+  const float start = TimedOutputSlot(12).startedAt;
   EXPECT_NEAR(start, TimeOfDay(), 0.01);
   RunOutputs(250.2);
-  EXPECT_EQ(TimedOutputTable[25], start);
-  EXPECT_EQ(TimedOutputTable[12], 250);
+  EXPECT_EQ(TimedOutputSlot(12).startedAt, start);
+  EXPECT_EQ(TimedOutputSlot(12).request, 250);
   RunOutputs(0.2);
-  EXPECT_EQ(TimedOutputTable[25], 0);
-  EXPECT_EQ(TimedOutputTable[12], 0);
+  EXPECT_EQ(TimedOutputSlot(12).startedAt, 0);
+  EXPECT_EQ(TimedOutputSlot(12).request, 0);
   EXPECT_EQ(line->WritesTo(522).size(), 1u);
 }
 
 TEST_F(OutputsTest, OutputOneInThousandthsResetsBalanceOneAtStartAndEnd) {
-  TimedOutputTable[1] = 1.5f;
+  TimedOutputSlot(1).request = 1.5f;
   w->adlc7b();
   EXPECT_EQ(line->WritesTo(500), (std::vector<int32_t>{1500}));
   EXPECT_TRUE(Reset1());
-  BalanceTable[1] = 5;
-  BalanceTable[8] = 3;
+  BalanceSlot(1).sample1 = 5;
+  BalanceSlot(1).state = 3;
   RunOutputs(1.7);
   EXPECT_FALSE(Reset1());  // still running
   RunOutputs(0.2);
-  EXPECT_EQ(TimedOutputTable[14], 0);
+  EXPECT_EQ(TimedOutputSlot(1).startedAt, 0);
   EXPECT_TRUE(Reset1());
 }
 
@@ -66,10 +68,10 @@ TEST_F(OutputsTest, OutputTimesInThousandthsOrHundredths) {
       {7, 2, 512, 200},     {11, 0.5f, 520, 50}, {13, 0.25f, 524, 25},
   };
   for (const auto& c : cases) {
-    TimedOutputTable[c.output] = c.seconds;
+    TimedOutputSlot(c.output).request = c.seconds;
     w->adlc7b();
     EXPECT_EQ(line->WritesTo(c.reg), (std::vector<int32_t>{c.written})) << "output " << c.output;
-    EXPECT_GT(TimedOutputTable[13 + c.output], 0) << "output " << c.output;
+    EXPECT_GT(TimedOutputSlot(c.output).startedAt, 0) << "output " << c.output;
   }
 }
 
@@ -78,41 +80,41 @@ TEST_F(OutputsTest, CoupledBalances) {
     int output, balance;
   } cases[] = {{1, 1}, {2, 2}, {5, 3}, {6, 4}, {13, 5}, {11, 0}, {3, 0}};
   for (const auto& c : cases) {
-    for (int b = 1; b <= 6; ++b) BalanceTable[(b - 1) * 10 + 8] = 3;
-    TimedOutputTable[c.output] = 1;
+    for (int b = 1; b <= 6; ++b) BalanceSlot(b).state = 3;
+    TimedOutputSlot(c.output).request = 1;
     w->adlc7b();
     for (int b = 1; b <= 6; ++b)
-      EXPECT_EQ(BalanceTable[(b - 1) * 10 + 8], b == c.balance ? 12 : 3) << c.output << " " << b;
-    TimedOutputTable[c.output] = 0;
-    TimedOutputTable[13 + c.output] = 0;
+      EXPECT_EQ(BalanceSlot(b).state, b == c.balance ? 12 : 3) << c.output << " " << b;
+    TimedOutputSlot(c.output).request = 0;
+    TimedOutputSlot(c.output).startedAt = 0;
   }
 }
 
 TEST_F(OutputsTest, StopWhileIdleSendsZeroAndReportsRunningBriefly) {
-  TimedOutputTable[12] = -1;
+  TimedOutputSlot(12).request = -1;
   w->adlc7b();
   EXPECT_EQ(line->WritesTo(522), (std::vector<int32_t>{0}));
-  EXPECT_EQ(TimedOutputTable[12], 0);
-  EXPECT_GT(TimedOutputTable[25], 0);
+  EXPECT_EQ(TimedOutputSlot(12).request, 0);
+  EXPECT_GT(TimedOutputSlot(12).startedAt, 0);
   RunOutputs(0.25);
-  EXPECT_GT(TimedOutputTable[25], 0);
+  EXPECT_GT(TimedOutputSlot(12).startedAt, 0);
   RunOutputs(0.15);
-  EXPECT_EQ(TimedOutputTable[25], 0);
+  EXPECT_EQ(TimedOutputSlot(12).startedAt, 0);
 }
 
 TEST_F(OutputsTest, StopWhileRunningIsSentAtOnce) {
   // OFF while a valve pours: the stop goes out on the next run of the job
   // (not after the valve's full time), and is reported running for 0.3 s.
-  TimedOutputTable[12] = 20;
+  TimedOutputSlot(12).request = 20;
   w->adlc7b();
   RunOutputs(2.0);
-  TimedOutputTable[12] = -1;
+  TimedOutputSlot(12).request = -1;
   w->adlc7b();
   EXPECT_EQ(line->WritesTo(522), (std::vector<int32_t>{2000, 0}));
-  EXPECT_EQ(TimedOutputTable[12], 0);
-  EXPECT_GT(TimedOutputTable[25], 0);
+  EXPECT_EQ(TimedOutputSlot(12).request, 0);
+  EXPECT_GT(TimedOutputSlot(12).startedAt, 0);
   RunOutputs(0.4);
-  EXPECT_EQ(TimedOutputTable[25], 0);
+  EXPECT_EQ(TimedOutputSlot(12).startedAt, 0);
   EXPECT_EQ(line->WritesTo(522).size(), 2u);
 }
 
@@ -120,45 +122,45 @@ TEST_F(OutputsTest, PostWhileRunningIsTakenAsTheRunningTime) {
   // The request element of a running output is also its running time: a
   // value posted over it lengthens the report and ends with it, unsent.
   // (Posters post only into an output that does not run.)
-  TimedOutputTable[11] = 1;
+  TimedOutputSlot(11).request = 1;
   w->adlc7b();
-  TimedOutputTable[11] = 2;
+  TimedOutputSlot(11).request = 2;
   RunOutputs(1.0);
   EXPECT_EQ(line->WritesTo(520), (std::vector<int32_t>{100}));
-  EXPECT_GT(TimedOutputTable[24], 0);
+  EXPECT_GT(TimedOutputSlot(11).startedAt, 0);
   RunOutputs(1.5);
-  EXPECT_EQ(TimedOutputTable[24], 0);
-  EXPECT_EQ(TimedOutputTable[11], 0);
+  EXPECT_EQ(TimedOutputSlot(11).startedAt, 0);
+  EXPECT_EQ(TimedOutputSlot(11).request, 0);
   EXPECT_EQ(line->WritesTo(520).size(), 1u);
 }
 
 TEST_F(OutputsTest, RunningReportAcrossMidnight) {
-  TimedOutputTable[13] = 2;
-  TimedOutputTable[26] = 86399.5f;  // switched half a second before midnight
+  TimedOutputSlot(13).request = 2;
+  TimedOutputSlot(13).startedAt = 86399.5f;  // switched half a second before midnight
   time_.clock().SetStart({2026, 1, 6, 0, 0, 1, 0});
   w->adlc7b();  // elapsed = 86400 - 86399.5 + 1 = 1.5 s: still running
-  EXPECT_GT(TimedOutputTable[26], 0);
+  EXPECT_GT(TimedOutputSlot(13).startedAt, 0);
   Advance(1.0);
   w->adlc7b();  // 2.5 s > 2.3 s
-  EXPECT_EQ(TimedOutputTable[26], 0);
+  EXPECT_EQ(TimedOutputSlot(13).startedAt, 0);
 }
 
 TEST_F(OutputsTest, OutputTimeBeyondTheRegisterIsDropped) {
-  TimedOutputTable[11] = 3e7f;  // 3e9 hundredths
+  TimedOutputSlot(11).request = 3e7f;  // 3e9 hundredths
   EXPECT_FALSE(w->adlc7b());
   EXPECT_TRUE(line->log.empty());
-  EXPECT_EQ(TimedOutputTable[11], 0);
-  EXPECT_EQ(TimedOutputTable[24], 0);
+  EXPECT_EQ(TimedOutputSlot(11).request, 0);
+  EXPECT_EQ(TimedOutputSlot(11).startedAt, 0);
 }
 
 TEST_F(OutputsTest, SignalChannelThreeInTenths) {
-  SignalTable[7] = 5;
-  SignalTable[8] = 0.5f;
-  SignalTable[9] = 0.5f;
+  SignalSlot(3).duration = 5;
+  SignalSlot(3).sound = 0.5f;
+  SignalSlot(3).pause = 0.5f;
   w->adlc7d();
   ASSERT_EQ(line->WritesTo(1660).size(), 1u);
   EXPECT_EQ(line->log[1].items, (std::vector<int32_t>{50, 5, 5}));  // after the 310 read
-  EXPECT_EQ(SignalTable[7], -1);
+  EXPECT_EQ(SignalSlot(3).duration, -1);
   w->adlc7d();
   EXPECT_EQ(line->WritesTo(1660).size(), 1u);
 }

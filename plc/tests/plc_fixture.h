@@ -16,10 +16,12 @@
 #include "core/paths.h"
 #include "core/scratch_root.h"
 #include "plc/qx09plc.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/tests/fake_line.h"
 #include "plc/trace.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::plc::test {
 
@@ -69,7 +71,7 @@ class PlcTest : public ::testing::Test {
   void QuietMailboxes() {
     StirTable[0] = StirTable[1] = StirTable[2] = StirTable[3] = -1;
     StirTable[21] = StirTable[22] = StirTable[26] = -1;
-    SignalTable[1] = SignalTable[4] = SignalTable[7] = -1;
+    SignalSlot(1).duration = SignalSlot(2).duration = SignalSlot(3).duration = -1;
     w->Register300Request = w->Register302Request = -1;
     Plc310Status = 0;
   }

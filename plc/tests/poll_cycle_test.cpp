@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "plc/frame.h"
+#include "plc/table_slots.h"
 #include "plc/tests/plc_fixture.h"
+#include "store/table_slots.h"
 #include "ui/event_loop.h"
 
 namespace dp::plc::test {
@@ -42,7 +44,7 @@ TEST_F(PollCycleTest, FirstTickSendsTheZeroMailboxesOnceInTheFixedOrder) {
   EXPECT_EQ(Steps(), first);
   EXPECT_EQ(line->WritesTo(7008), (std::vector<int32_t>{700}));
   EXPECT_EQ(StirTable[0], -1);
-  EXPECT_EQ(SignalTable[7], -1);
+  EXPECT_EQ(SignalSlot(3).duration, -1);
 
   const size_t mark = line->log.size();
   w->Timer1_Timer();
@@ -53,7 +55,7 @@ TEST_F(PollCycleTest, FirstTickSendsTheZeroMailboxesOnceInTheFixedOrder) {
 TEST_F(PollCycleTest, MachineHaltSkipsOnlyTheAxisStep) {
   QuietMailboxes();
   MachineHalt = 1;
-  TimedOutputTable[11] = 2;
+  TimedOutputSlot(11).request = 2;
   w->Timer1_Timer();
   const std::vector<Step> steps = {{"51", 310}, {"51", 176}, {"61", 520}};
   EXPECT_EQ(Steps(), steps);
@@ -61,7 +63,7 @@ TEST_F(PollCycleTest, MachineHaltSkipsOnlyTheAxisStep) {
 
 TEST_F(PollCycleTest, CommandRegisterMailboxZeroIsARequestMinusOneIsNot) {
   QuietMailboxes();
-  AxisTable[45] = 1;  // axis 3 running: no idle write to confuse the count
+  AxisSlot(3).running = 1;  // axis 3 running: no idle write to confuse the count
   line->regs[208 + 2 * 6] = 1;
   StirTable[0] = 0;
   w->Timer1_Timer();
@@ -76,27 +78,27 @@ TEST_F(PollCycleTest, CommandRegisterMailboxZeroIsARequestMinusOneIsNot) {
 
 TEST_F(PollCycleTest, TwoDoseSlotsRunInSlotOrderWithinOneTick) {
   QuietMailboxes();
-  SetWeights(0, 43, 10000, 43);  // balance 5: 100.00 g
-  BalanceTable[48] = 3;          // settled
-  BalanceTable[47] = 100;        // no new sample during the tick
-  BalanceTable[46] = TimeOfDay();
+  SetWeights(0, 43, 10000, 43);   // balance 5: 100.00 g
+  BalanceSlot(5).state = 3;       // settled
+  BalanceSlot(5).interval = 100;  // no new sample during the tick
+  BalanceSlot(5).sampledAt = TimeOfDay();
   for (int s : {1, 2}) {
-    float* J = &DoseJobTable[(s - 1) * 20];
-    J[7] = 11;
-    J[8] = 100;
-    J[10] = -77;
-    J[11] = 10;
-    J[15] = 1;
-    J[16] = 5;
-    J[1] = 1;
+    const DoseJobFields job = DoseJobSlot(s);
+    job.channel = 11;
+    job.timeLimit = 100;
+    job.status = -77;
+    job.target = 10;
+    job.bottle = 1;
+    job.balance = 5;
+    job.request = 1;
   }
   BottleCalSeconds[1] = 5;
   BottleCalAmount[1] = 10;
   w->Timer1_Timer();
   // Slot 1 sent its pulse and so marked the balance unsettled; slot 2, run
   // after it in the same tick, found it unsettled and waits.
-  EXPECT_EQ(DoseJobTable[14], 1);
-  EXPECT_EQ(DoseJobTable[34], 0);
+  EXPECT_EQ(DoseJobSlot(1).pulses, 1);
+  EXPECT_EQ(DoseJobSlot(2).pulses, 0);
   EXPECT_NE(w->DoseUnstableSince[2], 0.0f);
   EXPECT_EQ(line->WritesTo(520).size(), 1u);  // the pulse went out with the timed outputs
 }
@@ -131,8 +133,8 @@ TEST_F(PollCycleTest, APostMadeWhileItsMailboxGoesOutIsSentByTheNextTick) {
   } cases[] = {
       {"alarm",
        1660,
-       [] { SignalTable[7] = 5, SignalTable[8] = 1, SignalTable[9] = 1; },
-       [] { SignalTable[8] = 2, SignalTable[9] = 2, SignalTable[7] = 3; },
+       [] { SignalSlot(3).duration = 5, SignalSlot(3).sound = 1, SignalSlot(3).pause = 1; },
+       [] { SignalSlot(3).sound = 2, SignalSlot(3).pause = 2, SignalSlot(3).duration = 3; },
        1660,
        {50, 30}},
       {"stirrer setting",
@@ -190,18 +192,18 @@ TEST_F(PollCycleTest, APostMadeWhileItsMailboxGoesOutIsSentByTheNextTick) {
 TEST_F(PollCycleTest, SilentPlcNeitherStopsTheCycleNorCorruptsTables) {
   QuietMailboxes();
   line->responder = [](const Request&) { return std::nullopt; };
-  AxisTable[5] = 1;
-  AxisTable[6] = 2;
-  AxisTable[13] = 1234;
-  BalanceTable[50] = 12.5f;
-  BalanceTable[60] = 1.25f;
+  AxisSlot(1).running = 1;
+  AxisSlot(1).state = 2;
+  AxisSlot(1).position = 1234;
+  BalanceSlot(5).latest = 12.5f;
+  BalanceSlot(6).latest = 1.25f;
   for (int i = 0; i < 3; ++i) w->Timer1_Timer();
   EXPECT_EQ(BalanceReadErrors[5], 3);
   EXPECT_EQ(BalanceReadErrors[6], 3);
-  EXPECT_EQ(BalanceTable[50], 12.5f);
-  EXPECT_EQ(BalanceTable[60], 1.25f);
-  EXPECT_EQ(AxisTable[5], 1);
-  EXPECT_EQ(AxisTable[13], 1234);
+  EXPECT_EQ(BalanceSlot(5).latest, 12.5f);
+  EXPECT_EQ(BalanceSlot(6).latest, 1.25f);
+  EXPECT_EQ(AxisSlot(1).running, 1);
+  EXPECT_EQ(AxisSlot(1).position, 1234);
   EXPECT_EQ(Plc310Status, kMissingItem);
   EXPECT_EQ(MachineHalt, 0);
   // Back to a talking PLC: the next ticks read again.
@@ -209,8 +211,8 @@ TEST_F(PollCycleTest, SilentPlcNeitherStopsTheCycleNorCorruptsTables) {
   SetWeights(1000, 43, 2000, 45);
   Advance(1.0);
   w->Timer1_Timer();
-  EXPECT_FLOAT_EQ(BalanceTable[50], -20.0f);
-  EXPECT_FLOAT_EQ(BalanceTable[60], 1.0f);
+  EXPECT_FLOAT_EQ(BalanceSlot(5).latest, -20.0f);
+  EXPECT_FLOAT_EQ(BalanceSlot(6).latest, 1.0f);
 }
 
 TEST_F(PollCycleTest, APostBeyondTheRegisterArithmeticEndsTheTickUnsent) {

@@ -20,6 +20,7 @@
 #include "plc/posix_serial_port.h"
 #include "plc/qx09plc.h"
 #include "plc/serial_devices.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/tests/fake_line.h"
 #include "plc/tests/plc_fixture.h"
@@ -27,6 +28,7 @@
 #include "sim/pty_machine.h"
 #include "store/file44.h"
 #include "store/param_record.h"
+#include "store/table_slots.h"
 #include "ui/event_loop.h"
 
 namespace dp::plc::test {
@@ -159,12 +161,12 @@ TEST_F(PtyTest, ReplyInPiecesIsTakenOnceWhenComplete) {
   SetTraceSink([&](std::string_view l) { trace.emplace_back(l); });
   const std::string reply = ReplyFor("51", {258, 150000});
   AnswerOnce({reply.substr(0, 7), reply.substr(7, 9), reply.substr(16)}, 30);
-  w_->opokaaa(51, 2, 176);
+  const TransactionResult r = w_->Read(176, 2);
   plc_.join();
   EXPECT_EQ(request_, RequestFrame("51", 176, 2, ""));
   EXPECT_EQ(w_->LastTransaction().outcome, ReplyOutcome::Complete);
-  EXPECT_EQ(PlcData[1], 258);
-  EXPECT_EQ(PlcData[2], 150000);
+  EXPECT_EQ(r.Item(1), 258);
+  EXPECT_EQ(r.Item(2), 150000);
   EXPECT_EQ(w_->PlcLastTimeout, 0.0f);
   ASSERT_EQ(trace.size(), 2u);
   EXPECT_NE(trace[1].find("<STX>00510002010000F0490200<ETX>"), std::string::npos);
@@ -175,13 +177,13 @@ TEST_F(PtyTest, SilentLineTimesOut) {
   ASSERT_TRUE(w_->OpenPort(1)) << port_->LastError();
   AnswerOnce({}, 0);
   const auto start = std::chrono::steady_clock::now();
-  w_->opokaaa(51, 1, 310);
+  const TransactionResult r = w_->Read(310, 1);
   const double waited =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   plc_.join();
   EXPECT_GT(waited, 0.34);
   EXPECT_EQ(w_->LastTransaction().outcome, ReplyOutcome::NoReply);
-  EXPECT_EQ(PlcData[1], kMissingItem);
+  EXPECT_EQ(r.Item(1), kMissingItem);
   EXPECT_NE(w_->PlcLastTimeout, 0.0f);
 }
 
@@ -190,17 +192,14 @@ TEST_F(PtyTest, OtherEndGoneFailsWithoutWaiting) {
   ASSERT_TRUE(w_->OpenPort(1)) << port_->LastError();
   ::close(master_);
   master_ = -1;
-  std::string text;
-  int16_t err = 0;
-  w_->opokaaa(51, 1, 310, text, err);
-  EXPECT_EQ(err, 1);
-  EXPECT_EQ(PlcData[1], kMissingItem);
+  const TransactionResult r = w_->Read(310, 1);
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(r.Item(1), kMissingItem);
   EXPECT_EQ(w_->PlcLastTimeout, 0.0f);
   EXPECT_FALSE(port_->LastError().empty());
   // The next transaction fails the same way (the reopen of a vanished
   // pseudo-terminal cannot succeed), again without a reply wait.
-  w_->opokaaa(51, 1, 310, text, err);
-  EXPECT_EQ(err, 1);
+  EXPECT_TRUE(w_->Read(310, 1).failed);
 }
 
 TEST_F(PtyTest, PortNumbersMapToDevices) {
@@ -264,23 +263,23 @@ TEST(PtyMachineTest, LinkFollowsTheMachineThroughAVanishedPort) {
 
   auto w = std::make_unique<QX09PLC>();
   w->Load();
-  ASSERT_EQ(PlcData[0], 1);
+  ASSERT_EQ(PlcPortInUse(), 1);
   BalancePollRange[0] = 5;
   BalancePollRange[1] = 6;
   auto& loop = ui::EventLoop::Get();
   loop.RunFor(1.5);
-  EXPECT_FLOAT_EQ(BalanceTable[50], 100.0f);
+  EXPECT_FLOAT_EQ(BalanceSlot(5).latest, 100.0f);
 
   command({"fault", "vanish"});
   const int32_t errors = BalanceReadErrors[5];
   loop.RunFor(1.5);
   EXPECT_GT(BalanceReadErrors[5], errors);
-  EXPECT_FLOAT_EQ(BalanceTable[50], 100.0f);
+  EXPECT_FLOAT_EQ(BalanceSlot(5).latest, 100.0f);
 
   command({"fault", "none"});
   command({"load", "5", "150"});
   loop.RunFor(2.5);
-  EXPECT_FLOAT_EQ(BalanceTable[50], 150.0f);
+  EXPECT_FLOAT_EQ(BalanceSlot(5).latest, 150.0f);
   w->Unload();
   SetSerialDevices(SerialDeviceMap{});
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,13 @@ constexpr double kChar = 10.0 / 19200;
 TEST_F(TransactionTest, ReadCompletesAsSoonAsTheWholeReplyIsIn) {
   for (int i = 0; i < 12; ++i) line->regs[176 + 2 * i] = 100 + i;
   const double start = Now();
-  std::string text;
-  int16_t err = 5;
-  w->opokaaa(51, 12, 176, text, err);
-  EXPECT_EQ(err, 0);
-  EXPECT_EQ(text.size(), 106u);
-  for (int i = 1; i <= 12; ++i) EXPECT_EQ(PlcData[i], 99 + i);
+  const TransactionResult r = w->Read(176, 12);
+  EXPECT_FALSE(r.failed);
+  EXPECT_EQ(r.reply.size(), 106u);
+  ASSERT_EQ(r.count, 12);
+  for (int i = 1; i <= 12; ++i) EXPECT_EQ(r.Item(i), 99 + i);
+  // The transfer buffer shows them too, as `dump` always did.
+  for (int i = 1; i <= 12; ++i) EXPECT_EQ(LastTransferItems()[i - 1], 99 + i);
   // 14 request characters, then 106 reply characters, and not a moment more.
   EXPECT_NEAR(Now() - start, (14 + 106) * kChar, 1e-9);
   EXPECT_EQ(w->PlcLastTimeout, 0.0f);
@@ -43,19 +45,19 @@ TEST_F(TransactionTest, OneCharacterShortWaitsTheFullLimitThenGuardsTheNext) {
     return full;
   };
   const double start = Now();
-  w->opokaaa(51, 12, 176);
+  const TransactionResult r = w->Read(176, 12);
   const double waited = Now() - start;
   EXPECT_GT(waited, 0.35);
   EXPECT_LT(waited, 0.36);
   EXPECT_NEAR(w->PlcLastTimeout, TimeOfDay(), 0.002);
   EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::ShortReply);
   // A reply without its checksum gives no numbers.
-  EXPECT_EQ(PlcData[1], kMissingItem);
-  EXPECT_EQ(PlcData[12], kMissingItem);
+  EXPECT_EQ(r.Item(1), kMissingItem);
+  EXPECT_EQ(r.Item(12), kMissingItem);
 
   // The next transaction starts only after a full 0.35 s guard.
   const double before = Now();
-  w->opokaaa(51, 1, 310);
+  w->Read(310, 1);
   ASSERT_EQ(line->log.size(), 2u);
   EXPECT_GT(line->log[1].at - before, 0.35);
   EXPECT_LT(line->log[1].at - before, 0.37);
@@ -65,14 +67,12 @@ TEST_F(TransactionTest, OneCharacterShortWaitsTheFullLimitThenGuardsTheNext) {
 
 TEST_F(TransactionTest, SilentPlcDecodesMissingItems) {
   line->responder = [](const Request&) { return std::nullopt; };
-  PlcData[1] = PlcData[2] = 5;
-  std::string text = "old";
-  int16_t err = 0;
-  w->opokaaa(51, 2, 208, text, err);
-  EXPECT_EQ(text, "");
-  EXPECT_EQ(err, 0);  // a missing reply is no port failure
-  EXPECT_EQ(PlcData[1], kMissingItem);
-  EXPECT_EQ(PlcData[2], kMissingItem);
+  const TransactionResult r = w->Read(208, 2);
+  EXPECT_EQ(r.reply, "");
+  EXPECT_FALSE(r.failed);  // a missing reply is no port failure
+  EXPECT_EQ(r.Item(1), kMissingItem);
+  EXPECT_EQ(r.Item(2), kMissingItem);
+  EXPECT_EQ(LastTransferItems()[0], kMissingItem);
   EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::NoReply);
   EXPECT_EQ(Counters().NoReplies, 1);
 }
@@ -87,13 +87,12 @@ TEST_F(TransactionTest, LateReplyIsTakenOffTheLineBeforeTheNextRequest) {
   SetTraceSink([&](std::string_view l) { trace.emplace_back(l); });
   // The first reply arrives after the limit: a slow line for it.
   line->charSeconds = 0.02;  // 14 + 18 characters take 0.64 s
-  w->opokaaa(51, 1, 310);
+  w->Read(310, 1);
   EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::ShortReply);
   line->charSeconds = kChar;
   // The rest of the late reply arrives during the guard and is discarded
   // (and traced) before the next request, which gets its own answer.
-  w->opokaaa(51, 1, 310);
-  EXPECT_EQ(PlcData[1], 22);
+  EXPECT_EQ(w->Read(310, 1).Item(1), 22);
   EXPECT_TRUE(w->LastTransaction().frameOk);
   EXPECT_EQ(Counters().Discarded, 15);
   ASSERT_EQ(trace.size(), 5u);
@@ -122,16 +121,13 @@ TEST_F(TransactionTest, MalformedRepliesGiveNoNumbers) {
       c.spoil(reply);
       return reply;
     };
-    PlcData[1] = 0;
-    w->opokaaa(51, 1, 310);
-    EXPECT_EQ(PlcData[1], kMissingItem) << c.what;
+    EXPECT_EQ(w->Read(310, 1).Item(1), kMissingItem) << c.what;
     EXPECT_FALSE(w->LastTransaction().frameOk) << c.what;
     // Whatever of it is still on the line does not spoil the next one.
     line->responder = nullptr;
     line->regs[310] = 5;
     ui::EventLoop::Get().RunFor(1);
-    w->opokaaa(51, 1, 310);
-    EXPECT_EQ(PlcData[1], 5) << c.what;
+    EXPECT_EQ(w->Read(310, 1).Item(1), 5) << c.what;
   }
   EXPECT_EQ(Counters().BadChecksums, 5);
 }
@@ -139,13 +135,11 @@ TEST_F(TransactionTest, MalformedRepliesGiveNoNumbers) {
 TEST_F(TransactionTest, FailingPortReturnsAtOnceWithoutTheGuard) {
   line->failing = true;
   const double start = Now();
-  std::string text;
-  int16_t err = 0;
-  w->opokaaa(51, 12, 176, text, err);
-  EXPECT_EQ(err, 1);
+  const TransactionResult r = w->Read(176, 12);
+  EXPECT_TRUE(r.failed);
   EXPECT_EQ(Now(), start);
   EXPECT_EQ(w->PlcLastTimeout, 0.0f);
-  EXPECT_EQ(PlcData[1], kMissingItem);
+  EXPECT_EQ(r.Item(1), kMissingItem);
   EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::NoPort);
   EXPECT_EQ(Counters().PortErrors, 1);
 }
@@ -155,7 +149,7 @@ TEST_F(TransactionTest, FailingPortReturnsAtOnceWithoutTheGuard) {
 // reply wait per request; no poll tick starts either.
 TEST_F(TransactionTest, NothingIsSentOnceTheProgramIsEnding) {
   line->responder = [](const Request&) { return std::nullopt; };
-  w->opokaaa(51, 2, 208);  // times out: the next one would guard first
+  w->Read(208, 2);  // times out: the next one would guard first
   ASSERT_EQ(line->log.size(), 1u);
   SetStopTime(Now() + 0.1);
   EXPECT_FALSE(StopRequested());
@@ -165,24 +159,21 @@ TEST_F(TransactionTest, NothingIsSentOnceTheProgramIsEnding) {
     ~Clear() { ClearStopRequest(); }
   } clear;
   const double start = Now();
-  PlcData[1] = 5;
-  std::string text = "old";
-  int16_t err = 0;
-  w->opokaaa(51, 1, 310, text, err);
+  const TransactionResult r = w->Read(310, 1);
   EXPECT_EQ(Now(), start);
-  EXPECT_EQ(err, 1);
-  EXPECT_EQ(text, "");
-  EXPECT_EQ(PlcData[1], kMissingItem);
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(r.reply, "");
+  EXPECT_EQ(r.Item(1), kMissingItem);
   w->Timer1_Timer();
   EXPECT_EQ(Now(), start);
   EXPECT_EQ(line->log.size(), 1u);
   ClearStopRequest();
   RequestStop();  // as the signal handler does
-  w->opokaaa(61, 1, 310);
+  w->Write(310, {1});
   EXPECT_EQ(line->log.size(), 1u);
   ClearStopRequest();
   EXPECT_FALSE(StopRequested());
-  w->opokaaa(61, 1, 310);  // after the guard, sent again
+  w->Write(310, {1});  // after the guard, sent again
   EXPECT_EQ(line->log.size(), 2u);
 }
 
@@ -190,12 +181,12 @@ TEST_F(TransactionTest, RequestsOutsideTheRegisterMapAreNotSent) {
   struct Case {
     int command, count, reg;
   } cases[] = {{51, 1, 8192}, {61, 1, -2}, {51, 64, 176}, {61, 0, 300}};
+  const std::vector<int32_t> items(64, 3);
   for (const auto& c : cases) {
-    PlcData[1] = 3;
-    std::string text;
-    int16_t err = 0;
-    w->opokaaa(c.command, c.count, c.reg, text, err);
-    EXPECT_EQ(err, 1);
+    const TransactionResult r = c.command == kWriteCommand
+                                    ? w->Write(c.reg, std::span(items).first(c.count))
+                                    : w->Read(c.reg, c.count);
+    EXPECT_TRUE(r.failed);
     EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::Rejected);
   }
   EXPECT_TRUE(line->log.empty());
@@ -225,19 +216,19 @@ TEST_F(TransactionTest, ReplyWaitRunsInputButNoTimersGuardWaitRunsTimers) {
     openWhenClicked = w->TransactionOpen();
   });
   const double start = Now();
-  w->opokaaa(51, 12, 176);
+  const TransactionResult r = w->Read(176, 12);
   EXPECT_NEAR(Now() - start, (14 + 106) * 0.002, 1e-9);
   EXPECT_EQ(clickedAt, start);
   EXPECT_TRUE(openWhenClicked);
   EXPECT_EQ(ticks, 0);
   EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::Complete);
-  for (int i = 1; i <= 12; ++i) EXPECT_EQ(PlcData[i], 99 + i);
+  for (int i = 1; i <= 12; ++i) EXPECT_EQ(r.Item(i), 99 + i);
   EXPECT_EQ(w->PlcLastTimeout, 0.0f);
 
   // After a time-out, the guard lets the other timer run.
   w->PlcLastTimeout = TimeOfDay();
   line->charSeconds = kChar;
-  w->opokaaa(51, 1, 310);
+  w->Read(310, 1);
   EXPECT_GE(ticks, 30);
 }
 
@@ -253,26 +244,25 @@ TEST_F(TransactionTest, ATransactionAskedForInsideAnotherIsRefused) {
   bool ran = false;
   ui::EventLoop::Get().Post([&] {
     ran = true;
-    PlcData[1] = 5;
-    w->opokaaa(51, 1, 310, innerText, innerErr);
-    innerValue = PlcData[1];
-    PlcData[1] = 9;
-    w->opokaaa(61, 1, 1600);
+    const TransactionResult inner = w->Read(310, 1);
+    innerErr = inner.failed ? 1 : 0;
+    innerText = inner.reply;
+    innerValue = inner.Item(1);
+    w->Write(1600, {9});
   });
-  w->opokaaa(51, 1, 176);
+  const TransactionResult outer = w->Read(176, 1);
   ASSERT_TRUE(ran);
   EXPECT_EQ(innerErr, 1);
   EXPECT_EQ(innerText, "");
   EXPECT_EQ(innerValue, kMissingItem);
   ASSERT_EQ(line->log.size(), 1u);
   EXPECT_EQ(line->log[0].reg, 176);
-  EXPECT_EQ(PlcData[1], 41);
+  EXPECT_EQ(outer.Item(1), 41);
   EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::Complete);
   EXPECT_EQ(Counters().Rejected, 2);
   EXPECT_FALSE(w->TransactionOpen());
   // Once it is over, the next one goes out.
-  w->opokaaa(51, 1, 310);
-  EXPECT_EQ(PlcData[1], 7);
+  EXPECT_EQ(w->Read(310, 1).Item(1), 7);
   EXPECT_EQ(line->log.size(), 2u);
 }
 
@@ -288,15 +278,13 @@ TEST_F(TransactionTest, APortReplacedInsideTheReplyWaitEndsIt) {
     fresh->SetPortOpen(true);
     w->MSComm1 = std::move(fresh);
   });
-  std::string text;
-  int16_t err = 0;
   const double start = Now();
-  w->opokaaa(51, 1, 176, text, err);
+  const TransactionResult r = w->Read(176, 1);
   ASSERT_TRUE(old);
   EXPECT_EQ(Now(), start);
-  EXPECT_EQ(err, 1);
-  EXPECT_EQ(text, "");
-  EXPECT_EQ(PlcData[1], kMissingItem);
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(r.reply, "");
+  EXPECT_EQ(r.Item(1), kMissingItem);
   EXPECT_EQ(w->LastTransaction().outcome, ReplyOutcome::NoPort);
   // The old port's reply was left where it was.
   ui::EventLoop::Get().RunFor(0.1);
@@ -307,7 +295,7 @@ TEST_F(TransactionTest, TraceLinesAndRing) {
   std::vector<std::string> lines;
   SetTraceSink([&](std::string_view l) { lines.emplace_back(l); });
   line->regs[176] = 258;
-  w->opokaaa(51, 1, 176);
+  w->Read(176, 1);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "36000.000 > <STX>00511D6004<ETX>08");
   EXPECT_EQ(lines[1].substr(0, 12), "36000.016 < ");  // 32 characters later
@@ -316,7 +304,7 @@ TEST_F(TransactionTest, TraceLinesAndRing) {
   EXPECT_EQ(FrameRing()[kFrameRingSize - 2], lines[0]);
 
   line->responder = [](const Request&) { return std::nullopt; };
-  w->opokaaa(51, 1, 176);
+  w->Read(176, 1);
   EXPECT_EQ(lines.back().substr(9), " < ");  // nothing came
   EXPECT_NE(FaultDump().find("no reply 1"), std::string::npos);
 }
@@ -325,23 +313,21 @@ TEST_F(TransactionTest, SpacesAroundTheReplyAreTrimmed) {
   line->responder = [](const Request& r) -> std::optional<std::string> {
     return ReplyFor(r.command, {77}) + "  ";
   };
-  std::string text;
-  int16_t err = 0;
-  w->opokaaa(51, 1, 310, text, err);
-  EXPECT_EQ(text, ReplyFor("51", {77}));
-  EXPECT_EQ(PlcData[1], 77);
+  const TransactionResult r = w->Read(310, 1);
+  EXPECT_EQ(r.reply, ReplyFor("51", {77}));
+  EXPECT_EQ(r.Item(1), 77);
 }
 
 TEST_F(TransactionTest, WriteSendsTheEncodedItems) {
-  PlcData[1] = 50;
-  PlcData[2] = -1;
-  std::string text;
-  int16_t err = 0;
-  w->opokaaa(61, 2, 1648, text, err);
+  const TransactionResult r = w->Write(1648, {50, -1});
   ASSERT_EQ(line->log.size(), 1u);
   EXPECT_EQ(line->log[0].items, (std::vector<int32_t>{50, -1}));
-  EXPECT_EQ(text, ReplyFor("61", {}));
-  EXPECT_EQ(PlcData[1], 50);  // a write leaves the buffer as it was
+  EXPECT_EQ(r.reply, ReplyFor("61", {}));
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(r.count, 0);
+  // The transfer buffer holds what went out, as `dump` always showed it.
+  EXPECT_EQ(LastTransferItems()[0], 50);
+  EXPECT_EQ(LastTransferItems()[1], -1);
 }
 
 class MidnightTransactionTest : public PlcTest {
@@ -354,7 +340,7 @@ TEST_F(MidnightTransactionTest, AbsoluteDifferenceEndsTheWaitAtMidnight) {
   // crosses midnight counts as run out there.
   line->responder = [](const Request&) { return std::nullopt; };
   const double start = Now();
-  w->opokaaa(51, 1, 310);
+  w->Read(310, 1);
   const double waited = Now() - start;
   EXPECT_LT(waited, 0.35);
   EXPECT_GE(waited, 0.09);

@@ -21,6 +21,7 @@
 #include "store/app_settings.h"
 #include "store/settings.h"
 #include "store/station_history.h"
+#include "store/table_slots.h"
 
 namespace dp::plc {
 namespace {
@@ -28,8 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kValve = 12;
-constexpr int kSeconds = (kValve - 1) * 6 + 1;  // ValveTable of valve 12: seconds, then grams
-constexpr int kGrams = kSeconds + 1;
 
 class ValveLearningTest : public ::testing::Test {
  protected:
@@ -39,8 +38,8 @@ class ValveLearningTest : public ::testing::Test {
     clock_.SetStart(DateTime{2026, 3, 2, 9, 0, 0, 0});
     InstallClock(&clock_);
     std::fill(std::begin(ValveTable), std::end(ValveTable), 0.0f);
-    ValveTable[kSeconds] = 10;  // 100 g in 10 s: 10 g/s
-    ValveTable[kGrams] = 100;
+    ValveSlot(kValve).calSeconds = 10;  // 100 g in 10 s: 10 g/s
+    ValveSlot(kValve).calGrams = 100;
     store::LoadAppSettings();
     store::CloseStationHistory();
     ResetValveLearning();
@@ -173,13 +172,13 @@ TEST_F(ValveLearningTest, BackToTheCalibrationWhenItChangesOrTheShotsAgeOut) {
   Shots(6, 13);
   EXPECT_TRUE(ValveFor(kValve).learned);
   // Recalibrated to 9 g/s: 13 g/s is more than 40 % off it.
-  ValveTable[kGrams] = 90;
+  ValveSlot(kValve).calGrams = 90;
   ValveModel m = ValveFor(kValve);
   EXPECT_FALSE(m.learned);
   EXPECT_EQ(m.flow, 9.0f);
   EXPECT_EQ(LearnedValve(kValve).why, NotLearned::OffCalibration);
   // Recalibrated to what the valve gives now.
-  ValveTable[kGrams] = 130;
+  ValveSlot(kValve).calGrams = 130;
   EXPECT_TRUE(ValveFor(kValve).learned);
   // Eight days without a shot.
   clock_.AdvanceBy(8 * 86400);
