@@ -15,8 +15,10 @@
 #include "plc/frame.h"
 #include "plc/qx09plc.h"
 #include "plc/serial_port.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 #include "ui/event_loop.h"
 
 namespace {
@@ -110,28 +112,33 @@ VirtualClock& FuzzClock() {
 
 void CheckTables(bool special, bool dosing) {
   for (int b = 5; b <= 6; ++b) {
-    const int s = (b - 1) * 10;
-    const float state = BalanceTable[s + 8];
-    Check(state == 0 || state == 3 || state == 12, "balance state outside 3, 12");
-    const float pos = BalanceTable[s + 9];
+    const auto bal = BalanceSlot(b);
+    Check(bal.state == 0 || bal.state == kBalanceStable || bal.state == kBalanceUnsettled,
+          "balance state outside 3, 12");
+    const float pos = bal.ringPosition;
     Check(pos >= 0 && pos <= 3 && pos == std::floor(pos), "ring position outside 1..3");
-    Check(std::isfinite(BalanceTable[s + 10]), "weight not finite");
+    Check(std::isfinite(bal.latest), "weight not finite");
   }
   for (int a = 1; a <= 6; ++a) {
-    const float r = AxisTable[(a - 1) * 20 + 5];
+    const float r = AxisSlot(a).running;
     Check(r == 0 || r == 1, "axis running flag outside 0, 1");
   }
   Check(MachineHalt == 0 || MachineHalt == 1, "MachineHalt outside 0, 1");
   if (special) Check(PlcSpecialCode == -9999 || PlcSpecialCode == -8888, "special code lost");
-  const float status = DoseJobTable[90];
+  const auto job = DoseJobSlot(kRunDoseSlot);
+  const float status = job.status;
   if (dosing)
-    Check(status == -77 || status == 10 || (status >= 995 && status <= 999), "dose status unknown");
+    Check(status == kDoseRunning || status == kDoseDone ||
+              (status >= kDoseUnsettled && status <= plc::kDoseRejected),
+          "dose status unknown");
   else
-    Check(status == 0 && DoseJobTable[94] == 0, "an idle dose slot ran");
-  Check(DoseJobTable[81] == 0 || DoseJobTable[81] == 1, "dose request changed");
-  for (int c = 1; c <= 32; ++c)
-    Check(std::isfinite(TimedOutputTable[c]), "output table not finite");
-  Check(TimedOutputTable[13] <= 30, "dose pulse over 30 s");
+    Check(status == 0 && job.pulses == 0, "an idle dose slot ran");
+  Check(job.request == 0 || job.request == kDoseRequested, "dose request changed");
+  for (int c = 1; c <= kTimedOutputCount; ++c) {
+    Check(std::isfinite(TimedOutputSlot(c).request), "output table not finite");
+    Check(std::isfinite(TimedOutputSlot(c).startedAt), "output table not finite");
+  }
+  Check(TimedOutputSlot(kSmallColdWater).request <= 30, "dose pulse over 30 s");
   for (int32_t item : LastTransferItems().first(18))
     Check(InDecodeRange(item), "item outside the decode range");
 }
@@ -178,29 +185,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool special = mode & 8;
   PlcSpecialCode = special ? -9999 : 0;
   for (int b = 1; b <= 6; ++b) {
-    BalanceTable[(b - 1) * 10 + 4] = 1;
-    BalanceTable[(b - 1) * 10 + 5] = 0.01f;
-    BalanceTable[(b - 1) * 10 + 7] = 0.5f;
-    BalanceTable[(b - 1) * 10 + 8] = 3;
-    BalanceTable[(b - 1) * 10 + 9] = 0;
+    const auto bal = BalanceSlot(b);
+    bal.coefficient = 1;
+    bal.tolerance = 0.01f;
+    bal.interval = 0.5f;
+    bal.state = kBalanceStable;
+    bal.ringPosition = 0;
   }
-  ValveTable[73] = 10;
-  ValveTable[74] = 10;
+  ValveSlot(kSmallColdWater).calSeconds = 10;
+  ValveSlot(kSmallColdWater).calGrams = 10;
   if (mode & 16) {  // a dose job on balance 5, output 13
-    float* J = &DoseJobTable[80];
-    J[7] = 13;
-    J[8] = 100;
-    J[10] = -77;
-    J[11] = 5 + static_cast<float>(mode >> 5);
-    J[12] = 0.02f;
-    J[16] = 5;
-    J[1] = 1;
+    const auto job = DoseJobSlot(kRunDoseSlot);
+    job.channel = kSmallColdWater;
+    job.timeLimit = 100;
+    job.status = kDoseRunning;
+    job.target = 5 + static_cast<float>(mode >> 5);
+    job.tolerance = 0.02f;
+    job.balance = 5;
+    job.request = kDoseRequested;
   }
   for (int tick = 0; tick < 3; ++tick) {
     w->Timer1_Timer();
     CheckTables(special, mode & 16);
     FuzzClock().AdvanceBy(1.5);
-    TimedOutputTable[26] = 0;  // let the dose job decide again
+    TimedOutputSlot(kSmallColdWater).startedAt = 0;  // let the dose job decide again
   }
   w->MSComm1.reset();
   InstallClock(nullptr);
