@@ -40,7 +40,7 @@ void BM_Timer1Tick(benchmark::State& state) {
   const float now = dp::TimeOfDay();
   for (int r = 1; r <= 10; ++r) {
     w.BatchTable[r * 20] = 1;
-    w.BatchTable[(r - 1) * 20 + 12] = now - 60.0f * r;
+    w.BatchTable[(r - 1) * 20 + 12] = now - 60.0f * static_cast<float>(r);
     w.BatchStandTime[r] = 30;
     w.Label7(r - 1).SetCaption("B-" + std::to_string(r));
     w.Label8(r - 1).SetCaption(std::to_string(r));

@@ -514,9 +514,9 @@ Counts ScenarioRunner::RunText(std::string_view text, const std::string& fileNam
   s.file = fileName;
 
   if (!s.tempRoot.empty()) {
-    std::error_code ec;
+    std::error_code removeError;
     if (s.counts.failed == 0)
-      fs::remove_all(s.tempRoot, ec);
+      fs::remove_all(s.tempRoot, removeError);
     else
       s.rep.Line(fileName + ": the program's files are kept in " + (s.tempRoot / "c").string());
   }

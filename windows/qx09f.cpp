@@ -317,7 +317,8 @@ void QX09F::Timer1_Timer() {
   }
   // 2. After calibrate was pressed for this balance and its key was sent,
   // the first reading above 50 g is the calibration weight.
-  if (BalanceCalRequest[0] == k && BalanceCalRequest[k] == 0 && weight > kCalibrationThreshold) {
+  if (BalanceCalRequest[0] == static_cast<float>(k) && BalanceCalRequest[k] == 0 &&
+      weight > kCalibrationThreshold) {
     AppendCalibrationRecord(static_cast<int16_t>(k), weight);
     Unload();
     return;

@@ -2,6 +2,7 @@
 // confirmation of a running run, cancel, metering start, the recipe program
 // and the copy-target reset.
 #include <fstream>
+#include <initializer_list>
 
 #include "app/tests/app_fixture.h"
 
@@ -99,7 +100,7 @@ TEST_F(Buttons, BatchRowChoice) {
 
 TEST_F(Buttons, ConfirmWhileARunIsActive) {
   QXADWb& w = Start();
-  for (int16_t state : {6, 7, 18}) {
+  for (int16_t state : std::initializer_list<int16_t>{6, 7, 18}) {
     w.RunState = state;
     w.ConfirmRequest = 0;
     w.Command1(1).SetEnabled(true);

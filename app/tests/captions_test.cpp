@@ -3,6 +3,7 @@
 // language cycle of the Language label.
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -108,7 +109,7 @@ TEST_F(Captions, DemoFilesCarryTheBuiltInAndTheEnglishCaptions) {
 
   // The Language label steps through 1, 2, 3 and remembers the choice.
   const char* expected[] = {"Confirm", "確認", ""};
-  for (int16_t language : {1, 2, 3}) {
+  for (int16_t language : std::initializer_list<int16_t>{1, 2, 3}) {
     w.Click(w.Label4(69));
     EXPECT_EQ(LanguageNumber, language);
     EXPECT_EQ(w.LanguageChoice, language);
