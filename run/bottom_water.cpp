@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/text.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/water_outputs.h"
 #include "run/run_common.h"
@@ -15,7 +16,6 @@ namespace dp::run {
 
 namespace {
 
-constexpr int kColdWater = 12;
 // Seconds the vessel settles after the set valve time.
 constexpr float kSettleSeconds = 2.5f;
 
@@ -43,7 +43,7 @@ bool State66(app::QXADWb& w, Tick& t) {
   if (w.ZeroPending3k != 0) return true;
   w.StableCount = 0;
   const float seconds = ValueOf(w.Text1(7).Text());
-  if (seconds > 0) TimedOutputTable[kColdWater] = seconds;
+  if (seconds > 0) TimedOutputSlot(kColdWater).request = seconds;
   return Go(w, t, 67);
 }
 

@@ -13,6 +13,7 @@
 #include "run/states.h"
 #include "run/water_run.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 #include "ui/msgbox.h"
 
 namespace dp::run {
@@ -35,7 +36,7 @@ bool VesselOn(const app::QXADWb& w) { return Net5(w) >= kVesselRemoved; }
 bool VesselStillOn(const app::QXADWb& w) {
   const WaterRun& water = ThisRunsWater();
   if (!water.resultShown) return VesselOn(w);
-  return BalanceTable[50] - water.resultGross >= kVesselRemoved;
+  return BalanceSlot(5).latest - water.resultGross >= kVesselRemoved;
 }
 
 void ShowResult(app::QXADWb& w, const BatchResult& r, const std::string& date, float transfer) {
@@ -82,7 +83,7 @@ bool State30(app::QXADWb& w, Tick& t) {
   Log().info("batch row {} bottle {}: made {} g of {} g, {}% reached, error {}%", w.BatchTable[0],
              rec[6], r.made, rec[9], r.concentration, r.errorPercent);
   WaterRun& water = ThisRunsWater();
-  water.resultGross = BalanceTable[50];
+  water.resultGross = BalanceSlot(5).latest;
   water.resultShown = true;
   w.ZeroPending3k = 5;
   if (w.BottleGridRefresh) {

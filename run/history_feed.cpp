@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/text.h"
 #include "core/val.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
@@ -19,6 +20,7 @@
 #include "store/settings.h"
 #include "store/station_files.h"
 #include "store/station_history.h"
+#include "store/table_slots.h"
 #include "ui/msgbox.h"
 
 namespace dp::run {
@@ -79,7 +81,7 @@ std::map<int, int64_t>& StageOneRows() {
 // (its own timer may still run the valve).
 uint32_t OpenOutputs() {
   uint32_t bits = 0;
-  for (int ch = 11; ch <= 13; ++ch)
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
     if (plc::OutputStartTime(ch) != 0 || plc::UnconfirmedStopSeconds(ch) > 0) bits |= 1u << ch;
   return bits;
 }
@@ -151,7 +153,7 @@ store::BatchEnd EndOf(const Running& run, int16_t state) {
     if (run.jobStepLimit) return store::BatchEnd::JobStepLimit;
     return store::BatchEnd::Completed;
   }
-  if (DoseJobTable[90] == -1111) return store::BatchEnd::AbortedMonitor;
+  if (DoseJobSlot(kRunDoseSlot).status == kDoseAborted) return store::BatchEnd::AbortedMonitor;
   if (!run.vesselTaken && BeforeTheVessel(state)) return store::BatchEnd::CancelledBeforeVessel;
   return store::BatchEnd::Cancelled;
 }
@@ -177,7 +179,7 @@ void HistoryRunBegun(app::QXADWb& w, int16_t state, int16_t row) {
     auto found = StageOneRows().find(row);
     if (found != StageOneRows().end()) r.stage1Batch = found->second;
   }
-  run->lastGross5 = BalanceTable[50];
+  run->lastGross5 = BalanceSlot(5).latest;
   if (run->history) {
     store::HistoryStatus s = run->history->BeginBatch(r);
     if (!s.ok()) {
@@ -199,7 +201,7 @@ void HistoryTick(app::QXADWb& w, const Tick& t) {
   // Counted on the reading itself, not on the net weight: the run tares the
   // vessel again while the water runs, and a new zero is no water.
   const float net5 = Net5(w);
-  const float gross5 = BalanceTable[50];
+  const float gross5 = BalanceSlot(5).latest;
   const Method m = MethodOfState(w.RunState);
   if (store::WaterByMethod* water = WaterOf(run->record, run->lastMethod)) {
     if (m == run->lastMethod) {
@@ -212,19 +214,19 @@ void HistoryTick(app::QXADWb& w, const Tick& t) {
   run->lastMethod = m;
   run->lastTick = since;
   // How the dose jobs ended.
-  const float status = DoseJobTable[90];
-  if (status == 997) run->jobTimeLimit = true;
-  if (status == 998) run->jobStepLimit = true;
-  if (status == 999) run->jobRejected = true;
+  const float status = DoseJobSlot(kRunDoseSlot).status;
+  if (status == kDoseTimeLimit) run->jobTimeLimit = true;
+  if (status == kDoseTooManySteps) run->jobStepLimit = true;
+  if (status == plc::kDoseRejected) run->jobRejected = true;
   // The weight curve.
   if (!run->history || (run->lastSample >= 0 && since - run->lastSample < kSampleSeconds)) return;
   run->lastSample = since;
   store::BatchSample s;
   s.seconds = since;
   s.net5 = Finite(net5);
-  s.gross5 = Finite(BalanceTable[50]);
+  s.gross5 = Finite(BalanceSlot(5).latest);
   s.net6 = Finite(Net6(w));
-  s.gross6 = Finite(BalanceTable[60]);
+  s.gross6 = Finite(BalanceSlot(6).latest);
   s.state = w.RunState;
   s.outputs = OpenOutputs();
   store::HistoryStatus st = run->history->AppendSample(run->record.id, s);
@@ -243,7 +245,7 @@ void HistoryRunEnded(app::QXADWb& w, int16_t state) {
   // is what the balance saw arrive by its latest reading: the method's
   // water whatever ended the batch.
   if (store::WaterByMethod* water = WaterOf(r, run->lastMethod)) {
-    const float gained = BalanceTable[50] - run->lastGross5;
+    const float gained = BalanceSlot(5).latest - run->lastGross5;
     if (std::isfinite(gained) && gained > 0) water->grams += gained;
   }
   FillFromBatchRecord(w, r, state, run->highestState);

@@ -7,6 +7,7 @@
 #include "run/run_steps.h"
 #include "run/states.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::run {
 
@@ -157,7 +158,7 @@ bool State4(app::QXADWb& w, Tick& t) {
     return Go(w, t, 3, Leave::Keep);
   }
   w.PlacementWeights[0] = w.ZeroWeight[5];
-  w.PlacementWeights[1] = BalanceTable[50];
+  w.PlacementWeights[1] = BalanceSlot(5).latest;
   const float limit = VesselLimit();
   float seen = net5;
   // A batch for the 300 g balance with automatic water: the vessel stands

@@ -8,12 +8,14 @@
 #include "app/qxadwb.h"
 #include "core/clock.h"
 #include "core/val.h"
+#include "plc/table_slots.h"
 #include "run/history_feed.h"
 #include "run/run.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
 #include "run/states.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::run {
 
@@ -38,9 +40,10 @@ constexpr Check kChecks[] = {
 };
 
 // Calibration grams over calibration seconds; 0 when either is missing.
-float ValveRate(int secondsElement, int gramsElement) {
-  const float seconds = ValveTable[secondsElement];
-  const float grams = ValveTable[gramsElement];
+float ValveRate(int valve) {
+  const ValveFields cal = ValveSlot(valve);
+  const float seconds = cal.calSeconds;
+  const float grams = cal.calGrams;
   if (!(seconds > 0) || !(grams > 0)) return 0;
   const float rate = grams / seconds;
   return std::isfinite(rate) ? rate : 0;
@@ -54,8 +57,8 @@ Tick ReadTick(const app::QXADWb& w) {
   // divides by or compares with an infinity.
   t.target300 = ValueOf(w.Label4(46).Caption());
   t.target3k = ValueOf(w.Label4(47).Caption());
-  t.hotRate = ValveRate(61, 62);
-  t.coldRate = ValveRate(67, 68);
+  t.hotRate = ValveRate(kHotWater);
+  t.coldRate = ValveRate(kColdWater);
   t.autoWaterLimit = ValueOf(w.Text1(8).Text());
   return t;
 }

@@ -8,6 +8,7 @@
 #include "run/run_steps.h"
 #include "run/states.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::run {
 
@@ -82,7 +83,7 @@ bool State18(app::QXADWb& w, Tick& t) {
   w.Command1(3).SetEnabled(true);
   w.SetBackColor(Color::Palette(0));
   ClearListedRow(w, t);
-  rec[14] = Finite(rec[16] - (BalanceTable[50] - w.PlacementWeights[0]));
+  rec[14] = Finite(rec[16] - (BalanceSlot(5).latest - w.PlacementWeights[0]));
   w.Label4(40).SetCaption(Format(rec[14], "##0.00"));
   if (w.WaterStopMargin == 999) return Go(w, t, 19);
   w.WaterPhase = 0;

@@ -18,7 +18,7 @@
 
 #include "app/qxadwb.h"
 #include "core/log.h"
-#include "plc/tables.h"
+#include "plc/table_slots.h"
 #include "plc/water_outputs.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
@@ -26,6 +26,7 @@
 #include "run/water.h"
 #include "run/water_run.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 #include "ui/msgbox.h"
 
 namespace dp::run {
@@ -37,8 +38,6 @@ namespace {
 constexpr float kBelowStart = 10;
 // Seconds between the alarm pulses while the run is held.
 constexpr float kHeldAlarmSeconds = 6;
-
-constexpr int kSlot5Request = 81;  // DoseJobTable: slot 5's request
 
 // The states that fill, follow and book the water.
 bool InWaterState(int16_t state) {
@@ -56,7 +55,7 @@ bool LiftExpected(int16_t state) {
 bool WaterUnderWay(const app::QXADWb& w) {
   if (InWaterState(w.RunState)) return true;
   if (LiftExpected(w.RunState)) return false;
-  return plc::WaterOutputRunning() || DoseJobTable[kSlot5Request] > 0;
+  return plc::WaterOutputRunning() || DoseJobSlot(kRunDoseSlot).request > 0;
 }
 
 void Hold(app::QXADWb& w, const Tick& t, WaterRun& water) {
@@ -64,7 +63,7 @@ void Hold(app::QXADWb& w, const Tick& t, WaterRun& water) {
       "vessel lifted during the water (state {}): balance 5 at {:.2f} g, the water started at "
       "{:.2f} g; "
       "every water output stopped",
-      w.RunState, BalanceTable[50], water.vesselStartGross);
+      w.RunState, BalanceSlot(5).latest, water.vesselStartGross);
   EndDoseJobForLift();
   w.StopWaterOutputs();
   TimedWaterInterrupted();
@@ -84,7 +83,7 @@ void Hold(app::QXADWb& w, const Tick& t, WaterRun& water) {
 // The vessel stands again with at least what it held when the water began,
 // weighed by a reading that settled after it came back.
 bool VesselBack(WaterRun& water) {
-  if (!(BalanceTable[50] >= water.vesselStartGross - kBelowStart)) {
+  if (!(BalanceSlot(5).latest >= water.vesselStartGross - kBelowStart)) {
     water.vesselReturning = false;
     return false;
   }
@@ -99,8 +98,8 @@ bool VesselBack(WaterRun& water) {
 // While the vessel is off: what lies on the bare pan beyond the empty
 // balance's zero, from a settled reading.
 void WeighSpill(const app::QXADWb& w, WaterRun& water) {
-  if (!Stable(5) || !(BalanceTable[50] < water.vesselStartGross - VesselLimit())) return;
-  water.spill = std::fmax(0.0f, BalanceTable[50] - w.PlacementWeights[0]);
+  if (!Stable(5) || !(BalanceSlot(5).latest < water.vesselStartGross - VesselLimit())) return;
+  water.spill = std::fmax(0.0f, BalanceSlot(5).latest - w.PlacementWeights[0]);
   water.spillWeighed = true;
 }
 
@@ -109,22 +108,24 @@ void WeighSpill(const app::QXADWb& w, WaterRun& water) {
 // the vessel came back before the bare pan settled, the spill is what the
 // settled reading shows beyond the most the vessel weighed before the lift.
 void DiscountSpill(app::QXADWb& w, const WaterRun& water) {
-  const float g =
-      water.spillWeighed ? water.spill : std::fmax(0.0f, BalanceTable[50] - water.vesselMostGross);
+  const float g = water.spillWeighed
+                      ? water.spill
+                      : std::fmax(0.0f, BalanceSlot(5).latest - water.vesselMostGross);
   if (!(g > 0)) return;
   Log().info("{:.2f} g of water fell on the pan while the vessel was off: not counted", g);
   w.WaterStartGross += g;                           // the open-ended fill
   if (w.RunState == 12) w.ZeroWeight[5] += g;       // the timed water
   if (w.RunState == 9) w.PlacementWeights[0] += g;  // stage 1 by time
   if (w.RunState == 9) w.PlacementWeights[1] += g;
-  if (w.RunState == 20 || w.RunState == 23) DoseJobTable[99] += g;  // a top-up job
+  if (w.RunState == 20 || w.RunState == 23)
+    DoseJobSlot(kRunDoseSlot).referenceGross += g;  // a top-up job
 }
 
 }  // namespace
 
 bool VesselWatch(app::QXADWb& w, Tick& t) {
   WaterRun& water = ThisRunsWater();
-  const float w5 = BalanceTable[50];
+  const float w5 = BalanceSlot(5).latest;
   if (!water.held) {
     if (!WaterUnderWay(w)) {
       water.vesselWatching = false;

@@ -13,6 +13,7 @@
 
 #include "app/qxadwb.h"
 #include "core/format.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
@@ -21,6 +22,7 @@
 #include "run/water.h"
 #include "run/water_run.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::run {
 
@@ -45,12 +47,13 @@ float OpenEndedSeconds(float grams, float rate) {
 namespace {
 
 bool AnyWaterRequestPending() {
-  return TimedOutputTable[11] != 0 || TimedOutputTable[12] != 0 || TimedOutputTable[13] != 0;
+  return TimedOutputSlot(kHotWater).request != 0 || TimedOutputSlot(kColdWater).request != 0 ||
+         TimedOutputSlot(kSmallColdWater).request != 0;
 }
 
 void StartOpenEnded(app::QXADWb& w) {
-  for (int ch = 11; ch <= 13; ++ch) plc::ClearOutputStartTime(ch);
-  w.WaterStartGross = BalanceTable[50];
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) plc::ClearOutputStartTime(ch);
+  w.WaterStartGross = BalanceSlot(5).latest;
   w.WaterPhase = 1;
 }
 
@@ -58,11 +61,11 @@ void StartOpenEnded(app::QXADWb& w) {
 // outputs are idle and balance 5 is stable, and the run goes on to the fine
 // top-up.
 bool FollowFill(app::QXADWb& w, Tick& t) {
-  const float missing = Record(w, t, 14) - (BalanceTable[50] - w.WaterStartGross);
+  const float missing = Record(w, t, 14) - (BalanceSlot(5).latest - w.WaterStartGross);
   w.Label2(3).SetCaption(Format(missing, "##0.00"));
   if (w.WaterPhase != 3) return true;
   if (AnyWaterRequestPending() || !Stable(5)) return true;
-  const float added = BalanceTable[50] - w.WaterStartGross;
+  const float added = BalanceSlot(5).latest - w.WaterStartGross;
   ThisRunsWater().stop.Teach(added);
   Record(w, t, 14) = Record(w, t, 14) - added;
   w.WaterPhase = 0;
@@ -90,15 +93,17 @@ bool State11(app::QXADWb& w, Tick& t) {
   // The smaller share runs for its computed time: it needs its valve's rate.
   float smallerSeconds = 0;
   const bool coldOpen = shares.cold >= shares.hot;
-  if (!ShareSeconds(coldOpen ? 11 : 12, coldOpen ? hotGrams : coldGrams,
+  if (!ShareSeconds(coldOpen ? kHotWater : kColdWater, coldOpen ? hotGrams : coldGrams,
                     coldOpen ? t.hotRate : t.coldRate, smallerSeconds))
-    return EndForMissingCalibration(w, coldOpen ? 11 : 12);
-  if (shares.cold > 0) TimedOutputTable[12] = OpenEndedSeconds(coldGrams, ValveFlow(12));
-  if (shares.hot > 0) TimedOutputTable[11] = OpenEndedSeconds(hotGrams, ValveFlow(11));
+    return EndForMissingCalibration(w, coldOpen ? kHotWater : kColdWater);
+  if (shares.cold > 0)
+    TimedOutputSlot(kColdWater).request = OpenEndedSeconds(coldGrams, ValveFlow(kColdWater));
+  if (shares.hot > 0)
+    TimedOutputSlot(kHotWater).request = OpenEndedSeconds(hotGrams, ValveFlow(kHotWater));
   if (coldOpen)
-    TimedOutputTable[11] = smallerSeconds;
+    TimedOutputSlot(kHotWater).request = smallerSeconds;
   else
-    TimedOutputTable[12] = smallerSeconds;
+    TimedOutputSlot(kColdWater).request = smallerSeconds;
   w.WaterExtraMargin = std::fabs(hotGrams - coldGrams) < 3 ? 30 : 0;
   StartOpenEnded(w);
   return true;
@@ -107,11 +112,11 @@ bool State11(app::QXADWb& w, Tick& t) {
 bool State119(app::QXADWb& w, Tick& t) {
   if (w.WaterPhase != 0) return FollowFill(w, t);
   if (w.ZeroPending3k > 0 || !Stable(5)) return true;
-  TimedOutputTable[12] = OpenEndedSeconds(Record(w, t, 14), ValveFlow(12));
-  plc::ClearOutputStartTime(12);
-  plc::ClearOutputStartTime(13);
+  TimedOutputSlot(kColdWater).request = OpenEndedSeconds(Record(w, t, 14), ValveFlow(kColdWater));
+  plc::ClearOutputStartTime(kColdWater);
+  plc::ClearOutputStartTime(kSmallColdWater);
   w.WaterExtraMargin = 0;
-  w.WaterStartGross = BalanceTable[50];
+  w.WaterStartGross = BalanceSlot(5).latest;
   w.WaterPhase = 1;
   return true;
 }

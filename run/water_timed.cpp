@@ -16,6 +16,7 @@
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/log.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
@@ -24,6 +25,7 @@
 #include "run/water.h"
 #include "run/water_run.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::run {
 
@@ -34,20 +36,22 @@ namespace {
 // is then the one missing.
 bool OpenValvesFor(const WaterShares& shares, float water, const Tick& t, int& valve) {
   float hotSeconds = 0, coldSeconds = 0;
-  if (!ShareSeconds(11, shares.HotGrams(water), t.hotRate, hotSeconds)) {
-    valve = 11;
+  if (!ShareSeconds(kHotWater, shares.HotGrams(water), t.hotRate, hotSeconds)) {
+    valve = kHotWater;
     return false;
   }
-  if (!ShareSeconds(12, shares.ColdGrams(water), t.coldRate, coldSeconds)) {
-    valve = 12;
+  if (!ShareSeconds(kColdWater, shares.ColdGrams(water), t.coldRate, coldSeconds)) {
+    valve = kColdWater;
     return false;
   }
-  TimedOutputTable[11] = hotSeconds;
-  TimedOutputTable[12] = coldSeconds;
+  TimedOutputSlot(kHotWater).request = hotSeconds;
+  TimedOutputSlot(kColdWater).request = coldSeconds;
   return true;
 }
 
-bool HotOrColdRunning() { return plc::OutputStartTime(11) != 0 || plc::OutputStartTime(12) != 0; }
+bool HotOrColdRunning() {
+  return plc::OutputStartTime(kHotWater) != 0 || plc::OutputStartTime(kColdWater) != 0;
+}
 
 // The timed water of states 111 and 12 as the watch follows it.
 struct TimedWatch {
@@ -70,7 +74,7 @@ constexpr float kStopAllowanceGrams = 1;
 // What may still arrive after the valves running now are stopped.
 float StopAllowance() {
   float grams = kStopAllowanceGrams;
-  for (int ch : {11, 12}) {
+  for (int ch : {kHotWater, kColdWater}) {
     if (!plc::OutputBusy(ch)) continue;
     const plc::ValveModel m = plc::ValveFor(ch);
     if (m.stopLearned)
@@ -83,7 +87,7 @@ float StopAllowance() {
 
 void WatchTimedWater(app::QXADWb& w) {
   if (!Learning() || timed.stopped) return;
-  const float added = BalanceTable[50] - timed.startGross;
+  const float added = BalanceSlot(5).latest - timed.startGross;
   const float allowance = timed.learnedMargin > 0 ? timed.learnedMargin : StopAllowance();
   if (added < timed.target - allowance) return;
   Log().info("timed water stopped by the balance at {:.2f} g of {:.2f} g", added, timed.target);
@@ -103,10 +107,10 @@ constexpr float kTimedBound = 1.1f;
 float WholeWaterMargin(const WaterShares& shares) {
   if (!Learning()) return 0;
   bool valves[14] = {};
-  valves[11] = shares.hot > 0;
-  valves[12] = shares.cold > 0;
+  valves[kHotWater] = shares.hot > 0;
+  valves[kColdWater] = shares.cold > 0;
   float prior = kStopAllowanceGrams;
-  for (int ch : {11, 12}) {
+  for (int ch : {kHotWater, kColdWater}) {
     if (!valves[ch]) continue;
     if (!plc::ValveFor(ch).learned) return 0;
     prior += ValveFlow(ch) * (kUnlearnedStopSeconds + kReadingStepSeconds);
@@ -121,7 +125,7 @@ void NoteTimedShare(float grams) {
   const bool hot = timed.seconds[0] > 0, cold = timed.seconds[1] > 0;
   if (hot == cold) return;
   plc::ValveShotNote shot;
-  shot.valve = hot ? 11 : 12;
+  shot.valve = hot ? kHotWater : kColdWater;
   shot.seconds = hot ? timed.seconds[0] : timed.seconds[1];
   shot.grams = grams;
   shot.settled = true;
@@ -151,7 +155,7 @@ bool State8(app::QXADWb& w, Tick& t) {
 bool State9(app::QXADWb& w, Tick& t) {
   ShowWaterRunning(w);
   w.Label2(3).SetCaption(Format(Net5(w), BalanceFormat[5]));
-  const float gross = BalanceTable[50] - w.PlacementWeights[0];
+  const float gross = BalanceSlot(5).latest - w.PlacementWeights[0];
   w.Label2(2).SetCaption(Format(gross, BalanceFormat[5]));
   Record(w, t, 8) = gross;
   const int row = static_cast<int>(w.BatchTable[0]) - 1;
@@ -167,7 +171,7 @@ bool State9(app::QXADWb& w, Tick& t) {
   if (!(SecondsSince(t.now, w.ValveIdleTime) >= 6) || !Stable(5)) return true;
   ShowWaterDone(w);
   w.SetBackColor(Color::Palette(1));
-  Record(w, t, 9) = Record(w, t, 9) - (BalanceTable[50] - w.PlacementWeights[1]);
+  Record(w, t, 9) = Record(w, t, 9) - (BalanceSlot(5).latest - w.PlacementWeights[1]);
   return Go(w, t, 10);
 }
 
@@ -176,7 +180,7 @@ bool State111(app::QXADWb& w, Tick& t) {
   ShowWaterRunning(w);
   const WaterShares shares = ReadShares(w);
   if (shares.hot == 100 || shares.cold == 100) {
-    if (shares.hot == 100) w.HotOnlyFlag = 11;
+    if (shares.hot == 100) w.HotOnlyFlag = kHotWater;
     if (!Learning()) return Go(w, t, 19, Leave::Keep);
   }
   const float margin = WholeWaterMargin(shares);
@@ -186,11 +190,11 @@ bool State111(app::QXADWb& w, Tick& t) {
   if (!OpenValvesFor(shares, margin > 0 ? water * kTimedBound : water, t, valve))
     return EndForMissingCalibration(w, valve);
   timed = TimedWatch{};
-  timed.startGross = BalanceTable[50];
+  timed.startGross = BalanceSlot(5).latest;
   timed.target = water;
   timed.learnedMargin = margin;
-  timed.seconds[0] = TimedOutputTable[11];
-  timed.seconds[1] = TimedOutputTable[12];
+  timed.seconds[0] = TimedOutputSlot(kHotWater).request;
+  timed.seconds[1] = TimedOutputSlot(kColdWater).request;
   w.Command1(1).SetEnabled(false);
   w.Command1(3).SetEnabled(true);
   w.ConfirmRequest = 0;
@@ -208,8 +212,8 @@ bool State12(app::QXADWb& w, Tick& t) {
   if (!Stable(5)) return true;
   ShowWaterDone(w);
   if (Learning()) {
-    NoteTimedShare(BalanceTable[50] - timed.startGross);
-    timed.stop.Teach(BalanceTable[50] - timed.startGross);
+    NoteTimedShare(BalanceSlot(5).latest - timed.startGross);
+    timed.stop.Teach(BalanceSlot(5).latest - timed.startGross);
   }
   Record(w, t, 14) = Record(w, t, 14) - Net5(w);
   return Go(w, t, 19);

@@ -20,6 +20,7 @@
 
 #include "app/qxadwb.h"
 #include "core/log.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
@@ -29,6 +30,7 @@
 #include "run/water.h"
 #include "run/water_run.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::run {
 
@@ -36,8 +38,8 @@ namespace {
 
 // A water output still posted or running.
 bool WaterRequested() {
-  for (int ch = 11; ch <= 13; ++ch)
-    if (TimedOutputTable[ch] != 0 || plc::OutputStartTime(ch) != 0) return true;
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+    if (TimedOutputSlot(ch).request != 0 || plc::OutputStartTime(ch) != 0) return true;
   return false;
 }
 
@@ -57,7 +59,7 @@ float LearnedStopMargin(const bool (&valves)[14]) {
   // a valve whose own stops are not learned yet takes the time of one
   // that is, at its own flow.
   float latency = -1, latencySpread = 0;
-  for (int ch = 11; ch <= 13; ++ch) {
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) {
     const plc::ValveModel m = plc::ValveFor(ch);
     if (m.stopLearned && m.flow > 0) {
       latency = std::fmax(m.stopError, 0.0f) / m.flow;
@@ -68,7 +70,7 @@ float LearnedStopMargin(const bool (&valves)[14]) {
   float learned = kStopSafetyGrams;
   float variance = 0;
   bool any = false;
-  for (int ch = 11; ch <= 13; ++ch) {
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) {
     if (!valves[ch]) continue;
     const plc::ValveModel m = plc::ValveFor(ch);
     learned += kReadingStepSeconds * std::fmax(m.flow, 0.0f);
@@ -91,14 +93,14 @@ float LearnedStopMargin(const bool (&valves)[14]) {
 float StopMargin(const app::QXADWb& w) {
   const float settings = static_cast<float>(w.WaterStopMargin + w.WaterExtraMargin);
   bool running[14] = {};
-  for (int ch = 11; ch <= 13; ++ch) running[ch] = plc::OutputBusy(ch);
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) running[ch] = plc::OutputBusy(ch);
   const float learned = LearnedStopMargin(running);
   return learned >= 0 ? std::fmin(settings, learned) : settings;
 }
 
 bool WaterWatch(app::QXADWb& w, Tick& t) {
   const float toAdd = Record(w, t, 14);
-  const float added = BalanceTable[50] - w.WaterStartGross;
+  const float added = BalanceSlot(5).latest - w.WaterStartGross;
   const float missing = toAdd - added;
   DrawProgressBar(w, added, toAdd);
   const bool nearTarget = missing < StopMargin(w);

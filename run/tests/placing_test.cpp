@@ -2,6 +2,7 @@
 // 2-second acceptance, the batch record, a balance disturbed while waiting,
 // a missing 3 kg target, bottom water across midnight, manual addition and
 // the stage-2 start.
+#include "plc/table_slots.h"
 #include "run/tests/run_fixture.h"
 
 namespace dp::run::test {
@@ -182,10 +183,10 @@ TEST_F(Placing, BottomWaterRunsItsTimeAcrossMidnightAndThenTheAddition) {
   ASSERT_TRUE(ReachState(67, 5));
   const float started = w().StateTime;
   EXPECT_GT(started, 86396.0f);  // the valve starts just before midnight
-  EXPECT_EQ(TimedOutputTable[12], 3);
+  EXPECT_EQ(TimedOutputSlot(kColdWater).request, 3);
   // The PLC link runs the valve for 3 s and the water comes in.
-  TimedOutputTable[12] = 0;
-  TimedOutputTable[TimedOutputStampBase + 12] = started;
+  TimedOutputSlot(kColdWater).request = 0;
+  TimedOutputSlot(kColdWater).startedAt = started;
   Steady(5, 330, false);
   Hold(3);
   plc::ClearOutputStartTime(12);
@@ -239,8 +240,8 @@ TEST_F(Placing, ABatchWithoutBottomWaterAfterOneWithItGetsAllItsWater) {
   Steady(5, 300);
   ASSERT_TRUE(ReachState(67, 10));
   const float started = w().StateTime;
-  TimedOutputTable[12] = 0;
-  TimedOutputTable[TimedOutputStampBase + 12] = started;
+  TimedOutputSlot(kColdWater).request = 0;
+  TimedOutputSlot(kColdWater).startedAt = started;
   Steady(5, 330, false);
   Hold(3);
   plc::ClearOutputStartTime(12);

@@ -1,6 +1,7 @@
 // Guided pouring: the ladder at its boundaries, the pattern and colour of a
 // pour, automatic acceptance and its restart, the dye-box transfer check,
 // forced acceptance, the progress bar and the choice after the pour.
+#include "plc/table_slots.h"
 #include "run/guidance.h"
 #include "run/run.h"
 #include "run/run_steps.h"
@@ -329,8 +330,8 @@ TEST_F(DyeBox, AfterAForcedPourTheVesselGoesOnToTheWaterItsAmountNeeds) {
     EXPECT_EQ(w().RunState, c.next);
     EXPECT_EQ(w().PourOverride, 0);
     if (c.next == 23) {
-      EXPECT_EQ(DoseJobTable[87], 13) << "the fine job on the small valve";
-      EXPECT_FLOAT_EQ(DoseJobTable[91], 20);
+      EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 13) << "the fine job on the small valve";
+      EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 20);
     }
     ui::Desktop::Get().EndProgram();
   }

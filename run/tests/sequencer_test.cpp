@@ -2,6 +2,7 @@
 // placing, pouring and completion and nothing acts afterwards; a batch row
 // outside the list and targets that are no finite number end the run
 // instead of reaching a step.
+#include "plc/table_slots.h"
 #include "run/tests/run_fixture.h"
 
 namespace dp::run::test {
@@ -32,11 +33,13 @@ TEST_F(Sequencer, CancelEndsTheRunInEveryStateAndNothingActsAfterwards) {
     w().Command1_Click(3);
     EXPECT_EQ(w().RunState, 0);
     EXPECT_EQ(w().Timer2().Interval(), 0);
-    for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1) << ch;
+    for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+      EXPECT_EQ(TimedOutputSlot(ch).request, -1) << ch;
     const int patterns = patterns_;
     Hold(10);
     EXPECT_EQ(w().RunState, 0);
-    for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1) << ch;
+    for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+      EXPECT_EQ(TimedOutputSlot(ch).request, -1) << ch;
     EXPECT_EQ(patterns_, patterns);
     ui::Desktop::Get().EndProgram();
   }

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "app/tests/app_fixture.h"
+#include "plc/table_slots.h"
 #include "plc/valve_learning.h"
 #include "run/run_common.h"
 #include "sim/machine_control.h"
+#include "store/table_slots.h"
 
 namespace dp::run::test {
 
@@ -29,8 +31,9 @@ struct Batch {
 
 // Valve v calibrated to grams in seconds (what the run reads as its rate).
 inline void Calibrate(int valve, float seconds, float grams) {
-  ValveTable[(valve - 1) * 6 + 1] = seconds;
-  ValveTable[(valve - 1) * 6 + 2] = grams;
+  const ValveFields cal = ValveSlot(valve);
+  cal.calSeconds = seconds;
+  cal.calGrams = grams;
 }
 
 // The water steps as the calibration times them (the station's valve
@@ -86,8 +89,8 @@ class WaterTest : public app::test::MainWindowTest {
     w.BatchTable[10] = b.poured;
     w.BatchTable[14] = b.waterToAdd;
     w.ZeroPending3k = 0;
-    for (int ch = 11; ch <= 13; ++ch)
-      TimedOutputTable[ch] = 0;  // nothing left from an earlier start
+    for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+      TimedOutputSlot(ch).request = 0;  // nothing left from an earlier start
     ASSERT_TRUE(w.BeginRun(state, 1));
     w.StateTime = TimeOfDay() - 10;
   }

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "plc/table_slots.h"
 #include "plc/water_outputs.h"
 #include "run/tests/water_fixture.h"
+#include "store/table_slots.h"
 #include "ui/form.h"
 
 namespace dp::run::test {
@@ -21,12 +23,12 @@ class WaterOnMachine : public WaterTest {
     Calibrate(11, 10, 100);
     Calibrate(12, 10, 100);
     Calibrate(13, 10, 30);
-    ValveTable[75] = 0.06f;
-    ValveTable[76] = 0.06f;
+    ValveSlot(kSmallColdWater).minPulseFull = 0.06f;
+    ValveSlot(kSmallColdWater).minPulseWeak = 0.06f;
   }
 };
 
-float W5() { return BalanceTable[50]; }
+float W5() { return BalanceSlot(5).latest; }
 
 TEST_F(WaterOnMachine, WholeWaterOfABatch) {
   struct Case {
@@ -89,7 +91,7 @@ TEST_F(WaterOnMachine, FineJobEndingWith997) {
   b.waterToAdd = 300;
   Enter(w, 21, b);
   ASSERT_TRUE(RunUntilResult(w, 200)) << "in state " << w.RunState;
-  EXPECT_EQ(DoseJobTable[90], 997);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).status, kDoseTimeLimit);
   ASSERT_FALSE(boxes_.shown.empty());
   EXPECT_EQ(boxes_.shown.back().text, "997 (  997 >100 )( 998 > 15 )");
   Run(3);
@@ -114,8 +116,8 @@ TEST_F(WaterOnMachine, CancelDuringATopUpJob) {
     const int16_t running = enter == 19 ? 20 : 23;
     EXPECT_EQ(w.RunState, running);
     w.Command1_Click(3);
-    EXPECT_EQ(DoseJobTable[81], 0);
-    EXPECT_EQ(DoseJobTable[90], -1111);
+    EXPECT_EQ(DoseJobSlot(kRunDoseSlot).request, 0);
+    EXPECT_EQ(DoseJobSlot(kRunDoseSlot).status, kDoseAborted);
     Run(2);
     const float after = W5();
     const int writes = machine->WriteCount(500 + 2 * (channel - 1));
@@ -144,12 +146,14 @@ TEST_F(WaterOnMachine, LineSilentDuringTheFill) {
   Run(20);
   EXPECT_EQ(w.RunState, 11);
   EXPECT_EQ(w.WaterPhase, 2) << "the watch cannot see the water: it stops it";
-  EXPECT_EQ(TimedOutputTable[12], -1) << "a stop the PLC never confirmed stays posted";
+  EXPECT_EQ(TimedOutputSlot(kColdWater).request, -1)
+      << "a stop the PLC never confirmed stays posted";
   EXPECT_FALSE(Stable(5));
   EXPECT_EQ(w.Label2(0).Caption(), app::kSilentBalanceCaption);
   w.Command1_Click(3);
   EXPECT_EQ(w.RunState, 0);
-  for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1) << ch;
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+    EXPECT_EQ(TimedOutputSlot(ch).request, -1) << ch;
   Machine("fault none");
   Run(3);
   EXPECT_EQ(machine->LastWrite(520), 0);

@@ -4,8 +4,10 @@
 // zero calibrations, and the cancel that ends a running job.
 #include <cmath>
 
+#include "plc/table_slots.h"
 #include "plc/water_outputs.h"
 #include "run/tests/water_fixture.h"
+#include "store/table_slots.h"
 #include "ui/form.h"
 
 namespace dp::run::test {
@@ -48,8 +50,8 @@ TEST_F(Water, OpenEndedFillRequests) {
     Run(0.1);
     EXPECT_EQ(w.RunState, 11) << c.cold << "/" << c.hot;
     EXPECT_EQ(w.WaterPhase, 1);
-    EXPECT_FLOAT_EQ(TimedOutputTable[11], c.out11) << c.cold << "/" << c.hot;
-    EXPECT_FLOAT_EQ(TimedOutputTable[12], c.out12) << c.cold << "/" << c.hot;
+    EXPECT_FLOAT_EQ(TimedOutputSlot(kHotWater).request, c.out11) << c.cold << "/" << c.hot;
+    EXPECT_FLOAT_EQ(TimedOutputSlot(kColdWater).request, c.out12) << c.cold << "/" << c.hot;
     EXPECT_EQ(w.WaterExtraMargin, c.extra);
     EXPECT_EQ(w.WaterStartGross, kVessel);
     ui::Desktop::Get().EndProgram();
@@ -69,7 +71,7 @@ TEST_F(Water, WatchStopsAtTheMarginAndBooksOnceBalanceFiveSettled) {
   // 76 g missing: the fill goes on, the bar shows 424 of 500 g.
   Weigh(5, kVessel + 424);
   Run(0.1);
-  EXPECT_FLOAT_EQ(TimedOutputTable[12], 24.5f) << "1.3 x 300 g / 20 g/s + 5 s";
+  EXPECT_FLOAT_EQ(TimedOutputSlot(kColdWater).request, 24.5f) << "1.3 x 300 g / 20 g/s + 5 s";
   ASSERT_FALSE(w.Picture1().Drawing().empty());
   const ui::DrawOp bar = w.Picture1().Drawing().back();
   EXPECT_EQ(bar.color, Color::Palette(10));
@@ -77,7 +79,8 @@ TEST_F(Water, WatchStopsAtTheMarginAndBooksOnceBalanceFiveSettled) {
   // 74 g missing: every water output stops at once.
   Weigh(5, kVessel + 426);
   Run(0.04);
-  for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1) << ch;
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+    EXPECT_EQ(TimedOutputSlot(ch).request, -1) << ch;
   EXPECT_EQ(w.WaterPhase, 2);
   EXPECT_FALSE(Stable(5)) << "the stop waits for a reading taken after it";
   // Phase 2 lasts at least 3 s, and then until balance 5 has settled.
@@ -93,34 +96,34 @@ TEST_F(Water, WatchStopsAtTheMarginAndBooksOnceBalanceFiveSettled) {
   // The water is booked only once the stop requests were taken.
   Run(4);
   EXPECT_EQ(w.RunState, 11);
-  for (int ch = 11; ch <= 13; ++ch) TimedOutputTable[ch] = 0;
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) TimedOutputSlot(ch).request = 0;
   Run(0.1);
   EXPECT_EQ(w.WaterPhase, 0);
   EXPECT_FLOAT_EQ(w.BatchTable[14], 71.5f);
   EXPECT_EQ(w.RunState, 23) << "state 21 went on and posted the fine job in the same tick";
-  EXPECT_FLOAT_EQ(DoseJobTable[91], 71.5f);
-  EXPECT_EQ(DoseJobTable[87], 13);
+  EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 71.5f);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 13);
 }
 
 // One sample of balance 5 as the PLC link takes it: the ring of the last
 // three samples, stable (state 3) only while all three agree with the latest
 // within the balance's stability difference.
 void Sample5(float grams) {
-  BalanceTable[41] = BalanceTable[42];
-  BalanceTable[42] = BalanceTable[43];
-  BalanceTable[43] = grams;
-  BalanceTable[50] = grams;
+  const BalanceFields bal = BalanceSlot(5);
+  bal.sample1 = bal.sample2;
+  bal.sample2 = bal.sample3;
+  bal.sample3 = grams;
+  bal.latest = grams;
   bool agree = true;
-  for (int i = 41; i <= 43; ++i)
-    agree = agree && std::fabs(BalanceTable[i] - grams) <= BalanceTable[45];
-  BalanceTable[48] = agree ? 3.0f : 12.0f;
+  for (int k = 1; k <= 3; ++k) agree = agree && std::fabs(bal.Sample(k) - grams) <= bal.tolerance;
+  bal.state = agree ? kBalanceStable : kBalanceUnsettled;
 }
 
 TEST_F(Water, AfterTheWatchsStopTheWaterIsBookedFromThreeAgreeingSamples) {
   QXADWb& w = Start();
   Rates(10, 20);
   w.WaterStopMargin = 75;
-  BalanceTable[45] = 0.5f;
+  BalanceSlot(5).tolerance = 0.5f;
   Weigh(5, kVessel);
   Batch b;
   b.waterToAdd = 500;
@@ -138,7 +141,7 @@ TEST_F(Water, AfterTheWatchsStopTheWaterIsBookedFromThreeAgreeingSamples) {
   Run(4);  // the step's gate passes while the stop requests are still posted
   ASSERT_EQ(w.WaterPhase, 3);
   // The water still swings on the balance when the stop requests are taken.
-  for (int ch = 11; ch <= 13; ++ch) TimedOutputTable[ch] = 0;
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) TimedOutputSlot(ch).request = 0;
   for (float g : {431.0f, 425.0f, 429.5f, 428.2f, 428.9f}) {
     Sample5(kVessel + g);
     Run(0.1);
@@ -168,8 +171,8 @@ TEST_F(Water, FillWhoseValvesRanOutGoesToTheBulkTopUp) {
   Weigh(5, kVessel + 200);
   Run(3.5);
   EXPECT_EQ(w.WaterPhase, 1) << "the valves still run";
-  for (int ch = 11; ch <= 13; ++ch) {
-    TimedOutputTable[ch] = 0;
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) {
+    TimedOutputSlot(ch).request = 0;
     plc::ClearOutputStartTime(ch);
   }
   Run(0.1);
@@ -177,12 +180,12 @@ TEST_F(Water, FillWhoseValvesRanOutGoesToTheBulkTopUp) {
   Weigh(5, kVessel + 200);
   Run(3.5);
   ASSERT_EQ(w.WaterPhase, 3);
-  for (int ch = 11; ch <= 13; ++ch) TimedOutputTable[ch] = 0;
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) TimedOutputSlot(ch).request = 0;
   Run(3);
   EXPECT_FLOAT_EQ(w.BatchTable[14], 300);
   EXPECT_EQ(w.RunState, 20);
-  EXPECT_EQ(DoseJobTable[87], 12);
-  EXPECT_FLOAT_EQ(DoseJobTable[91], 300 * 0.975f);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 12);
+  EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 300 * 0.975f);
 }
 
 TEST_F(Water, TimedWater) {
@@ -214,11 +217,11 @@ TEST_F(Water, TimedWater) {
     Enter(w, 111, b);
     Run(0.1);
     EXPECT_EQ(w.RunState, c.next) << c.cold << "/" << c.hot;
-    EXPECT_NEAR(TimedOutputTable[11], c.out11, 1e-4) << c.cold << "/" << c.hot;
-    EXPECT_NEAR(TimedOutputTable[12], c.out12, 1e-4) << c.cold << "/" << c.hot;
-    EXPECT_EQ(DoseJobTable[87], c.jobChannel) << c.cold << "/" << c.hot;
+    EXPECT_NEAR(TimedOutputSlot(kHotWater).request, c.out11, 1e-4) << c.cold << "/" << c.hot;
+    EXPECT_NEAR(TimedOutputSlot(kColdWater).request, c.out12, 1e-4) << c.cold << "/" << c.hot;
+    EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, c.jobChannel) << c.cold << "/" << c.hot;
     if (c.jobChannel != 0) {
-      EXPECT_FLOAT_EQ(DoseJobTable[91], 480 * 0.975f);
+      EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 480 * 0.975f);
     }
     EXPECT_EQ(w.HotOnlyFlag, 0) << "cleared when the bulk job used it";
     ui::Desktop::Get().EndProgram();
@@ -240,11 +243,11 @@ TEST_F(Water, TimedWaterSettlesThenBooksAndTheBulkJobTakesTheRest) {
   Run(0.04);
   ASSERT_EQ(w.RunState, 12);
   // The valves run; the reading after they closed is the one booked.
-  TimedOutputTable[24] = TimeOfDay();
+  TimedOutputSlot(kHotWater).startedAt = TimeOfDay();
   Weigh(5, kVessel + 300);
   Run(3);
   EXPECT_EQ(w.RunState, 12);
-  TimedOutputTable[24] = 0;
+  TimedOutputSlot(kHotWater).startedAt = 0;
   Weigh(5, kVessel + 455, false);
   Run(1);
   EXPECT_EQ(w.RunState, 12);
@@ -256,16 +259,16 @@ TEST_F(Water, TimedWaterSettlesThenBooksAndTheBulkJobTakesTheRest) {
   w.Text1(8).SetText("20");
   Run(3);
   ASSERT_EQ(w.RunState, 20);
-  EXPECT_EQ(DoseJobTable[87], 12);
-  EXPECT_FLOAT_EQ(DoseJobTable[91], 24 * 0.975f);
-  EXPECT_EQ(DoseJobTable[92], 20);
-  EXPECT_EQ(DoseJobTable[88], 180);
-  EXPECT_EQ(DoseJobTable[99], 0);
-  EXPECT_EQ(DoseJobTable[81], 1);
-  EXPECT_EQ(DoseJobTable[90], -77);
-  EXPECT_EQ(DoseJobTable[95], 7);
-  EXPECT_EQ(DoseJobTable[96], 5);
-  EXPECT_EQ(DoseJobTable[83], kVessel + 456);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 12);
+  EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 24 * 0.975f);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).tolerance, 20);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).timeLimit, 180);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).referenceGross, 0);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).request, 1);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).status, kDoseRunning);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).bottle, 7);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).balance, 5);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).grossAtPulse, kVessel + 456);
   ASSERT_NE(ui::Desktop::Get().FindForm("w300"), nullptr);
   EXPECT_TRUE(ui::Desktop::Get().FindForm("w300")->IsVisible());
   EXPECT_FALSE(ui::Desktop::Get().FindForm("w300")->IsModal());
@@ -280,11 +283,11 @@ TEST_F(Water, BulkJobSkippedBelowTheAutoWaterLimitAndNoFineJobBelowATenth) {
   Enter(w, 19, b);
   Run(0.04);
   EXPECT_EQ(w.RunState, 23) << "19 kept the clock, so 21 posted at once";
-  EXPECT_EQ(DoseJobTable[87], 13);
-  EXPECT_FLOAT_EQ(DoseJobTable[91], 30);
-  EXPECT_FLOAT_EQ(DoseJobTable[92], 0.02f);
-  EXPECT_EQ(DoseJobTable[88], 100);
-  EXPECT_EQ(DoseJobTable[99], kVessel);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 13);
+  EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 30);
+  EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).tolerance, 0.02f);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).timeLimit, 100);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).referenceGross, kVessel);
   ui::Desktop::Get().EndProgram();
 
   QXADWb& w2 = Start();
@@ -292,7 +295,7 @@ TEST_F(Water, BulkJobSkippedBelowTheAutoWaterLimitAndNoFineJobBelowATenth) {
   Enter(w2, 21, b);
   Run(0.04);
   EXPECT_TRUE(AtResult(w2)) << w2.RunState;
-  EXPECT_EQ(DoseJobTable[81], 0);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).request, 0);
 }
 
 TEST_F(Water, TheFineTopUpIsSkippedOnlyBelowATenthOfAGram) {
@@ -311,11 +314,11 @@ TEST_F(Water, TheFineTopUpIsSkippedOnlyBelowATenthOfAGram) {
     Run(0.04);
     if (c.fineJob) {
       EXPECT_EQ(w.RunState, 23);
-      EXPECT_EQ(DoseJobTable[87], 13);
-      EXPECT_FLOAT_EQ(DoseJobTable[91], c.missing);
+      EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 13);
+      EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, c.missing);
     } else {
       EXPECT_TRUE(AtResult(w)) << w.RunState;
-      EXPECT_EQ(DoseJobTable[81], 0) << "no job posted";
+      EXPECT_EQ(DoseJobSlot(kRunDoseSlot).request, 0) << "no job posted";
     }
     ui::Desktop::Get().EndProgram();
   }
@@ -350,12 +353,12 @@ TEST_F(Water, EndsOfATopUpJob) {
     QXADWb& w = Start();
     Weigh(5, kVessel);
     Enter(w, c.state);
-    DoseJobTable[87] = c.state == 20 ? 12 : 13;
-    DoseJobTable[88] = c.state == 20 ? 180 : 100;
-    DoseJobTable[90] = c.status;
-    DoseJobTable[99] = kVessel;
-    DoseJobTable[100] = c.delivered;
-    DoseJobTable[81] = 0;
+    DoseJobSlot(kRunDoseSlot).channel = c.state == 20 ? 12 : 13;
+    DoseJobSlot(kRunDoseSlot).timeLimit = c.state == 20 ? 180 : 100;
+    DoseJobSlot(kRunDoseSlot).status = c.status;
+    DoseJobSlot(kRunDoseSlot).referenceGross = kVessel;
+    DoseJobSlot(kRunDoseSlot).delivered = c.delivered;
+    DoseJobSlot(kRunDoseSlot).request = 0;
     Weigh(5, kVessel + c.weighed);
     const size_t shown = boxes_.shown.size();
     Run(0.04);
@@ -368,7 +371,8 @@ TEST_F(Water, EndsOfATopUpJob) {
       EXPECT_NEAR(w.BatchTable[14], c.toAddAfter, 1e-3) << c.state << " " << c.status;
     } else {
       EXPECT_EQ(w.Timer2().Interval(), 0);
-      for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1);
+      for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+        EXPECT_EQ(TimedOutputSlot(ch).request, -1);
     }
     if (*c.message) {
       ASSERT_EQ(boxes_.shown.size(), shown + 1);
@@ -384,11 +388,11 @@ TEST_F(Water, JobEndedUnsettledIsBookedOnlyOnceBalanceFiveSettled) {
   QXADWb& w = Start();
   Weigh(5, kVessel);
   Enter(w, 23);
-  DoseJobTable[87] = 13;
-  DoseJobTable[90] = 995;
-  DoseJobTable[99] = kVessel;
-  DoseJobTable[100] = 440;  // from the unsettled reading the job saw last
-  DoseJobTable[81] = 0;
+  DoseJobSlot(kRunDoseSlot).channel = 13;
+  DoseJobSlot(kRunDoseSlot).status = kDoseUnsettled;
+  DoseJobSlot(kRunDoseSlot).referenceGross = kVessel;
+  DoseJobSlot(kRunDoseSlot).delivered = 440;  // from the unsettled reading the job saw last
+  DoseJobSlot(kRunDoseSlot).request = 0;
   Weigh(5, kVessel + 443, false);
   Run(2);
   EXPECT_EQ(w.RunState, 23);
@@ -403,17 +407,17 @@ TEST_F(Water, JobStillRunningOrItsValveStillOpenIsWaitedFor) {
   QXADWb& w = Start();
   Weigh(5, kVessel);
   Enter(w, 23);
-  DoseJobTable[87] = 13;
-  DoseJobTable[90] = -77;
-  DoseJobTable[81] = 1;
+  DoseJobSlot(kRunDoseSlot).channel = 13;
+  DoseJobSlot(kRunDoseSlot).status = kDoseRunning;
+  DoseJobSlot(kRunDoseSlot).request = kDoseRequested;
   Run(1);
   EXPECT_EQ(w.RunState, 23);
-  DoseJobTable[81] = 0;
-  DoseJobTable[90] = 10;
-  TimedOutputTable[26] = TimeOfDay();  // the last pulse still runs
+  DoseJobSlot(kRunDoseSlot).request = 0;
+  DoseJobSlot(kRunDoseSlot).status = kDoseDone;
+  TimedOutputSlot(kSmallColdWater).startedAt = TimeOfDay();  // the last pulse still runs
   Run(1);
   EXPECT_EQ(w.RunState, 23);
-  TimedOutputTable[26] = 0;
+  TimedOutputSlot(kSmallColdWater).startedAt = 0;
   Run(0.1);
   EXPECT_TRUE(AtResult(w)) << w.RunState;
 }
@@ -437,12 +441,12 @@ TEST_F(Water, RejectedJobNamesWhatIsMissingAndBooksNothing) {
     if (c.target != 0) Calibrate(c.valve, 0, 0);
     Weigh(5, kVessel);
     Enter(w, c.state);
-    DoseJobTable[87] = static_cast<float>(c.valve);
-    DoseJobTable[91] = c.target;
-    DoseJobTable[96] = 5;
-    DoseJobTable[90] = plc::kDoseRejected;
-    DoseJobTable[100] = 0;
-    DoseJobTable[81] = 0;
+    DoseJobSlot(kRunDoseSlot).channel = static_cast<float>(c.valve);
+    DoseJobSlot(kRunDoseSlot).target = c.target;
+    DoseJobSlot(kRunDoseSlot).balance = 5;
+    DoseJobSlot(kRunDoseSlot).status = plc::kDoseRejected;
+    DoseJobSlot(kRunDoseSlot).delivered = 0;
+    DoseJobSlot(kRunDoseSlot).request = 0;
     Run(0.04);
     EXPECT_TRUE(AtResult(w)) << w.RunState << " " << c.named;
     EXPECT_FLOAT_EQ(w.BatchTable[14], 450) << c.named;
@@ -482,9 +486,9 @@ TEST_F(Water, ZeroCalibrationEndsATimedStep) {
     EXPECT_EQ(w.RunState, 0) << c.state << " " << c.valve;
     EXPECT_EQ(SignalTable[7], 1);
     EXPECT_EQ(SignalTable[8], 1);
-    for (int ch = 11; ch <= 13; ++ch) {
-      EXPECT_EQ(TimedOutputTable[ch], -1) << c.state;
-      EXPECT_TRUE(std::isfinite(TimedOutputTable[ch]));
+    for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) {
+      EXPECT_EQ(TimedOutputSlot(ch).request, -1) << c.state;
+      EXPECT_TRUE(std::isfinite(TimedOutputSlot(ch).request));
     }
     ASSERT_FALSE(boxes_.shown.empty());
     EXPECT_NE(boxes_.shown.back().text.find(c.valve), std::string::npos)
@@ -510,12 +514,12 @@ TEST_F(Water, StageOneWaterByTime) {
   Run(0.04);
   ASSERT_EQ(w.RunState, 9);
   // water = (500 - 50 - 10) * 50 % = 220 g: hot 88 g, cold 132 g.
-  EXPECT_FLOAT_EQ(TimedOutputTable[11], 8.8f);
-  EXPECT_FLOAT_EQ(TimedOutputTable[12], 6.6f);
-  TimedOutputTable[25] = TimeOfDay();
+  EXPECT_FLOAT_EQ(TimedOutputSlot(kHotWater).request, 8.8f);
+  EXPECT_FLOAT_EQ(TimedOutputSlot(kColdWater).request, 6.6f);
+  TimedOutputSlot(kColdWater).startedAt = TimeOfDay();
   Run(3);
   EXPECT_EQ(w.BatchTable[8], kVessel);
-  TimedOutputTable[25] = 0;
+  TimedOutputSlot(kColdWater).startedAt = 0;
   Weigh(5, kVessel + 219);
   Run(5);
   EXPECT_EQ(w.RunState, 9) << "6 s without a running valve are waited for";
@@ -534,17 +538,18 @@ TEST_F(Water, CancelEndsTheRunningJob) {
     QXADWb& w = Start();
     Weigh(5, kVessel);
     Enter(w, state);
-    DoseJobTable[87] = 13;
-    DoseJobTable[90] = -77;
-    DoseJobTable[81] = 1;
-    TimedOutputTable[13] = 2;
-    TimedOutputTable[26] = TimeOfDay();
+    DoseJobSlot(kRunDoseSlot).channel = 13;
+    DoseJobSlot(kRunDoseSlot).status = kDoseRunning;
+    DoseJobSlot(kRunDoseSlot).request = kDoseRequested;
+    TimedOutputSlot(kSmallColdWater).request = 2;
+    TimedOutputSlot(kSmallColdWater).startedAt = TimeOfDay();
     Run(0.5);
     w.Command1_Click(3);
     EXPECT_EQ(w.RunState, 0);
-    EXPECT_EQ(DoseJobTable[81], 0) << state;
-    EXPECT_EQ(DoseJobTable[90], -1111) << state;
-    for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1) << state;
+    EXPECT_EQ(DoseJobSlot(kRunDoseSlot).request, 0) << state;
+    EXPECT_EQ(DoseJobSlot(kRunDoseSlot).status, kDoseAborted) << state;
+    for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+      EXPECT_EQ(TimedOutputSlot(ch).request, -1) << state;
     EXPECT_EQ(plc::OutputStartTime(13), 0);
     ui::Desktop::Get().EndProgram();
   }
