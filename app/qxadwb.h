@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run_states.h"
 #include "ui/form.h"
 
 namespace dp::app {
@@ -54,8 +55,8 @@ struct QXADWbMembers {
   int16_t AutoConfirmSeconds = 0;
 
   // ---- Run variables --------------------------------------------------------
-  int16_t RunState = 0;  // 0 = no run
-  float StateTime = 0;   // time of day the state clock restarted
+  int16_t RunState = kNoRun;  // a RunStep (app/run_states.h)
+  float StateTime = 0;        // time of day the state clock restarted
   int16_t ConfirmRequest = 0;
   int16_t ExtraConfirm = 0;
   int16_t ZeroPending300 = 0;  // 6 = tare balance 6 when stable
@@ -222,9 +223,10 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   // Buttons; the steps of buttons 1, 3 and 4.
   void Command1_Click(int index);
   void StartOrConfirm();
-  // The one way a run starts: in state (1 from the start button, 15 for a
-  // stage 2 chosen in the batch list, 18 for a stage-1 vessel put back) on
-  // batch row row. False (logged) when the program has no run installed.
+  // The one way a run starts: in state (kRunStart from the start button,
+  // kStage2BalanceZero for a stage 2 chosen in the batch list,
+  // kStage2VesselBack for a stage-1 vessel put back) on batch row row. False (logged) when the
+  // program has no run installed.
   bool BeginRun(int16_t state, int16_t row);
   void CancelRun();
   void StartMetering();

@@ -14,6 +14,7 @@
 
 #include "app/plc_window.h"
 #include "app/qxadwb.h"
+#include "app/run_states.h"
 #include "core/format.h"
 #include "core/log.h"
 #include "core/paths.h"
@@ -277,7 +278,7 @@ void QXADWb::KeepSelectionAfterSettings() {
   // The bottle's record is the buffer the run writes its result from; the
   // bottle status list of the settings window reads other bottles into it.
   AccessSolutionRecord(kSolutionGet, SelectedBottle);
-  if (RunState == 0 && ManualOutputJob[0] == 0 && WeightCalculation) WeightCalculation(*this);
+  if (RunState == kNoRun && ManualOutputJob[0] == 0 && WeightCalculation) WeightCalculation(*this);
 }
 
 void QXADWb::Form_Unload(bool& cancel) {

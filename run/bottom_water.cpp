@@ -1,6 +1,6 @@
 // Bottom water and manual addition of an undiluted stock: cold water run
-// into the vessel by valve time before the pour (states 66, 67), then an
-// optional addition by hand that the operator confirms (state 68).
+// into the vessel by valve time before the pour (kBottomWater, kBottomWaterSettling), then an
+// optional addition by hand that the operator confirms (kManualAddition).
 #include "app/qxadwb.h"
 #include "core/clock.h"
 #include "core/format.h"
@@ -37,19 +37,19 @@ void BlinkBottomWater(app::QXADWb& w, const Tick& t) {
 }
 
 // The vessel's tare captured: the cold water runs for the seconds of Text1(7).
-bool State66(app::QXADWb& w, Tick& t) {
+bool RunBottomWater(app::QXADWb& w, Tick& t) {
   w.Command1(1).SetEnabled(false);
   w.Command1(3).SetEnabled(true);
   if (w.ZeroPending3k != 0) return true;
   w.StableCount = 0;
   const float seconds = ValueOf(w.Text1(7).Text());
   if (seconds > 0) TimedOutputSlot(kColdWater).request = seconds;
-  return Go(w, t, 67);
+  return Go(w, t, kBottomWaterSettling);
 }
 
 // Waits for the valve to close and the set time plus 2.5 s to pass (across
 // midnight), then for two stable ticks.
-bool State67(app::QXADWb& w, Tick& t) {
+bool SettleBottomWater(app::QXADWb& w, Tick& t) {
   w.Command1(1).SetEnabled(false);
   w.Command1(3).SetEnabled(true);
   const float net5 = Net5(w);
@@ -65,18 +65,18 @@ bool State67(app::QXADWb& w, Tick& t) {
   w.Text1(7).SetBackColor(1);
   w.Command1(1).SetEnabled(true);
   w.ConfirmRequest = 0;
-  w.ZeroWeight[9] = 0;
+  w.ZeroWeight[kRunMarker] = kNoMarker;
   AlarmPulse(0.2f);
   if (!ReadsOne(w.Label4(71))) return ToPouring(w, t, PourFrom::BottomWater);
   w.Command1(11).SetEnabled(true);
   w.ExtraConfirm = 0;
   w.BlinkClock = t.now;
   w.SetBackColor(Color::Palette(14));
-  return Go(w, t, 68, Leave::Keep);
+  return Go(w, t, kManualAddition, Leave::Keep);
 }
 
 // Manual addition: the added grams shown until the operator confirms.
-bool State68(app::QXADWb& w, Tick& t) {
+bool TakeManualAddition(app::QXADWb& w, Tick& t) {
   w.Command1(1).SetEnabled(false);
   w.Command1(11).SetFocus();
   const int c = BlinkOnClock(w, t);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/qxadwb.h"
+#include "app/run_states.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/text.h"
@@ -32,16 +33,16 @@ enum class Method { None, Timed, OpenEnded, Bulk, Fine };
 // Which method fills the water in a state.
 Method MethodOfState(int16_t s) {
   switch (s) {
-    case 8:
-    case 9:
-    case 111:
-    case 12: return Method::Timed;
-    case 11:
-    case 119: return Method::OpenEnded;
-    case 19:
-    case 20: return Method::Bulk;
-    case 21:
-    case 23: return Method::Fine;
+    case kStage1Water:
+    case kStage1WaterRunning:
+    case kTimedWater:
+    case kTimedWaterRunning: return Method::Timed;
+    case kOpenEndedFill:
+    case kStage2OpenEndedFill: return Method::OpenEnded;
+    case kBulkTopUpPost:
+    case kBulkTopUp: return Method::Bulk;
+    case kFineTopUpPost:
+    case kFineTopUp: return Method::Fine;
     default: return Method::None;
   }
 }
@@ -62,7 +63,8 @@ struct Running {
 // The states that wait for the vessel (and the zeros before it): a run
 // cancelled in them never had one.
 bool BeforeTheVessel(int16_t s) {
-  return s == 1 || s == 2 || s == 3 || s == 4 || s == 15 || s == 17;
+  return s == kRunStart || s == kDyeBoxWait || s == kVesselBalanceZero || s == kVesselWait ||
+         s == kStage2BalanceZero || s == kStage2VesselWait;
 }
 
 std::unique_ptr<Running>& Current() {
@@ -138,7 +140,7 @@ void FillFromBatchRecord(const app::QXADWb& w, store::BatchRecord& r, int16_t en
     r.made = Finite(result.made);
     r.concentration = Finite(result.concentration);
     r.errorPercent = Finite(result.errorPercent);
-    // The marker as state 30 set it (the run clears it again as it ends).
+    // The marker as kResult set it (the run clears it again as it ends).
     r.resultMarker = InTolerance(result) ? 1.0f : 3.0f;
   } else {
     r.made = r.concentration = r.errorPercent = NAN;
@@ -146,8 +148,8 @@ void FillFromBatchRecord(const app::QXADWb& w, store::BatchRecord& r, int16_t en
 }
 
 store::BatchEnd EndOf(const Running& run, int16_t state) {
-  if (state == 10) return store::BatchEnd::Stage1Done;
-  if (state == 31) {
+  if (state == kStage1Done) return store::BatchEnd::Stage1Done;
+  if (state == kResultStands) {
     if (run.jobRejected) return store::BatchEnd::JobRejected;
     if (run.jobTimeLimit) return store::BatchEnd::JobTimeLimit;
     if (run.jobStepLimit) return store::BatchEnd::JobStepLimit;
@@ -171,7 +173,7 @@ void HistoryRunBegun(app::QXADWb& w, int16_t state, int16_t row) {
   r.code = Trimmed(w.Label4(6).Caption());
   r.target3k = SingleOf(w.Label4(47).Caption());
   r.target300 = SingleOf(w.Label4(46).Caption());
-  if (state != 1) {
+  if (state != kRunStart) {
     r.stage = 2;
     const int base = (row - 1) * 20;
     if (base >= 0 && base <= 180 && w.BatchTable[base + 6] > 0)

@@ -1,6 +1,7 @@
 // The run's rows of the main window's handler table, and the dose job
 // monitor window on the desktop.
 #include "app/qxadwb.h"
+#include "app/run_states.h"
 #include "run/history_feed.h"
 #include "run/run.h"
 #include "run/run_prompt.h"
@@ -22,7 +23,7 @@ void RunBegun(app::QXADWb& w, int16_t state, int16_t row) {
 // A batch that ended without a result of its own leaves no result shown:
 // the last batch's figures would pass for this one's.
 void ClearResultWithoutOne(app::QXADWb& w, int16_t state) {
-  if (state == 10 || ThisRunsWater().resultShown) return;
+  if (state == kStage1Done || ThisRunsWater().resultShown) return;
   for (int i : {58, 59, 60, 65}) w.Label4(i).SetCaption("");
 }
 

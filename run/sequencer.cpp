@@ -22,7 +22,7 @@ namespace dp::run {
 namespace {
 
 struct Check {
-  int16_t state;
+  RunStep state;
   float gate;  // seconds; 0 = every tick
   StateStep step;
 };
@@ -30,13 +30,31 @@ struct Check {
 // The order matters: a transition that goes on lets a later check run in
 // the same tick.
 constexpr Check kChecks[] = {
-    {1, 0, State1},      {2, 3, State2},        {3, 0, State3},      {4, 3, State4},
-    {66, 2.5f, State66}, {67, 2.5f, State67},   {68, 0, State68},    {6, 0, State6},
-    {7, 0, State7},      {8, 2.5f, State8},     {9, 2.5f, State9},   {10, 2.5f, State10},
-    {11, 3, State11},    {111, 2.5f, State111}, {12, 2.5f, State12}, {15, 2.5f, State15},
-    {17, 3, State17},    {18, 0, State18},      {119, 3, State119},  {19, 2.5f, State19},
-    {20, 2.5f, State20}, {21, 2.5f, State21},   {23, 2.5f, State23}, {30, 2.5f, State30},
-    {31, 2.5f, State31},
+    {kRunStart, 0, StartRun},
+    {kDyeBoxWait, 3, WaitForDyeBox},
+    {kVesselBalanceZero, 0, ZeroVesselBalance},
+    {kVesselWait, 3, WaitForVessel},
+    {kBottomWater, 2.5f, RunBottomWater},
+    {kBottomWaterSettling, 2.5f, SettleBottomWater},
+    {kManualAddition, 0, TakeManualAddition},
+    {kStockPour, 0, GuideStockPour},
+    {kDyeBoxPour, 0, GuideDyeBoxPour},
+    {kStage1Water, 2.5f, StartStage1Water},
+    {kStage1WaterRunning, 2.5f, BookStage1Water},
+    {kStage1Done, 2.5f, EndStage1},
+    {kOpenEndedFill, 3, FillOpenEnded},
+    {kTimedWater, 2.5f, StartTimedWater},
+    {kTimedWaterRunning, 2.5f, BookTimedWater},
+    {kStage2BalanceZero, 2.5f, ZeroForStage2},
+    {kStage2VesselWait, 3, WaitForStage1Vessel},
+    {kStage2VesselBack, 0, WorkOutStage2Water},
+    {kStage2OpenEndedFill, 3, FillStage2OpenEnded},
+    {kBulkTopUpPost, 2.5f, PostBulkTopUp},
+    {kBulkTopUp, 2.5f, FollowBulkTopUp},
+    {kFineTopUpPost, 2.5f, PostFineTopUp},
+    {kFineTopUp, 2.5f, FollowFineTopUp},
+    {kResult, 2.5f, StoreResult},
+    {kResultStands, 2.5f, WaitForVesselTaken},
 };
 
 // Calibration grams over calibration seconds; 0 when either is missing.
@@ -65,7 +83,7 @@ Tick ReadTick(const app::QXADWb& w) {
 
 }  // namespace
 
-bool Go(app::QXADWb& w, const Tick& t, int16_t state, Leave how) {
+bool Go(app::QXADWb& w, const Tick& t, RunStep state, Leave how) {
   w.RunState = state;
   if (how == Leave::Restart) w.StateTime = t.now;
   return how != Leave::GoOn;
@@ -74,7 +92,7 @@ bool Go(app::QXADWb& w, const Tick& t, int16_t state, Leave how) {
 float StateElapsed(const app::QXADWb& w, const Tick& t) { return std::fabs(t.now - w.StateTime); }
 
 void Timer2_Timer(app::QXADWb& w) {
-  if (w.RunState == 0) return;
+  if (w.RunState == kNoRun) return;
   Tick t = ReadTick(w);
   // A row outside the batch list has no record to work on.
   if (t.base < 0 || t.base > 180) {
@@ -83,16 +101,16 @@ void Timer2_Timer(app::QXADWb& w) {
   }
   HistoryTick(w, t);
   if (VesselWatch(w, t)) return;
-  if (w.WaterPhase >= 1 && w.WaterPhase <= 2 && StateElapsed(w, t) > 3) {
+  if (w.WaterPhase >= kWaterFilling && w.WaterPhase <= kWaterStopped && StateElapsed(w, t) > 3) {
     if (WaterWatch(w, t)) return;
   }
-  if (w.RunState == 6 || w.RunState == 7) DrawPourProgress(w, t);
-  if (w.RunState == 66 || w.RunState == 67) BlinkBottomWater(w, t);
+  if (w.RunState == kStockPour || w.RunState == kDyeBoxPour) DrawPourProgress(w, t);
+  if (w.RunState == kBottomWater || w.RunState == kBottomWaterSettling) BlinkBottomWater(w, t);
   for (const Check& c : kChecks) {
     if (w.RunState != c.state) continue;
     if (c.gate > 0 && !(StateElapsed(w, t) > c.gate)) continue;
     if (c.step(w, t)) return;
-    if (!w.IsLoaded() || w.RunState == 0) return;  // the run ended in the step
+    if (!w.IsLoaded() || w.RunState == kNoRun) return;  // the run ended in the step
   }
 }
 

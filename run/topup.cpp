@@ -83,7 +83,7 @@ bool ReportRejectedJob(app::QXADWb& w, const Tick& t) {
   Log().error("water top-up (state {}) not run: {}", w.RunState, why);
   ui::MsgBox("Water top-up not run: " + why +
              ". Water still missing: " + Format(Record(w, t, 14), "##0.00") + " g");
-  return Go(w, t, 30, Leave::Keep);
+  return Go(w, t, kResult, Leave::Keep);
 }
 
 // The delivered grams of an ended job, never a damaged value.
@@ -152,8 +152,8 @@ bool StopWaterShort(app::QXADWb& w, const Tick& t, float status) {
               job.status, GiveUpReason(status));
   ui::MsgBox(std::string("Water stopped: ") + GiveUpReason(status) + " (valve " +
              Format(job.channel, "##0") + "). Water still missing: " + missing + " g");
-  if (!w.IsLoaded() || w.RunState == 0) return true;  // ended meanwhile
-  return Go(w, t, 30, Leave::Keep);
+  if (!w.IsLoaded() || w.RunState == kNoRun) return true;  // ended meanwhile
+  return Go(w, t, kResult, Leave::Keep);
 }
 
 // The fine job's end tolerance: the station's 0.025 g; with the learning
@@ -181,9 +181,9 @@ void EndDoseJobForLift() {
   job.status = kDoseEndedForLift;
 }
 
-bool State19(app::QXADWb& w, Tick& t) {
+bool PostBulkTopUp(app::QXADWb& w, Tick& t) {
   w.SetBackColor(Color::Palette(0));
-  if (Record(w, t, 14) < BulkLimit(t)) return Go(w, t, 21, Leave::Keep);
+  if (Record(w, t, 14) < BulkLimit(t)) return Go(w, t, kFineTopUpPost, Leave::Keep);
   if (!Stable(5)) return true;
   ShowWaterRunning(w);
   const float channel = w.HotOnlyFlag >= 1 ? kHotWater : kColdWater;
@@ -194,10 +194,10 @@ bool State19(app::QXADWb& w, Tick& t) {
   } else {
     PostDoseJob(w, t, {channel, 180, Record(w, t, 14) * 0.975f, 20, 0});
   }
-  return Go(w, t, 20);
+  return Go(w, t, kBulkTopUp);
 }
 
-bool State20(app::QXADWb& w, Tick& t) {
+bool FollowBulkTopUp(app::QXADWb& w, Tick& t) {
   const DoseJobFields job = RunJob();
   w.Label2(3).SetCaption(
       Format(Record(w, t, 14) - (BalanceSlot(5).latest - job.referenceGross), "##0.00"));
@@ -210,29 +210,29 @@ bool State20(app::QXADWb& w, Tick& t) {
   if (EndedUnsettled() && !WeighDelivered()) return true;
   Record(w, t, 14) = Record(w, t, 14) - Delivered();
   const float status = job.status;
-  if (status == kDoseEndedForLift) return Go(w, t, 19);
+  if (status == kDoseEndedForLift) return Go(w, t, kBulkTopUpPost);
   if (GaveUp(status) && Record(w, t, 14) >= BulkLimit(t)) {
     WaterRun& water = ThisRunsWater();
     if (++water.bulkGiveUps <= kBulkRetries) {
       Log().warn("bulk top-up gave up ({}) with {:.2f} g missing: {}; a fresh bulk job follows",
                  status, Record(w, t, 14), GiveUpReason(status));
       if (job.channel == kHotWater) w.HotOnlyFlag = kHotWater;
-      return Go(w, t, 19);
+      return Go(w, t, kBulkTopUpPost);
     }
     if (Record(w, t, 14) > FineCapacity()) return StopWaterShort(w, t, status);
   }
-  return Go(w, t, 21, Leave::GoOn);
+  return Go(w, t, kFineTopUpPost, Leave::GoOn);
 }
 
-bool State21(app::QXADWb& w, Tick& t) {
-  if (Record(w, t, 14) < 0.1f) return Go(w, t, 30, Leave::Keep);
+bool PostFineTopUp(app::QXADWb& w, Tick& t) {
+  if (Record(w, t, 14) < 0.1f) return Go(w, t, kResult, Leave::Keep);
   if (!Stable(5)) return true;
   PostDoseJob(w, t,
               {kSmallColdWater, 100, Record(w, t, 14), FineTolerance(w, t), BalanceSlot(5).latest});
-  return Go(w, t, 23);
+  return Go(w, t, kFineTopUp);
 }
 
-bool State23(app::QXADWb& w, Tick& t) {
+bool FollowFineTopUp(app::QXADWb& w, Tick& t) {
   const DoseJobFields job = RunJob();
   w.Label2(3).SetCaption(Format(Record(w, t, 14) - job.delivered, "##0.00"));
   if (!JobFinished()) return true;
@@ -245,10 +245,10 @@ bool State23(app::QXADWb& w, Tick& t) {
   if (job.status == kDoseTimeLimit || job.status == kDoseTooManySteps) {
     ui::MsgBox(Format(job.status, "000") + " (  997 >" + Format(job.timeLimit, "##0") + " )" +
                "( 998 > 15 )");
-    if (!w.IsLoaded() || w.RunState != 23) return true;  // ended meanwhile
+    if (!w.IsLoaded() || w.RunState != kFineTopUp) return true;  // ended meanwhile
   }
   Record(w, t, 14) = Record(w, t, 14) - Delivered();
-  if (job.status == kDoseEndedForLift) return Go(w, t, 21);
+  if (job.status == kDoseEndedForLift) return Go(w, t, kFineTopUpPost);
   // A job that gave up waiting for the balance to settle leaves water
   // missing: a fresh fine job brings it, a few times. A valve that gave too
   // little, or a balance that never settles, stops the water with a word to
@@ -257,11 +257,12 @@ bool State23(app::QXADWb& w, Tick& t) {
   const bool missing = Record(w, t, 14) >= 0.1f && Record(w, t, 14) > WithinTolerance(w, t);
   if ((status == kDoseUnsettled || status == kDoseStalled) && missing) {
     WaterRun& water = ThisRunsWater();
-    if (status == kDoseUnsettled && ++water.fineGiveUps <= kFineRetries) return Go(w, t, 21);
+    if (status == kDoseUnsettled && ++water.fineGiveUps <= kFineRetries)
+      return Go(w, t, kFineTopUpPost);
     return StopWaterShort(w, t, status);
   }
-  if (status == kDoseUnsettled && Record(w, t, 14) >= 0.1f) return Go(w, t, 21);
-  return Go(w, t, 30, Leave::Keep);
+  if (status == kDoseUnsettled && Record(w, t, 14) >= 0.1f) return Go(w, t, kFineTopUpPost);
+  return Go(w, t, kResult, Leave::Keep);
 }
 
 }  // namespace dp::run

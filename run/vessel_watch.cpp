@@ -41,7 +41,9 @@ constexpr float kHeldAlarmSeconds = 6;
 
 // The states that fill, follow and book the water.
 bool InWaterState(int16_t state) {
-  for (int16_t s : {8, 9, 11, 111, 12, 119, 19, 20, 21, 23})
+  for (int16_t s :
+       {kStage1Water, kStage1WaterRunning, kOpenEndedFill, kTimedWater, kTimedWaterRunning,
+        kStage2OpenEndedFill, kBulkTopUpPost, kBulkTopUp, kFineTopUpPost, kFineTopUp})
     if (state == s) return true;
   return false;
 }
@@ -49,7 +51,8 @@ bool InWaterState(int16_t state) {
 // The states in which the vessel is meant to be lifted or handled: the
 // pour, the ends of stage 1 and of the batch.
 bool LiftExpected(int16_t state) {
-  return state == 6 || state == 7 || state == 10 || state == 30 || state == 31;
+  return state == kStockPour || state == kDyeBoxPour || state == kStage1Done || state == kResult ||
+         state == kResultStands;
 }
 
 bool WaterUnderWay(const app::QXADWb& w) {
@@ -69,7 +72,7 @@ void Hold(app::QXADWb& w, const Tick& t, WaterRun& water) {
   TimedWaterInterrupted();
   // The open-ended fill counts as stopped by its watch: it books what came
   // once the vessel is back and settled.
-  if (w.WaterPhase == 1) w.WaterPhase = 2;
+  if (w.WaterPhase == kWaterFilling) w.WaterPhase = kWaterStopped;
   AwaitFreshReading(5);
   water.held = true;
   water.heldAlarmAt = t.now;
@@ -113,11 +116,11 @@ void DiscountSpill(app::QXADWb& w, const WaterRun& water) {
                       : std::fmax(0.0f, BalanceSlot(5).latest - water.vesselMostGross);
   if (!(g > 0)) return;
   Log().info("{:.2f} g of water fell on the pan while the vessel was off: not counted", g);
-  w.WaterStartGross += g;                           // the open-ended fill
-  if (w.RunState == 12) w.ZeroWeight[5] += g;       // the timed water
-  if (w.RunState == 9) w.PlacementWeights[0] += g;  // stage 1 by time
-  if (w.RunState == 9) w.PlacementWeights[1] += g;
-  if (w.RunState == 20 || w.RunState == 23)
+  w.WaterStartGross += g;                                             // the open-ended fill
+  if (w.RunState == kTimedWaterRunning) w.ZeroWeight[5] += g;         // the timed water
+  if (w.RunState == kStage1WaterRunning) w.PlacementWeights[0] += g;  // stage 1 by time
+  if (w.RunState == kStage1WaterRunning) w.PlacementWeights[1] += g;
+  if (w.RunState == kBulkTopUp || w.RunState == kFineTopUp)
     DoseJobSlot(kRunDoseSlot).referenceGross += g;  // a top-up job
 }
 
@@ -154,7 +157,7 @@ bool VesselWatch(app::QXADWb& w, Tick& t) {
   const ui::MsgResult answer =
       ui::MsgBox("The vessel is back on the balance. Go on with the water? (No cancels the batch.)",
                  ui::MsgButtons::YesNo);
-  if (!w.IsLoaded() || w.RunState == 0) return true;  // ended meanwhile
+  if (!w.IsLoaded() || w.RunState == kNoRun) return true;  // ended meanwhile
   if (answer != ui::MsgResult::Yes) {
     Log().info("batch cancelled after the vessel was lifted during the water (state {})",
                w.RunState);

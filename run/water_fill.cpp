@@ -1,4 +1,4 @@
-// Open-ended water under balance feedback (states 11 and 119): the larger
+// Open-ended water under balance feedback (kOpenEndedFill and kStage2OpenEndedFill): the larger
 // share of the water runs until the water watch (water_watch.cpp) stops
 // every output near the target; the step then books the water that came once
 // the balance has settled. The open-ended valve's request is only a bound:
@@ -54,7 +54,7 @@ bool AnyWaterRequestPending() {
 void StartOpenEnded(app::QXADWb& w) {
   for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) plc::ClearOutputStartTime(ch);
   w.WaterStartGross = BalanceSlot(5).latest;
-  w.WaterPhase = 1;
+  w.WaterPhase = kWaterFilling;
 }
 
 // Phases 1..3 of a started fill; at phase 3 the water is booked once the
@@ -63,27 +63,29 @@ void StartOpenEnded(app::QXADWb& w) {
 bool FollowFill(app::QXADWb& w, Tick& t) {
   const float missing = Record(w, t, 14) - (BalanceSlot(5).latest - w.WaterStartGross);
   w.Label2(3).SetCaption(Format(missing, "##0.00"));
-  if (w.WaterPhase != 3) return true;
+  if (w.WaterPhase != kWaterSettled) return true;
   if (AnyWaterRequestPending() || !Stable(5)) return true;
   const float added = BalanceSlot(5).latest - w.WaterStartGross;
   ThisRunsWater().stop.Teach(added);
   Record(w, t, 14) = Record(w, t, 14) - added;
-  w.WaterPhase = 0;
-  if (Learning()) return Go(w, t, Record(w, t, 14) >= BulkWorthGrams() ? 19 : 21, Leave::GoOn);
+  w.WaterPhase = kWaterIdle;
+  if (Learning())
+    return Go(w, t, Record(w, t, 14) >= BulkWorthGrams() ? kBulkTopUpPost : kFineTopUpPost,
+              Leave::GoOn);
   // A fill the watch stopped short of its margin (no reading, the valves'
   // time ran out) leaves more than the fine top-up is for: the bulk top-up
   // goes first (it hands over at once below the auto-water limit).
   // (A fill stopped at its margin books less than the margin: the drip
   // comes after the stop; the slack covers a reading's noise.)
   const float margin = static_cast<float>(w.WaterStopMargin + w.WaterExtraMargin) + kShortFillSlack;
-  if (Record(w, t, 14) >= margin) return Go(w, t, 19, Leave::GoOn);
-  return Go(w, t, 21, Leave::GoOn);
+  if (Record(w, t, 14) >= margin) return Go(w, t, kBulkTopUpPost, Leave::GoOn);
+  return Go(w, t, kFineTopUpPost, Leave::GoOn);
 }
 
 }  // namespace
 
-bool State11(app::QXADWb& w, Tick& t) {
-  if (w.WaterPhase != 0) return FollowFill(w, t);
+bool FillOpenEnded(app::QXADWb& w, Tick& t) {
+  if (w.WaterPhase != kWaterIdle) return FollowFill(w, t);
   if (w.ZeroPending3k > 0 || !Stable(5)) return true;
   ShowWaterRunning(w);
   const WaterShares shares = ReadShares(w);
@@ -109,15 +111,15 @@ bool State11(app::QXADWb& w, Tick& t) {
   return true;
 }
 
-bool State119(app::QXADWb& w, Tick& t) {
-  if (w.WaterPhase != 0) return FollowFill(w, t);
+bool FillStage2OpenEnded(app::QXADWb& w, Tick& t) {
+  if (w.WaterPhase != kWaterIdle) return FollowFill(w, t);
   if (w.ZeroPending3k > 0 || !Stable(5)) return true;
   TimedOutputSlot(kColdWater).request = OpenEndedSeconds(Record(w, t, 14), ValveFlow(kColdWater));
   plc::ClearOutputStartTime(kColdWater);
   plc::ClearOutputStartTime(kSmallColdWater);
   w.WaterExtraMargin = 0;
   w.WaterStartGross = BalanceSlot(5).latest;
-  w.WaterPhase = 1;
+  w.WaterPhase = kWaterFilling;
   return true;
 }
 

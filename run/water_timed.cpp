@@ -1,9 +1,9 @@
-// Water by valve time: the first water of a two-stage batch (states 8, 9)
-// and, with WaterStopMargin 999, 95 % of the batch's water before the
-// top-up (states 111, 12). Each valve opens for its share of the grams
+// Water by valve time: the first water of a two-stage batch (kStage1Water, kStage1WaterRunning)
+// and, with WaterStopMargin kWaterByValveTime (999), 95 % of the batch's water before the
+// top-up (kTimedWater, kTimedWaterRunning). Each valve opens for its share of the grams
 // divided by its calibrated rate.
 //
-// With the station's valve learning on, the timed water of states 111 and 12
+// With the station's valve learning on, the timed water of kTimedWater and kTimedWaterRunning
 // is watched on balance 5: water that came cannot be taken back, so when the
 // shares' water has arrived before their time (a valve faster than it was
 // timed for) every valve is stopped there, short of the target by what may
@@ -53,7 +53,7 @@ bool HotOrColdRunning() {
   return plc::OutputStartTime(kHotWater) != 0 || plc::OutputStartTime(kColdWater) != 0;
 }
 
-// The timed water of states 111 and 12 as the watch follows it.
+// The timed water of kTimedWater and kTimedWaterRunning as the watch follows it.
 struct TimedWatch {
   float startGross = 0;   // balance 5 when the valves opened
   float target = 0;       // grams the shares were timed for
@@ -137,7 +137,7 @@ void NoteTimedShare(float grams) {
 
 void TimedWaterInterrupted() { timed.stopped = true; }
 
-bool State8(app::QXADWb& w, Tick& t) {
+bool StartStage1Water(app::QXADWb& w, Tick& t) {
   if (w.ZeroPending3k > 0) return true;
   ShowWaterRunning(w);
   const WaterShares shares = ReadShares(w);
@@ -149,10 +149,10 @@ bool State8(app::QXADWb& w, Tick& t) {
   w.Command1(3).SetEnabled(true);
   w.ConfirmRequest = 0;
   w.ValveIdleTime = t.now;
-  return Go(w, t, 9);
+  return Go(w, t, kStage1WaterRunning);
 }
 
-bool State9(app::QXADWb& w, Tick& t) {
+bool BookStage1Water(app::QXADWb& w, Tick& t) {
   ShowWaterRunning(w);
   w.Label2(3).SetCaption(Format(Net5(w), BalanceFormat[5]));
   const float gross = BalanceSlot(5).latest - w.PlacementWeights[0];
@@ -172,16 +172,16 @@ bool State9(app::QXADWb& w, Tick& t) {
   ShowWaterDone(w);
   w.SetBackColor(Color::Palette(1));
   Record(w, t, 9) = Record(w, t, 9) - (BalanceSlot(5).latest - w.PlacementWeights[1]);
-  return Go(w, t, 10);
+  return Go(w, t, kStage1Done);
 }
 
-bool State111(app::QXADWb& w, Tick& t) {
+bool StartTimedWater(app::QXADWb& w, Tick& t) {
   if (w.ZeroPending3k > 0 || !Stable(5)) return true;
   ShowWaterRunning(w);
   const WaterShares shares = ReadShares(w);
   if (shares.hot == 100 || shares.cold == 100) {
     if (shares.hot == 100) w.HotOnlyFlag = kHotWater;
-    if (!Learning()) return Go(w, t, 19, Leave::Keep);
+    if (!Learning()) return Go(w, t, kBulkTopUpPost, Leave::Keep);
   }
   const float margin = WholeWaterMargin(shares);
   const float whole = Record(w, t, 9) - Record(w, t, 10);
@@ -198,10 +198,10 @@ bool State111(app::QXADWb& w, Tick& t) {
   w.Command1(1).SetEnabled(false);
   w.Command1(3).SetEnabled(true);
   w.ConfirmRequest = 0;
-  return Go(w, t, 12);
+  return Go(w, t, kTimedWaterRunning);
 }
 
-bool State12(app::QXADWb& w, Tick& t) {
+bool BookTimedWater(app::QXADWb& w, Tick& t) {
   ShowWaterRunning(w);
   w.Label2(3).SetCaption(Format(Record(w, t, 9) - Net5(w), BalanceFormat[5]));
   if (HotOrColdRunning()) {
@@ -216,7 +216,7 @@ bool State12(app::QXADWb& w, Tick& t) {
     timed.stop.Teach(BalanceSlot(5).latest - timed.startGross);
   }
   Record(w, t, 14) = Record(w, t, 14) - Net5(w);
-  return Go(w, t, 19);
+  return Go(w, t, kBulkTopUpPost);
 }
 
 }  // namespace dp::run

@@ -1,5 +1,5 @@
 // The water watch: at the start of every run tick while an open-ended fill
-// runs (states 11 and 119), it redraws the progress bar and stops every
+// runs (kOpenEndedFill and kStage2OpenEndedFill), it redraws the progress bar and stops every
 // water output when the water still missing falls below the stop margin.
 // It stops them as well when it can no longer see the water (balance 5 gives
 // no reading: the line is down or garbled) and when the valves' own time ran
@@ -104,10 +104,10 @@ bool WaterWatch(app::QXADWb& w, Tick& t) {
   const float missing = toAdd - added;
   DrawProgressBar(w, added, toAdd);
   const bool nearTarget = missing < StopMargin(w);
-  const bool blind = w.WaterPhase == 1 && plc::BalanceSilent(5);
-  const bool ranOut = w.WaterPhase == 1 && !WaterRequested();
-  if (!nearTarget && !blind && !ranOut && w.WaterPhase != 2) return false;
-  if (w.WaterPhase == 1) {
+  const bool blind = w.WaterPhase == kWaterFilling && plc::BalanceSilent(5);
+  const bool ranOut = w.WaterPhase == kWaterFilling && !WaterRequested();
+  if (!nearTarget && !blind && !ranOut && w.WaterPhase != kWaterStopped) return false;
+  if (w.WaterPhase == kWaterFilling) {
     if (!nearTarget)
       Log().warn("open-ended water stopped with {:.2f} g missing: {}", missing,
                  blind ? "balance 5 gives no reading" : "the valves' time ran out");
@@ -117,12 +117,12 @@ bool WaterWatch(app::QXADWb& w, Tick& t) {
     if (nearTarget && !blind) stop.Take(missing, added);
     w.StopWaterOutputs();
     AwaitFreshReading(5);
-    w.WaterPhase = 2;
+    w.WaterPhase = kWaterStopped;
     w.StateTime = t.now;
     return true;
   }
-  if (w.WaterPhase == 2 && Stable(5)) {
-    w.WaterPhase = 3;
+  if (w.WaterPhase == kWaterStopped && Stable(5)) {
+    w.WaterPhase = kWaterSettled;
     w.StateTime = t.now;
   }
   return true;

@@ -3,6 +3,7 @@
 // close a second after the job ended, and the abort that stops the job.
 #include <cmath>
 
+#include "app/run_states.h"
 #include "core/format.h"
 #include "core/text.h"
 #include "plc/table_slots.h"
@@ -220,7 +221,7 @@ TEST_F(Monitor, RunningPulseShowsItsSecondsLeft) {
 TEST_F(Monitor, AbortStopsTheJobAndTheRunEnds) {
   QXADWb& w = Start();
   Weigh(5, 110);
-  Enter(w, 23);
+  Enter(w, kFineTopUp);
   Job(100);
   TimedOutputSlot(kSmallColdWater).request = 4;
   TimedOutputSlot(kSmallColdWater).startedAt = TimeOfDay();
@@ -235,7 +236,7 @@ TEST_F(Monitor, AbortStopsTheJobAndTheRunEnds) {
   EXPECT_EQ(TimedOutputSlot(kSmallColdWater).request, -1);
   EXPECT_EQ(plc::OutputStartTime(13), 0) << "the stop is sent at once";
   Run(0.1);
-  EXPECT_EQ(w.RunState, 0);
+  EXPECT_EQ(w.RunState, kNoRun);
   EXPECT_EQ(w.Timer2().Interval(), 0);
   EXPECT_EQ(DoseJobSlot(kRunDoseSlot).status, kDoseAborted);
   for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) EXPECT_EQ(TimedOutputSlot(ch).request, -1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_states.h"
 #include "app/tests/app_fixture.h"
 #include "plc/table_slots.h"
 #include "plc/valve_learning.h"
@@ -76,7 +77,7 @@ class WaterTest : public app::test::MainWindowTest {
 
   // Row 1 filled, the shares in the entry boxes, the run in state with its
   // gate long passed.
-  static void Enter(QXADWb& w, int16_t state, const Batch& b = {}) {
+  static void Enter(QXADWb& w, RunStep state, const Batch& b = {}) {
     w.Text1(3).SetText(Shown(b.cold));
     w.Text1(4).SetText(Shown(b.hot));
     w.BatchTable[1] = b.capacity;
@@ -97,14 +98,16 @@ class WaterTest : public app::test::MainWindowTest {
 
   // Runs until the run reaches state (or leaves the run); false when it did
   // not within seconds.
-  // At the result: state 30, or 31 once the result is shown (state 30's
+  // At the result: kResult, or 31 once the result is shown (kResult's
   // step follows at once when the clock was kept).
-  static bool AtResult(const QXADWb& w) { return w.RunState == 30 || w.RunState == 31; }
+  static bool AtResult(const QXADWb& w) {
+    return w.RunState == kResult || w.RunState == kResultStands;
+  }
   bool RunUntilResult(QXADWb& w, double seconds) {
     for (double t = 0; t < seconds && !AtResult(w); t += 0.1) Run(0.1);
     return AtResult(w);
   }
-  bool RunUntilState(QXADWb& w, int16_t state, double seconds) {
+  bool RunUntilState(QXADWb& w, RunStep state, double seconds) {
     for (double t = 0; t < seconds; t += 0.1) {
       if (w.RunState == state) return true;
       Run(0.1);

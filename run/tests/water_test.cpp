@@ -46,9 +46,9 @@ TEST_F(Water, OpenEndedFillRequests) {
     b.cold = c.cold;
     b.hot = c.hot;
     b.waterToAdd = 500;
-    Enter(w, 11, b);
+    Enter(w, kOpenEndedFill, b);
     Run(0.1);
-    EXPECT_EQ(w.RunState, 11) << c.cold << "/" << c.hot;
+    EXPECT_EQ(w.RunState, kOpenEndedFill) << c.cold << "/" << c.hot;
     EXPECT_EQ(w.WaterPhase, 1);
     EXPECT_FLOAT_EQ(TimedOutputSlot(kHotWater).request, c.out11) << c.cold << "/" << c.hot;
     EXPECT_FLOAT_EQ(TimedOutputSlot(kColdWater).request, c.out12) << c.cold << "/" << c.hot;
@@ -65,7 +65,7 @@ TEST_F(Water, WatchStopsAtTheMarginAndBooksOnceBalanceFiveSettled) {
   Weigh(5, kVessel);
   Batch b;
   b.waterToAdd = 500;
-  Enter(w, 11, b);
+  Enter(w, kOpenEndedFill, b);
   Run(0.1);
   ASSERT_EQ(w.WaterPhase, 1);
   // 76 g missing: the fill goes on, the bar shows 424 of 500 g.
@@ -95,18 +95,19 @@ TEST_F(Water, WatchStopsAtTheMarginAndBooksOnceBalanceFiveSettled) {
   ASSERT_EQ(w.WaterPhase, 3);
   // The water is booked only once the stop requests were taken.
   Run(4);
-  EXPECT_EQ(w.RunState, 11);
+  EXPECT_EQ(w.RunState, kOpenEndedFill);
   for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) TimedOutputSlot(ch).request = 0;
   Run(0.1);
   EXPECT_EQ(w.WaterPhase, 0);
   EXPECT_FLOAT_EQ(w.BatchTable[14], 71.5f);
-  EXPECT_EQ(w.RunState, 23) << "state 21 went on and posted the fine job in the same tick";
+  EXPECT_EQ(w.RunState, kFineTopUp)
+      << "kFineTopUpPost went on and posted the fine job in the same tick";
   EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 71.5f);
   EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 13);
 }
 
 // One sample of balance 5 as the PLC link takes it: the ring of the last
-// three samples, stable (state 3) only while all three agree with the latest
+// three samples, stable (kVesselBalanceZero) only while all three agree with the latest
 // within the balance's stability difference.
 void Sample5(float grams) {
   const BalanceFields bal = BalanceSlot(5);
@@ -127,7 +128,7 @@ TEST_F(Water, AfterTheWatchsStopTheWaterIsBookedFromThreeAgreeingSamples) {
   Weigh(5, kVessel);
   Batch b;
   b.waterToAdd = 500;
-  Enter(w, 11, b);
+  Enter(w, kOpenEndedFill, b);
   Run(0.1);
   ASSERT_EQ(w.WaterPhase, 1);
   Weigh(5, kVessel + 424);
@@ -165,7 +166,7 @@ TEST_F(Water, FillWhoseValvesRanOutGoesToTheBulkTopUp) {
   Weigh(5, kVessel);
   Batch b;
   b.waterToAdd = 500;
-  Enter(w, 11, b);
+  Enter(w, kOpenEndedFill, b);
   Run(0.1);
   ASSERT_EQ(w.WaterPhase, 1);
   Weigh(5, kVessel + 200);
@@ -183,7 +184,7 @@ TEST_F(Water, FillWhoseValvesRanOutGoesToTheBulkTopUp) {
   for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) TimedOutputSlot(ch).request = 0;
   Run(3);
   EXPECT_FLOAT_EQ(w.BatchTable[14], 300);
-  EXPECT_EQ(w.RunState, 20);
+  EXPECT_EQ(w.RunState, kBulkTopUp);
   EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 12);
   EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 300 * 0.975f);
 }
@@ -191,16 +192,16 @@ TEST_F(Water, FillWhoseValvesRanOutGoesToTheBulkTopUp) {
 TEST_F(Water, TimedWater) {
   struct Case {
     float cold, hot;
-    int16_t next;
+    RunStep next;
     float out11, out12;
     float jobChannel;  // 0: no job posted
   };
   const Case cases[] = {
-      {60, 40, 12, 0.4f * 480 * 0.95f / 10, 0.6f * 480 * 0.95f / 20, 0},
+      {60, 40, kTimedWaterRunning, 0.4f * 480 * 0.95f / 10, 0.6f * 480 * 0.95f / 20, 0},
       // One water only: no valve by time; 19 (clock kept) posts the bulk job
       // at once, on output 11 for hot-only water.
-      {0, 100, 20, 0, 0, 11},
-      {100, 0, 20, 0, 0, 12},
+      {0, 100, kBulkTopUp, 0, 0, 11},
+      {100, 0, kBulkTopUp, 0, 0, 12},
   };
   for (const Case& c : cases) {
     QXADWb& w = Start();
@@ -214,7 +215,7 @@ TEST_F(Water, TimedWater) {
     b.total = 500;
     b.poured = 20;
     b.waterToAdd = 480;
-    Enter(w, 111, b);
+    Enter(w, kTimedWater, b);
     Run(0.1);
     EXPECT_EQ(w.RunState, c.next) << c.cold << "/" << c.hot;
     EXPECT_NEAR(TimedOutputSlot(kHotWater).request, c.out11, 1e-4) << c.cold << "/" << c.hot;
@@ -239,26 +240,26 @@ TEST_F(Water, TimedWaterSettlesThenBooksAndTheBulkJobTakesTheRest) {
   b.total = 500;
   b.poured = 20;
   b.waterToAdd = 480;
-  Enter(w, 111, b);
+  Enter(w, kTimedWater, b);
   Run(0.04);
-  ASSERT_EQ(w.RunState, 12);
+  ASSERT_EQ(w.RunState, kTimedWaterRunning);
   // The valves run; the reading after they closed is the one booked.
   TimedOutputSlot(kHotWater).startedAt = TimeOfDay();
   Weigh(5, kVessel + 300);
   Run(3);
-  EXPECT_EQ(w.RunState, 12);
+  EXPECT_EQ(w.RunState, kTimedWaterRunning);
   TimedOutputSlot(kHotWater).startedAt = 0;
   Weigh(5, kVessel + 455, false);
   Run(1);
-  EXPECT_EQ(w.RunState, 12);
+  EXPECT_EQ(w.RunState, kTimedWaterRunning);
   Weigh(5, kVessel + 456);
   Run(0.1);
-  ASSERT_EQ(w.RunState, 19);
+  ASSERT_EQ(w.RunState, kBulkTopUpPost);
   EXPECT_FLOAT_EQ(w.BatchTable[14], 24);
   // 24 g is below no limit of 50 g: straight to the fine job.
   w.Text1(8).SetText("20");
   Run(3);
-  ASSERT_EQ(w.RunState, 20);
+  ASSERT_EQ(w.RunState, kBulkTopUp);
   EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 12);
   EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 24 * 0.975f);
   EXPECT_EQ(DoseJobSlot(kRunDoseSlot).tolerance, 20);
@@ -280,9 +281,10 @@ TEST_F(Water, BulkJobSkippedBelowTheAutoWaterLimitAndNoFineJobBelowATenth) {
   Weigh(5, kVessel);
   Batch b;
   b.waterToAdd = 30;
-  Enter(w, 19, b);
+  Enter(w, kBulkTopUpPost, b);
   Run(0.04);
-  EXPECT_EQ(w.RunState, 23) << "19 kept the clock, so 21 posted at once";
+  EXPECT_EQ(w.RunState, kFineTopUp)
+      << "kBulkTopUpPost kept the clock, so kFineTopUpPost posted at once";
   EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 13);
   EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 30);
   EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).tolerance, 0.02f);
@@ -292,7 +294,7 @@ TEST_F(Water, BulkJobSkippedBelowTheAutoWaterLimitAndNoFineJobBelowATenth) {
 
   QXADWb& w2 = Start();
   b.waterToAdd = 0.05f;
-  Enter(w2, 21, b);
+  Enter(w2, kFineTopUpPost, b);
   Run(0.04);
   EXPECT_TRUE(AtResult(w2)) << w2.RunState;
   EXPECT_EQ(DoseJobSlot(kRunDoseSlot).request, 0);
@@ -310,10 +312,10 @@ TEST_F(Water, TheFineTopUpIsSkippedOnlyBelowATenthOfAGram) {
     Weigh(5, kVessel);
     Batch b;
     b.waterToAdd = c.missing;
-    Enter(w, 21, b);
+    Enter(w, kFineTopUpPost, b);
     Run(0.04);
     if (c.fineJob) {
-      EXPECT_EQ(w.RunState, 23);
+      EXPECT_EQ(w.RunState, kFineTopUp);
       EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 13);
       EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, c.missing);
     } else {
@@ -326,35 +328,36 @@ TEST_F(Water, TheFineTopUpIsSkippedOnlyBelowATenthOfAGram) {
 
 TEST_F(Water, EndsOfATopUpJob) {
   struct Case {
-    int16_t state;
+    RunStep state;
     float status, delivered;
     float weighed;  // what balance 5 gained since the job's reference reading
-    int16_t next;
+    RunStep next;
     float toAddAfter;
     const char* message;  // "" = none
   };
   const Case cases[] = {
-      {20, 10, 438.75f, 438.75f, 23, 11.25f, ""},  // booked; 21 posts the fine job in the same tick
+      {kBulkTopUp, 10, 438.75f, 438.75f, kFineTopUp, 11.25f,
+       ""},  // booked; 21 posts the fine job in the same tick
       // Ended at a limit, before its last reading had settled: what the
       // settled balance shows is booked (a bulk job without a message).
-      {20, 997, 400, 402, 23, 48, ""},
-      {20, 995, 430, 431, 23, 19, ""},
-      {23, 10, 449.95f, 449.95f, 30, 0.05f, ""},
-      {23, 997, 440, 440, 30, 10, "997 (  997 >100 )( 998 > 15 )"},
-      {23, 998, 445, 446, 30, 4, "998 (  997 >100 )( 998 > 15 )"},
+      {kBulkTopUp, 997, 400, 402, kFineTopUp, 48, ""},
+      {kBulkTopUp, 995, 430, 431, kFineTopUp, 19, ""},
+      {kFineTopUp, 10, 449.95f, 449.95f, kResult, 0.05f, ""},
+      {kFineTopUp, 997, 440, 440, kResult, 10, "997 (  997 >100 )( 998 > 15 )"},
+      {kFineTopUp, 998, 445, 446, kResult, 4, "998 (  997 >100 )( 998 > 15 )"},
       // The balance did not settle after the fine job's pulse: weighed, and
       // a fresh fine job for the rest.
-      {23, 995, 440, 441, 21, 9, ""},
-      {23, 995, 449.9f, 449.95f, 30, 0.05f, ""},
-      {23, -1111, 100, 100, 0, 450, ""},  // aborted: the run ends
-      {20, -1111, 100, 100, 0, 450, ""},
+      {kFineTopUp, 995, 440, 441, kFineTopUpPost, 9, ""},
+      {kFineTopUp, 995, 449.9f, 449.95f, kResult, 0.05f, ""},
+      {kFineTopUp, -1111, 100, 100, kNoRun, 450, ""},  // aborted: the run ends
+      {kBulkTopUp, -1111, 100, 100, kNoRun, 450, ""},
   };
   for (const Case& c : cases) {
     QXADWb& w = Start();
     Weigh(5, kVessel);
     Enter(w, c.state);
-    DoseJobSlot(kRunDoseSlot).channel = c.state == 20 ? 12 : 13;
-    DoseJobSlot(kRunDoseSlot).timeLimit = c.state == 20 ? 180 : 100;
+    DoseJobSlot(kRunDoseSlot).channel = c.state == kBulkTopUp ? kColdWater : kSmallColdWater;
+    DoseJobSlot(kRunDoseSlot).timeLimit = c.state == kBulkTopUp ? 180 : 100;
     DoseJobSlot(kRunDoseSlot).status = c.status;
     DoseJobSlot(kRunDoseSlot).referenceGross = kVessel;
     DoseJobSlot(kRunDoseSlot).delivered = c.delivered;
@@ -387,7 +390,7 @@ TEST_F(Water, EndsOfATopUpJob) {
 TEST_F(Water, JobEndedUnsettledIsBookedOnlyOnceBalanceFiveSettled) {
   QXADWb& w = Start();
   Weigh(5, kVessel);
-  Enter(w, 23);
+  Enter(w, kFineTopUp);
   DoseJobSlot(kRunDoseSlot).channel = 13;
   DoseJobSlot(kRunDoseSlot).status = kDoseUnsettled;
   DoseJobSlot(kRunDoseSlot).referenceGross = kVessel;
@@ -395,28 +398,28 @@ TEST_F(Water, JobEndedUnsettledIsBookedOnlyOnceBalanceFiveSettled) {
   DoseJobSlot(kRunDoseSlot).request = 0;
   Weigh(5, kVessel + 443, false);
   Run(2);
-  EXPECT_EQ(w.RunState, 23);
+  EXPECT_EQ(w.RunState, kFineTopUp);
   EXPECT_FLOAT_EQ(w.BatchTable[14], 450) << "nothing booked from an unsettled reading";
   Weigh(5, kVessel + 445);
   Run(0.04);
   EXPECT_FLOAT_EQ(w.BatchTable[14], 5);
-  EXPECT_EQ(w.RunState, 21);
+  EXPECT_EQ(w.RunState, kFineTopUpPost);
 }
 
 TEST_F(Water, JobStillRunningOrItsValveStillOpenIsWaitedFor) {
   QXADWb& w = Start();
   Weigh(5, kVessel);
-  Enter(w, 23);
+  Enter(w, kFineTopUp);
   DoseJobSlot(kRunDoseSlot).channel = 13;
   DoseJobSlot(kRunDoseSlot).status = kDoseRunning;
   DoseJobSlot(kRunDoseSlot).request = kDoseRequested;
   Run(1);
-  EXPECT_EQ(w.RunState, 23);
+  EXPECT_EQ(w.RunState, kFineTopUp);
   DoseJobSlot(kRunDoseSlot).request = 0;
   DoseJobSlot(kRunDoseSlot).status = kDoseDone;
   TimedOutputSlot(kSmallColdWater).startedAt = TimeOfDay();  // the last pulse still runs
   Run(1);
-  EXPECT_EQ(w.RunState, 23);
+  EXPECT_EQ(w.RunState, kFineTopUp);
   TimedOutputSlot(kSmallColdWater).startedAt = 0;
   Run(0.1);
   EXPECT_TRUE(AtResult(w)) << w.RunState;
@@ -426,15 +429,15 @@ TEST_F(Water, JobStillRunningOrItsValveStillOpenIsWaitedFor) {
 // operator learns what is missing, and the run goes on to its result.
 TEST_F(Water, RejectedJobNamesWhatIsMissingAndBooksNothing) {
   struct Case {
-    int16_t state;
+    RunStep state;
     int valve;
     float target;
     const char* named;
   };
   const Case cases[] = {
-      {20, 12, 438.75f, "valve 12 has no calibration"},
-      {23, 13, 450, "valve 13 has no calibration"},
-      {23, 13, 0, "the target is 0 g"},
+      {kBulkTopUp, 12, 438.75f, "valve 12 has no calibration"},
+      {kFineTopUp, 13, 450, "valve 13 has no calibration"},
+      {kFineTopUp, 13, 0, "the target is 0 g"},
   };
   for (const Case& c : cases) {
     QXADWb& w = Start();
@@ -464,14 +467,14 @@ TEST_F(Water, RejectedJobNamesWhatIsMissingAndBooksNothing) {
 // divided by zero.
 TEST_F(Water, ZeroCalibrationEndsATimedStep) {
   struct Case {
-    int16_t state;
+    RunStep state;
     float cold, hot, hotRate, coldRate;
     const char* valve;
   };
   const Case cases[] = {
-      {111, 60, 40, 0, 20, "Valve 11"}, {111, 60, 40, 10, 0, "Valve 12"},
-      {11, 60, 40, 0, 20, "Valve 11"},  // the smaller share runs by time
-      {11, 40, 60, 10, 0, "Valve 12"},  {8, 30, 20, 10, 0, "Valve 12"},
+      {kTimedWater, 60, 40, 0, 20, "Valve 11"},    {kTimedWater, 60, 40, 10, 0, "Valve 12"},
+      {kOpenEndedFill, 60, 40, 0, 20, "Valve 11"},  // the smaller share runs by time
+      {kOpenEndedFill, 40, 60, 10, 0, "Valve 12"}, {kStage1Water, 30, 20, 10, 0, "Valve 12"},
   };
   for (const Case& c : cases) {
     QXADWb& w = Start();
@@ -483,7 +486,7 @@ TEST_F(Water, ZeroCalibrationEndsATimedStep) {
     Enter(w, c.state, b);
     SignalTable[7] = -1;
     Run(0.04);
-    EXPECT_EQ(w.RunState, 0) << c.state << " " << c.valve;
+    EXPECT_EQ(w.RunState, kNoRun) << c.state << " " << c.valve;
     EXPECT_EQ(SignalTable[7], 1);
     EXPECT_EQ(SignalTable[8], 1);
     for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) {
@@ -510,9 +513,9 @@ TEST_F(Water, StageOneWaterByTime) {
   b.poured = 50;
   w.BottomWaterWeight = 10;
   w.BatchTable[16] = 1100;
-  Enter(w, 8, b);
+  Enter(w, kStage1Water, b);
   Run(0.04);
-  ASSERT_EQ(w.RunState, 9);
+  ASSERT_EQ(w.RunState, kStage1WaterRunning);
   // water = (500 - 50 - 10) * 50 % = 220 g: hot 88 g, cold 132 g.
   EXPECT_FLOAT_EQ(TimedOutputSlot(kHotWater).request, 8.8f);
   EXPECT_FLOAT_EQ(TimedOutputSlot(kColdWater).request, 6.6f);
@@ -522,9 +525,9 @@ TEST_F(Water, StageOneWaterByTime) {
   TimedOutputSlot(kColdWater).startedAt = 0;
   Weigh(5, kVessel + 219);
   Run(5);
-  EXPECT_EQ(w.RunState, 9) << "6 s without a running valve are waited for";
+  EXPECT_EQ(w.RunState, kStage1WaterRunning) << "6 s without a running valve are waited for";
   Run(1.2);
-  ASSERT_EQ(w.RunState, 10);
+  ASSERT_EQ(w.RunState, kStage1Done);
   EXPECT_FLOAT_EQ(w.BatchTable[8], kVessel + 219);
   EXPECT_FLOAT_EQ(w.BatchTable[9], 500 - (kVessel + 219 - 300));
   EXPECT_EQ(w.Label17(0).Caption(), "81.00");
@@ -534,7 +537,7 @@ TEST_F(Water, StageOneWaterByTime) {
 // The cancel command ends a running top-up job as an abort does before it
 // stops the outputs, so the job sends no further pulse.
 TEST_F(Water, CancelEndsTheRunningJob) {
-  for (int16_t state : {20, 23}) {
+  for (RunStep state : {kBulkTopUp, kFineTopUp}) {
     QXADWb& w = Start();
     Weigh(5, kVessel);
     Enter(w, state);
@@ -545,7 +548,7 @@ TEST_F(Water, CancelEndsTheRunningJob) {
     TimedOutputSlot(kSmallColdWater).startedAt = TimeOfDay();
     Run(0.5);
     w.Command1_Click(3);
-    EXPECT_EQ(w.RunState, 0);
+    EXPECT_EQ(w.RunState, kNoRun);
     EXPECT_EQ(DoseJobSlot(kRunDoseSlot).request, 0) << state;
     EXPECT_EQ(DoseJobSlot(kRunDoseSlot).status, kDoseAborted) << state;
     for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
