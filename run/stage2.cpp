@@ -1,6 +1,6 @@
 // Stage 2 of a two-stage batch: balance 5 zeroed, the stage-1 vessel put
-// back, and the water that stage 2 must still add worked out (kStage2BalanceZero,
-// 17, 18).
+// back, and the water that stage 2 must still add worked out
+// (kStage2BalanceZero, kStage2VesselWait, kStage2VesselBack).
 #include "app/qxadwb.h"
 #include "core/format.h"
 #include "core/val.h"

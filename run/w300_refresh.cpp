@@ -46,15 +46,15 @@ void W300::Timer1_Timer() {
   const DoseJobFields job = DoseJobSlot(k);
   const BalanceFields bal = BalanceSlot(k);
   const float now = TimeOfDay();
-  // 1.
+  // The balance's reading, on its status colour.
   ShowValue(0, bal.latest, BalanceFormat[k]);
   const int status = CInt(bal.state);
   labels_[0].label->SetBackColor(status >= 0 && status <= 15 ? status : 12);
   // A job posted again while the window stood open has not ended yet.
   if (job.request > 0) MonitorCloseClock = 0;
-  // 2.
+  // The job's figures, once it has taken its reference weight.
   if (job.referenceGross != 0) ShowJob(now);
-  // 10. A second after the job ended the window closes.
+  // A second after the job ended the window closes.
   if (job.request != 0) return;
   if (MonitorCloseClock == 0) MonitorCloseClock = now;
   ui::EventLoop::Get().DoEvents();
@@ -70,7 +70,7 @@ void W300::ShowJob(float now) {
   const DoseJobFields job = DoseJobSlot(k);
   const BalanceFields bal = BalanceSlot(k);
   const std::string& pattern = BalanceFormat[k];
-  // 3. The valve: seconds left of the opening, or the last pulse time.
+  // The valve: seconds left of the opening, or the last pulse time.
   const int c = CInt(job.channel);
   const float started = IsTimedOutput(c) ? plc::OutputStartTime(c) : 0;
   if (started != 0) {
@@ -82,12 +82,14 @@ void W300::ShowJob(float now) {
     labels_[12].label->SetBackColor(0);
     labels_[12].label->SetForeColor(kLastValveText);
   }
-  // 4.
+  // The reference weight, the seconds since the first pulse, the pulses
+  // sent and the balance's coefficient.
   ShowValue(1, job.referenceGross, pattern);
   ShowValue(5, std::fabs(now - job.firstPulseAt), "###0.0");
   ShowValue(6, job.pulses, "###0");
   ShowValue(7, bal.coefficient, "###0.00");
-  // 5., 6.
+  // What came since the reference (a balance weighing by loss counts down),
+  // and what is still missing of the target.
   const float reading = bal.latest;
   MonitorDelivered =
       BalanceSign[k] != 0 ? job.referenceGross - reading : reading - job.referenceGross;
@@ -96,9 +98,9 @@ void W300::ShowJob(float now) {
   if (target == 0) return;  // no target: nothing to measure against
   const float percent = missing / target * 100;
   if (!(std::fabs(percent) <= 100)) return;
-  // 7.
+  // The missing share of the target.
   ShowValue(8, percent, "###0.00", "%");
-  // 8. An overshoot of more than 0.5 g shows the target, greyed.
+  // An overshoot of more than 0.5 g shows the target, greyed.
   if (missing < -0.5f) {
     missing = target;
     labels_[2].label->SetForeColor(8);
@@ -106,7 +108,7 @@ void W300::ShowJob(float now) {
     labels_[2].label->SetForeColor(11);
   }
   ShowValue(2, missing, pattern);
-  // 9. The bar against the target line at 85 % of the width.
+  // The bar against the target line at 85 % of the width.
   ui::Control& p = Picture1();
   const float width = static_cast<float>(p.Width());
   const float mark = 0.85f * width;
