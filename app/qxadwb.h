@@ -1,5 +1,6 @@
 // The main window QXADWb: the station's operator screen and the program's
-// only entry point. It owns the run variables and the batch table, the
+// only entry point. It owns the mailboxes it shares with the run (the run's
+// state, the zero requests and tares, the batch table), the
 // status refresh (Timer1), the run timer (Timer2) and the metering cycle
 // (Timer3). Its members are public so that the recipe entry (recipe/) and
 // the preparation run (run/) can work on them as the window's own code does.
@@ -54,9 +55,8 @@ struct QXADWbMembers {
   int16_t WaterStopMargin = 0;  // grams; 999 = fill by valve time
   int16_t AutoConfirmSeconds = 0;
 
-  // ---- Run variables --------------------------------------------------------
+  // ---- What the run shares with the window (its own: run/run_vars.h) -------
   int16_t RunState = kNoRun;  // a RunStep (app/run_states.h)
-  float StateTime = 0;        // time of day the state clock restarted
   int16_t ConfirmRequest = 0;
   int16_t ExtraConfirm = 0;
   int16_t ZeroPending300 = 0;  // 6 = tare balance 6 when stable
@@ -64,22 +64,12 @@ struct QXADWbMembers {
   int16_t ZeroLock300 = 0;
   int16_t ZeroLock3k = 0;
   int16_t SelectedBottle = 0;
-  float BottomWaterWeight = 0;
-  float BlinkClock = 0;
-  int16_t WaterExtraMargin = 0;
-  int16_t PourColour = 0;
-  int16_t StableCount = 0;
   int16_t PourOverride = 0;
   float WaterPhase = 0;
-  float WaterStartGross = 0;
-  float ValveIdleTime = 0;
-  float ConcentrationOverride = 0;
-  int16_t HotOnlyFlag = 0;
-  float ZeroWeight[11] = {};       // 0..10, element b = tare of balance b
-  float PlacementWeights[2] = {};  // 0..1
-  float AutoConfirm[3] = {};       // 0..2
-  float BatchStandTime[21] = {};   // 0..20
-  float BatchTable[201] = {};      // 0..200, element 0 = current row
+  float ZeroWeight[11] = {};      // 0..10, element b = tare of balance b
+  float AutoConfirm[3] = {};      // 0..2
+  float BatchStandTime[21] = {};  // 0..20
+  float BatchTable[201] = {};     // 0..200, element 0 = current row
 
   // ---- Metering cycle and manual shots ------------------------------------
   // [0] state, [1] time of day the state began, [2] output of a calibration
@@ -108,51 +98,40 @@ struct QXADWbMembers {
 // Every member of QXADWbMembers by name: registered for the scenario runner
 // and the service dump as "QXADWb.<name>", removed again with the window.
 // A new member goes into the struct and into this list.
-#define QXADWB_MEMBERS(X)  \
-  X(LanguageChoice)        \
-  X(LanguageRequest)       \
-  X(ActivateRefresh)       \
-  X(WaterStopMargin)       \
-  X(AutoConfirmSeconds)    \
-  X(RunState)              \
-  X(StateTime)             \
-  X(ConfirmRequest)        \
-  X(ExtraConfirm)          \
-  X(ZeroPending300)        \
-  X(ZeroPending3k)         \
-  X(ZeroLock300)           \
-  X(ZeroLock3k)            \
-  X(SelectedBottle)        \
-  X(BottomWaterWeight)     \
-  X(BlinkClock)            \
-  X(WaterExtraMargin)      \
-  X(PourColour)            \
-  X(StableCount)           \
-  X(PourOverride)          \
-  X(WaterPhase)            \
-  X(WaterStartGross)       \
-  X(ValveIdleTime)         \
-  X(ConcentrationOverride) \
-  X(HotOnlyFlag)           \
-  X(ZeroWeight)            \
-  X(PlacementWeights)      \
-  X(AutoConfirm)           \
-  X(BatchStandTime)        \
-  X(BatchTable)            \
-  X(ManualOutputJob)       \
-  X(MeterSeconds)          \
-  X(MeterOutput)           \
-  X(MeterCount)            \
-  X(LastMeterNet)          \
-  X(ShotSeconds)           \
-  X(UnlockText)            \
-  X(FocusText)             \
-  X(StationIndex)          \
-  X(MatchedPair)           \
-  X(MatchedConcentration)  \
-  X(StockWeight)           \
-  X(EntryCapacity)         \
-  X(AdSelection)           \
+#define QXADWB_MEMBERS(X) \
+  X(LanguageChoice)       \
+  X(LanguageRequest)      \
+  X(ActivateRefresh)      \
+  X(WaterStopMargin)      \
+  X(AutoConfirmSeconds)   \
+  X(RunState)             \
+  X(ConfirmRequest)       \
+  X(ExtraConfirm)         \
+  X(ZeroPending300)       \
+  X(ZeroPending3k)        \
+  X(ZeroLock300)          \
+  X(ZeroLock3k)           \
+  X(SelectedBottle)       \
+  X(PourOverride)         \
+  X(WaterPhase)           \
+  X(ZeroWeight)           \
+  X(AutoConfirm)          \
+  X(BatchStandTime)       \
+  X(BatchTable)           \
+  X(ManualOutputJob)      \
+  X(MeterSeconds)         \
+  X(MeterOutput)          \
+  X(MeterCount)           \
+  X(LastMeterNet)         \
+  X(ShotSeconds)          \
+  X(UnlockText)           \
+  X(FocusText)            \
+  X(StationIndex)         \
+  X(MatchedPair)          \
+  X(MatchedConcentration) \
+  X(StockWeight)          \
+  X(EntryCapacity)        \
+  X(AdSelection)          \
   X(DeleteMode)
 
 class QXADWb : public ui::Form, public QXADWbMembers {
@@ -202,6 +181,9 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   // way the last run ended, while no run is active); empty: the window's
   // own prompt.
   std::string (*RunPrompt)(const QXADWb&) = nullptr;
+  // The run's own variables back to a new start's values (with the
+  // window's members, ResetMembers).
+  void (*RunReset)() = nullptr;
 
   // ---- The window's own operations ----------------------------------------
   // Start-up (16 steps), activation, closing question.
@@ -212,7 +194,10 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   void KeepSelectionAfterSettings();
   void Form_Unload(bool& cancel);
   // Back to the members of a window never shown (a new start of the program).
-  void ResetMembers() { static_cast<QXADWbMembers&>(*this) = QXADWbMembers{}; }
+  void ResetMembers() {
+    static_cast<QXADWbMembers&>(*this) = QXADWbMembers{};
+    if (RunReset) RunReset();
+  }
   // Settings refresh of the main window.
   void PSWDDDN();
   // The lowest overload limits of balances 5 and 6 (2500 g, and 250 g for a

@@ -18,6 +18,7 @@
 #include "run/history_feed.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
+#include "run/run_vars.h"
 #include "store/settings.h"
 #include "store/station_files.h"
 #include "store/station_history.h"
@@ -131,7 +132,7 @@ void FillFromBatchRecord(const app::QXADWb& w, store::BatchRecord& r, int16_t en
   r.coldPercent = Finite(b[4]);
   r.hotPercent = Finite(b[5]);
   r.stockPoured = Finite(b[10]);
-  r.bottomWater = Finite(w.BottomWaterWeight);
+  r.bottomWater = Finite(Vars().BottomWaterWeight);
   r.manualAddition = SingleOf(w.Label4(73).Caption());
   r.strengthFactor = SingleOf(w.Text1(9).Text());
   if (!(r.strengthFactor > 0)) r.strengthFactor = 1;

@@ -1,10 +1,11 @@
-// The run's rows of the main window's handler table, and the dose job
-// monitor window on the desktop.
+// The run's rows of the main window's handler table, its own variables
+// under the window's names, and the dose job monitor window on the desktop.
 #include "app/qxadwb.h"
 #include "app/run_states.h"
 #include "run/history_feed.h"
 #include "run/run.h"
 #include "run/run_prompt.h"
+#include "run/run_vars.h"
 #include "run/w300.h"
 #include "run/water_run.h"
 #include "ui/form.h"
@@ -47,6 +48,8 @@ void Install(app::QXADWb& w) {
   w.RunBegun = &RunBegun;
   w.RunEnded = &RunEnded;
   w.RunPrompt = &PromptForRun;
+  Vars().Register();
+  w.RunReset = &ResetRunVars;
   for (const char* column : {"Label5", "Label7", "Label8", "Label9", "Label10", "Label11"})
     w.Events().Add(column, Event::Click, Function(&Label7_Click));
   InstallDoseMonitor();

@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "store/settings.h"
 #include "store/table_slots.h"
@@ -32,8 +33,8 @@ void RecordBatchInputs(app::QXADWb& w, const Tick& t, float vesselNet) {
   rec[1] = ValueOf(w.Text1(0).Text());
   rec[2] = ValueOf(w.Text1(1).Text());
   rec[3] = ValueOf(w.Text1(2).Text());
-  w.ConcentrationOverride = ValueOf(w.Label4(80).Caption());
-  if (w.ConcentrationOverride > 0) rec[3] = w.ConcentrationOverride;
+  Vars().ConcentrationOverride = ValueOf(w.Label4(80).Caption());
+  if (Vars().ConcentrationOverride > 0) rec[3] = Vars().ConcentrationOverride;
   rec[4] = ValueOf(w.Text1(3).Text());
   rec[5] = ValueOf(w.Text1(4).Text());
   rec[6] = w.SelectedBottle;
@@ -50,7 +51,7 @@ bool AcceptVessel(app::QXADWb& w, Tick& t, float vesselNet) {
   w.Label4(47).SetBackColor(0);
   RecordBatchInputs(w, t, vesselNet);
   w.n5600(5);
-  w.BottomWaterWeight = 0;
+  Vars().BottomWaterWeight = 0;
   w.Label4(72).SetCaption("-");
   w.Label4(73).SetCaption("-");
   const float bottom = ValueOf(w.Text1(7).Text());
@@ -158,8 +159,8 @@ bool WaitForVessel(app::QXADWb& w, Tick& t) {
     w.ZeroPending3k = 5;
     return Go(w, t, kVesselBalanceZero, Leave::Keep);
   }
-  w.PlacementWeights[0] = w.ZeroWeight[5];
-  w.PlacementWeights[1] = BalanceSlot(5).latest;
+  Vars().PlacementWeights[0] = w.ZeroWeight[5];
+  Vars().PlacementWeights[1] = BalanceSlot(5).latest;
   const float limit = VesselLimit();
   float seen = net5;
   // A batch for the 300 g balance with automatic water: the vessel stands

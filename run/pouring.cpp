@@ -12,6 +12,7 @@
 #include "run/guidance.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "store/settings.h"
 
@@ -139,29 +140,29 @@ bool GuideDyeBoxPour(app::QXADWb& w, Tick& t) {
   float total = ratio * rec[1];
   const float cold = ValueOf(w.Text1(3).Text());
   const float hot = ValueOf(w.Text1(4).Text());
-  const float water = (cold + hot) / 100 * total - taken - w.BottomWaterWeight;
+  const float water = (cold + hot) / 100 * total - taken - Vars().BottomWaterWeight;
   ShowWeight(w.Label4(40), total, 5);
   w.ZeroWeight[kRunMarker] = kNoMarker;
   w.Label4(45).SetBackColor(transferValid && transfer < limits.transferMin ? 12 : 7);
 
-  Guidance g{w.PourColour, 0, 0};
+  Guidance g{Vars().PourColour, 0, 0};
   const bool reached = limits.pass > 0 && limits.pass < dyeRatio && dyeRatio < kDyeRatioMax &&
                        limits.transferMin <= transfer && transfer <= kDyeRatioMax;
   if (!reached) {
     ShowWeight(w.Label2(2), t.target300 - taken, 6);
     g = GuidanceFor(ratio);
-    w.PourColour = static_cast<int16_t>(g.colour);
+    Vars().PourColour = static_cast<int16_t>(g.colour);
   } else {
     const float held = SecondsFrom(t, w.ManualOutputJob[6]);
     if (held > 0.5f && AlarmFree()) {
       g = {14, 2, 8};
-      w.PourColour = 14;
+      Vars().PourColour = 14;
     }
     if (held > kDyeBoxHold) w.ZeroWeight[kRunMarker] = kDyeBoxPourHeld;
     w.Label2(2).SetCaption(Format(kDyeBoxHold - held, "#0"));
   }
   SendGuidance(g);
-  w.SetBackColor(Color::Palette(w.PourColour));
+  w.SetBackColor(Color::Palette(Vars().PourColour));
   if (!Stable(6) || !Stable(5)) {
     w.ManualOutputJob[6] = t.now;
     return true;
@@ -192,14 +193,14 @@ bool GuideDyeBoxPour(app::QXADWb& w, Tick& t) {
 
 bool ChooseWaterAfterPour(app::QXADWb& w, Tick& t, bool fromDyeBox, float poured, float total) {
   float* rec = &w.BatchTable[t.base];
-  rec[9] = Finite(total - w.BottomWaterWeight);
+  rec[9] = Finite(total - Vars().BottomWaterWeight);
   float cold = ValueOf(w.Text1(3).Text());
   const float hot = ValueOf(w.Text1(4).Text());
   const float sum = cold + hot;
   if (!(sum > 90)) {  // two-stage batch: stage 1 water by valve time
     if (fromDyeBox) w.Label4(45).SetCaption("< 2 >");
     rec[9] = Finite(total);
-    rec[16] = Finite(w.PlacementWeights[1] - w.PlacementWeights[0] + total);
+    rec[16] = Finite(Vars().PlacementWeights[1] - Vars().PlacementWeights[0] + total);
     w.ZeroPending3k = 5;
     return Go(w, t, kStage1Water);
   }

@@ -9,6 +9,7 @@
 #include "core/val.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
+#include "run/run_vars.h"
 #include "store/settings.h"
 
 namespace dp::run {
@@ -58,7 +59,7 @@ bool ToPouring(app::QXADWb& w, Tick& t, PourFrom from) {
     w.ManualOutputJob[6] = 0;
     w.ZeroPending3k = 5;
     w.ZeroPending300 = 6;
-    if (from == PourFrom::ManualAddition) w.PourColour = 8;
+    if (from == PourFrom::ManualAddition) Vars().PourColour = 8;
     return Go(w, t, kDyeBoxPour, Leave::Keep);
   }
   AwaitFreshReading(5);

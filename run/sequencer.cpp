@@ -13,6 +13,7 @@
 #include "run/run.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "store/settings.h"
 #include "store/table_slots.h"
@@ -85,11 +86,13 @@ Tick ReadTick(const app::QXADWb& w) {
 
 bool Go(app::QXADWb& w, const Tick& t, RunStep state, Leave how) {
   w.RunState = state;
-  if (how == Leave::Restart) w.StateTime = t.now;
+  if (how == Leave::Restart) Vars().StateTime = t.now;
   return how != Leave::GoOn;
 }
 
-float StateElapsed(const app::QXADWb& w, const Tick& t) { return std::fabs(t.now - w.StateTime); }
+float StateElapsed(const app::QXADWb& w, const Tick& t) {
+  return std::fabs(t.now - Vars().StateTime);
+}
 
 void Timer2_Timer(app::QXADWb& w) {
   if (w.RunState == kNoRun) return;

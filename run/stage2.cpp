@@ -6,6 +6,7 @@
 #include "core/val.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "store/settings.h"
 #include "store/table_slots.h"
@@ -36,7 +37,7 @@ bool ZeroForStage2(app::QXADWb& w, Tick& t) {
   if (!Stable(5)) return true;
   AwaitFreshReading(5);
   w.ZeroPending3k = 5;
-  w.ValveIdleTime = t.now;
+  Vars().ValveIdleTime = t.now;
   return Go(w, t, kStage2VesselWait);
 }
 
@@ -47,7 +48,7 @@ bool WaitForStage1Vessel(app::QXADWb& w, Tick& t) {
   const int c = BlinkColour(t, w.ZeroWeight[kAlarmClock], 1, 12, 8);
   w.Label4(38).SetBackColor(c);
   w.Label2(3).SetBackColor(c);
-  w.PlacementWeights[0] = w.ZeroWeight[5];
+  Vars().PlacementWeights[0] = w.ZeroWeight[5];
   const float net5 = Net5(w);
   ShowWeight(w.Label2(3), net5, 5);
   if (net5 > 50) {
@@ -83,7 +84,7 @@ bool WorkOutStage2Water(app::QXADWb& w, Tick& t) {
   w.Command1(3).SetEnabled(true);
   w.SetBackColor(Color::Palette(0));
   ClearListedRow(w, t);
-  rec[14] = Finite(rec[16] - (BalanceSlot(5).latest - w.PlacementWeights[0]));
+  rec[14] = Finite(rec[16] - (BalanceSlot(5).latest - Vars().PlacementWeights[0]));
   w.Label4(40).SetCaption(Format(rec[14], "##0.00"));
   if (w.WaterStopMargin == kWaterByValveTime) return Go(w, t, kBulkTopUpPost);
   w.WaterPhase = kWaterIdle;

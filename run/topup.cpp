@@ -25,6 +25,7 @@
 #include "run/batch_records.h"
 #include "run/run_common.h"
 #include "run/run_prompt.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "run/w300.h"
 #include "run/water.h"
@@ -186,8 +187,8 @@ bool PostBulkTopUp(app::QXADWb& w, Tick& t) {
   if (Record(w, t, 14) < BulkLimit(t)) return Go(w, t, kFineTopUpPost, Leave::Keep);
   if (!Stable(5)) return true;
   ShowWaterRunning(w);
-  const float channel = w.HotOnlyFlag >= 1 ? kHotWater : kColdWater;
-  w.HotOnlyFlag = 0;
+  const float channel = Vars().HotOnlyFlag >= 1 ? kHotWater : kColdWater;
+  Vars().HotOnlyFlag = 0;
   if (Learning()) {
     const float share = FineShareGrams();
     PostDoseJob(w, t, {channel, 180, Record(w, t, 14) - share, share, 0});
@@ -216,7 +217,7 @@ bool FollowBulkTopUp(app::QXADWb& w, Tick& t) {
     if (++water.bulkGiveUps <= kBulkRetries) {
       Log().warn("bulk top-up gave up ({}) with {:.2f} g missing: {}; a fresh bulk job follows",
                  status, Record(w, t, 14), GiveUpReason(status));
-      if (job.channel == kHotWater) w.HotOnlyFlag = kHotWater;
+      if (job.channel == kHotWater) Vars().HotOnlyFlag = kHotWater;
       return Go(w, t, kBulkTopUpPost);
     }
     if (Record(w, t, 14) > FineCapacity()) return StopWaterShort(w, t, status);

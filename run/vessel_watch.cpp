@@ -22,6 +22,7 @@
 #include "plc/water_outputs.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "run/water.h"
 #include "run/water_run.h"
@@ -102,7 +103,7 @@ bool VesselBack(WaterRun& water) {
 // balance's zero, from a settled reading.
 void WeighSpill(const app::QXADWb& w, WaterRun& water) {
   if (!Stable(5) || !(BalanceSlot(5).latest < water.vesselStartGross - VesselLimit())) return;
-  water.spill = std::fmax(0.0f, BalanceSlot(5).latest - w.PlacementWeights[0]);
+  water.spill = std::fmax(0.0f, BalanceSlot(5).latest - Vars().PlacementWeights[0]);
   water.spillWeighed = true;
 }
 
@@ -116,10 +117,10 @@ void DiscountSpill(app::QXADWb& w, const WaterRun& water) {
                       : std::fmax(0.0f, BalanceSlot(5).latest - water.vesselMostGross);
   if (!(g > 0)) return;
   Log().info("{:.2f} g of water fell on the pan while the vessel was off: not counted", g);
-  w.WaterStartGross += g;                                             // the open-ended fill
-  if (w.RunState == kTimedWaterRunning) w.ZeroWeight[5] += g;         // the timed water
-  if (w.RunState == kStage1WaterRunning) w.PlacementWeights[0] += g;  // stage 1 by time
-  if (w.RunState == kStage1WaterRunning) w.PlacementWeights[1] += g;
+  Vars().WaterStartGross += g;                                             // the open-ended fill
+  if (w.RunState == kTimedWaterRunning) w.ZeroWeight[5] += g;              // the timed water
+  if (w.RunState == kStage1WaterRunning) Vars().PlacementWeights[0] += g;  // stage 1 by time
+  if (w.RunState == kStage1WaterRunning) Vars().PlacementWeights[1] += g;
   if (w.RunState == kBulkTopUp || w.RunState == kFineTopUp)
     DoseJobSlot(kRunDoseSlot).referenceGross += g;  // a top-up job
 }
@@ -171,7 +172,7 @@ bool VesselWatch(app::QXADWb& w, Tick& t) {
   water.held = false;
   water.vesselReturning = false;
   water.vesselWatching = false;
-  w.StateTime = t.now;
+  Vars().StateTime = t.now;
   return true;
 }
 

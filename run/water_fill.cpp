@@ -18,6 +18,7 @@
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
 #include "run/run_common.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "run/water.h"
 #include "run/water_run.h"
@@ -53,7 +54,7 @@ bool AnyWaterRequestPending() {
 
 void StartOpenEnded(app::QXADWb& w) {
   for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) plc::ClearOutputStartTime(ch);
-  w.WaterStartGross = BalanceSlot(5).latest;
+  Vars().WaterStartGross = BalanceSlot(5).latest;
   w.WaterPhase = kWaterFilling;
 }
 
@@ -61,11 +62,11 @@ void StartOpenEnded(app::QXADWb& w) {
 // outputs are idle and balance 5 is stable, and the run goes on to the fine
 // top-up.
 bool FollowFill(app::QXADWb& w, Tick& t) {
-  const float missing = Record(w, t, 14) - (BalanceSlot(5).latest - w.WaterStartGross);
+  const float missing = Record(w, t, 14) - (BalanceSlot(5).latest - Vars().WaterStartGross);
   w.Label2(3).SetCaption(Format(missing, "##0.00"));
   if (w.WaterPhase != kWaterSettled) return true;
   if (AnyWaterRequestPending() || !Stable(5)) return true;
-  const float added = BalanceSlot(5).latest - w.WaterStartGross;
+  const float added = BalanceSlot(5).latest - Vars().WaterStartGross;
   ThisRunsWater().stop.Teach(added);
   Record(w, t, 14) = Record(w, t, 14) - added;
   w.WaterPhase = kWaterIdle;
@@ -77,7 +78,8 @@ bool FollowFill(app::QXADWb& w, Tick& t) {
   // goes first (it hands over at once below the auto-water limit).
   // (A fill stopped at its margin books less than the margin: the drip
   // comes after the stop; the slack covers a reading's noise.)
-  const float margin = static_cast<float>(w.WaterStopMargin + w.WaterExtraMargin) + kShortFillSlack;
+  const float margin =
+      static_cast<float>(w.WaterStopMargin + Vars().WaterExtraMargin) + kShortFillSlack;
   if (Record(w, t, 14) >= margin) return Go(w, t, kBulkTopUpPost, Leave::GoOn);
   return Go(w, t, kFineTopUpPost, Leave::GoOn);
 }
@@ -106,7 +108,7 @@ bool FillOpenEnded(app::QXADWb& w, Tick& t) {
     TimedOutputSlot(kHotWater).request = smallerSeconds;
   else
     TimedOutputSlot(kColdWater).request = smallerSeconds;
-  w.WaterExtraMargin = std::fabs(hotGrams - coldGrams) < 3 ? 30 : 0;
+  Vars().WaterExtraMargin = std::fabs(hotGrams - coldGrams) < 3 ? 30 : 0;
   StartOpenEnded(w);
   return true;
 }
@@ -117,8 +119,8 @@ bool FillStage2OpenEnded(app::QXADWb& w, Tick& t) {
   TimedOutputSlot(kColdWater).request = OpenEndedSeconds(Record(w, t, 14), ValveFlow(kColdWater));
   plc::ClearOutputStartTime(kColdWater);
   plc::ClearOutputStartTime(kSmallColdWater);
-  w.WaterExtraMargin = 0;
-  w.WaterStartGross = BalanceSlot(5).latest;
+  Vars().WaterExtraMargin = 0;
+  Vars().WaterStartGross = BalanceSlot(5).latest;
   w.WaterPhase = kWaterFilling;
   return true;
 }

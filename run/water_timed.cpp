@@ -21,6 +21,7 @@
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
 #include "run/run_common.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "run/water.h"
 #include "run/water_run.h"
@@ -142,20 +143,20 @@ bool StartStage1Water(app::QXADWb& w, Tick& t) {
   ShowWaterRunning(w);
   const WaterShares shares = ReadShares(w);
   const float water =
-      (Record(w, t, 9) - Record(w, t, 10) - w.BottomWaterWeight) * shares.Sum() / 100;
+      (Record(w, t, 9) - Record(w, t, 10) - Vars().BottomWaterWeight) * shares.Sum() / 100;
   int valve = 0;
   if (!OpenValvesFor(shares, water, t, valve)) return EndForMissingCalibration(w, valve);
   w.Command1(1).SetEnabled(false);
   w.Command1(3).SetEnabled(true);
   w.ConfirmRequest = 0;
-  w.ValveIdleTime = t.now;
+  Vars().ValveIdleTime = t.now;
   return Go(w, t, kStage1WaterRunning);
 }
 
 bool BookStage1Water(app::QXADWb& w, Tick& t) {
   ShowWaterRunning(w);
   w.Label2(3).SetCaption(Format(Net5(w), BalanceFormat[5]));
-  const float gross = BalanceSlot(5).latest - w.PlacementWeights[0];
+  const float gross = BalanceSlot(5).latest - Vars().PlacementWeights[0];
   w.Label2(2).SetCaption(Format(gross, BalanceFormat[5]));
   Record(w, t, 8) = gross;
   const int row = static_cast<int>(w.BatchTable[0]) - 1;
@@ -164,14 +165,14 @@ bool BookStage1Water(app::QXADWb& w, Tick& t) {
     w.Label17(row).SetCaption(Format(Record(w, t, 16) - gross, "##0.00"));
   }
   if (HotOrColdRunning()) {
-    w.ValveIdleTime = t.now;
+    Vars().ValveIdleTime = t.now;
     AwaitFreshReading(5);  // the weight to book is the one after the valves closed
     return true;
   }
-  if (!(SecondsSince(t.now, w.ValveIdleTime) >= 6) || !Stable(5)) return true;
+  if (!(SecondsSince(t.now, Vars().ValveIdleTime) >= 6) || !Stable(5)) return true;
   ShowWaterDone(w);
   w.SetBackColor(Color::Palette(1));
-  Record(w, t, 9) = Record(w, t, 9) - (BalanceSlot(5).latest - w.PlacementWeights[1]);
+  Record(w, t, 9) = Record(w, t, 9) - (BalanceSlot(5).latest - Vars().PlacementWeights[1]);
   return Go(w, t, kStage1Done);
 }
 
@@ -180,7 +181,7 @@ bool StartTimedWater(app::QXADWb& w, Tick& t) {
   ShowWaterRunning(w);
   const WaterShares shares = ReadShares(w);
   if (shares.hot == 100 || shares.cold == 100) {
-    if (shares.hot == 100) w.HotOnlyFlag = kHotWater;
+    if (shares.hot == 100) Vars().HotOnlyFlag = kHotWater;
     if (!Learning()) return Go(w, t, kBulkTopUpPost, Leave::Keep);
   }
   const float margin = WholeWaterMargin(shares);

@@ -26,6 +26,7 @@
 #include "plc/water_outputs.h"
 #include "run/progress_bar.h"
 #include "run/run_common.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "run/water.h"
 #include "run/water_run.h"
@@ -91,7 +92,7 @@ float LearnedStopMargin(const bool (&valves)[14]) {
 }
 
 float StopMargin(const app::QXADWb& w) {
-  const float settings = static_cast<float>(w.WaterStopMargin + w.WaterExtraMargin);
+  const float settings = static_cast<float>(w.WaterStopMargin + Vars().WaterExtraMargin);
   bool running[14] = {};
   for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) running[ch] = plc::OutputBusy(ch);
   const float learned = LearnedStopMargin(running);
@@ -100,7 +101,7 @@ float StopMargin(const app::QXADWb& w) {
 
 bool WaterWatch(app::QXADWb& w, Tick& t) {
   const float toAdd = Record(w, t, 14);
-  const float added = BalanceSlot(5).latest - w.WaterStartGross;
+  const float added = BalanceSlot(5).latest - Vars().WaterStartGross;
   const float missing = toAdd - added;
   DrawProgressBar(w, added, toAdd);
   const bool nearTarget = missing < StopMargin(w);
@@ -118,12 +119,12 @@ bool WaterWatch(app::QXADWb& w, Tick& t) {
     w.StopWaterOutputs();
     AwaitFreshReading(5);
     w.WaterPhase = kWaterStopped;
-    w.StateTime = t.now;
+    Vars().StateTime = t.now;
     return true;
   }
   if (w.WaterPhase == kWaterStopped && Stable(5)) {
     w.WaterPhase = kWaterSettled;
-    w.StateTime = t.now;
+    Vars().StateTime = t.now;
   }
   return true;
 }

@@ -3,6 +3,7 @@
 // a missing 3 kg target, bottom water across midnight, manual addition and
 // the stage-2 start.
 #include "plc/table_slots.h"
+#include "run/run_vars.h"
 #include "run/tests/run_fixture.h"
 
 namespace dp::run::test {
@@ -108,7 +109,7 @@ TEST_F(Placing, AcceptedVesselRecordsTheBatchInputsOnItsRow) {
     EXPECT_EQ(rec[5], 40);
     EXPECT_EQ(rec[6], 7);
     EXPECT_FLOAT_EQ(rec[7], 321.5f);
-    EXPECT_FLOAT_EQ(w().PlacementWeights[1], 321.5f);
+    EXPECT_FLOAT_EQ(Vars().PlacementWeights[1], 321.5f);
     EXPECT_EQ(w().Label4(72).Caption(), "-");
     EXPECT_EQ(w().BackColor(), Color::Palette(12));
     ui::Desktop::Get().EndProgram();
@@ -156,7 +157,7 @@ TEST_F(Placing, NoStockTargetEndsTheRunWithTheMissingEntryAlarm) {
 
 TEST_F(Placing, StateThreeGoesOnIntoStateFourInTheSameTick) {
   Ready(100);
-  w().StateTime = TimeOfDay() - 10;  // the clock restarted long ago
+  Vars().StateTime = TimeOfDay() - 10;  // the clock restarted long ago
   w().ZeroPending3k = 0;
   w().RunState = kVesselBalanceZero;
   w().BatchTable[0] = 1;
@@ -164,7 +165,7 @@ TEST_F(Placing, StateThreeGoesOnIntoStateFourInTheSameTick) {
   const Tick before = t;
   EXPECT_FALSE(ZeroVesselBalance(w(), t));
   EXPECT_EQ(w().RunState, kVesselWait);
-  EXPECT_EQ(w().StateTime, before.now - 10);
+  EXPECT_EQ(Vars().StateTime, before.now - 10);
   EXPECT_EQ(w().ZeroPending3k, 5);
 }
 
@@ -181,7 +182,7 @@ TEST_F(Placing, BottomWaterRunsItsTimeAcrossMidnightAndThenTheAddition) {
   ASSERT_TRUE(ReachState(kBottomWater, 5));
   EXPECT_EQ(w().BackColor(), Color::Palette(12));
   ASSERT_TRUE(ReachState(kBottomWaterSettling, 5));
-  const float started = w().StateTime;
+  const float started = Vars().StateTime;
   EXPECT_GT(started, 86396.0f);  // the valve starts just before midnight
   EXPECT_EQ(TimedOutputSlot(kColdWater).request, 3);
   // The PLC link runs the valve for 3 s and the water comes in.
@@ -196,7 +197,7 @@ TEST_F(Placing, BottomWaterRunsItsTimeAcrossMidnightAndThenTheAddition) {
   EXPECT_GE(waited, 5.5f);
   EXPECT_LT(waited, 5.7f);
   EXPECT_LT(TimeOfDay(), 100.0f);  // past midnight
-  EXPECT_FLOAT_EQ(w().BottomWaterWeight, 30);
+  EXPECT_FLOAT_EQ(Vars().BottomWaterWeight, 30);
   EXPECT_EQ(w().Label4(72).Caption(), "30.00");
   EXPECT_EQ(w().BackColor(), Color::Palette(14));
   EXPECT_TRUE(w().Command1(11).Enabled());
@@ -207,7 +208,7 @@ TEST_F(Placing, BottomWaterRunsItsTimeAcrossMidnightAndThenTheAddition) {
   EXPECT_EQ(w().RunState, kManualAddition);
   w().Command1_Click(11);
   ASSERT_TRUE(ReachState(kStockPour, 1));
-  EXPECT_FLOAT_EQ(w().BottomWaterWeight, 42.25f);
+  EXPECT_FLOAT_EQ(Vars().BottomWaterWeight, 42.25f);
   EXPECT_EQ(w().Label4(45).Caption(), "< 1 >");
   EXPECT_FALSE(w().Command1(11).Enabled());
 }
@@ -239,7 +240,7 @@ TEST_F(Placing, ABatchWithoutBottomWaterAfterOneWithItGetsAllItsWater) {
   Hold(3.5);
   Steady(5, 300);
   ASSERT_TRUE(ReachState(kBottomWaterSettling, 10));
-  const float started = w().StateTime;
+  const float started = Vars().StateTime;
   TimedOutputSlot(kColdWater).request = 0;
   TimedOutputSlot(kColdWater).startedAt = started;
   Steady(5, 330, false);
@@ -247,7 +248,7 @@ TEST_F(Placing, ABatchWithoutBottomWaterAfterOneWithItGetsAllItsWater) {
   plc::ClearOutputStartTime(12);
   Steady(5, 330);
   ASSERT_TRUE(ReachState(kStockPour, 10));
-  ASSERT_FLOAT_EQ(w().BottomWaterWeight, 30);
+  ASSERT_FLOAT_EQ(Vars().BottomWaterWeight, 30);
   w().Command1_Click(3);  // the batch is ended
   ASSERT_EQ(w().RunState, kNoRun);
 
@@ -260,7 +261,7 @@ TEST_F(Placing, ABatchWithoutBottomWaterAfterOneWithItGetsAllItsWater) {
   Hold(3.5);
   Steady(5, 300);
   ASSERT_TRUE(ReachState(kStockPour, 10));
-  EXPECT_FLOAT_EQ(w().BottomWaterWeight, 0);
+  EXPECT_FLOAT_EQ(Vars().BottomWaterWeight, 0);
   ASSERT_TRUE(HoldUntil([&] { return w().ZeroPending3k == 0; }, 1));
   Steady(5, 300 + 98);
   Hold(0.2);
@@ -321,7 +322,7 @@ TEST_F(Stage2, BatchWithoutAListedRowSkipsTheClearing) {
   Ready(100);
   ListStage1(1, 0);
   Steady(5, 600);
-  w().PlacementWeights[0] = 0;
+  Vars().PlacementWeights[0] = 0;
   Begin(kStage2VesselBack, 1);  // the vessel recognised on the balance
   w().ConfirmRequest = 1;
   ASSERT_TRUE(HoldUntil([&] { return w().RunState != kStage2VesselBack; }, 2));
@@ -335,11 +336,11 @@ TEST_F(Stage2, VesselLiftedBeforeItIsBackZeroesAgain) {
   Begin(kStage2BalanceZero, 1);
   ASSERT_TRUE(ReachState(kStage2VesselWait, 5));
   Hold(3.5);
-  const float idleBefore = w().ValveIdleTime;
+  const float idleBefore = Vars().ValveIdleTime;
   Steady(5, -11);
   Hold(0.3);  // back through kStage2BalanceZero, which zeroes it again
   EXPECT_EQ(w().RunState, kStage2VesselWait);
-  EXPECT_GT(w().ValveIdleTime, idleBefore);
+  EXPECT_GT(Vars().ValveIdleTime, idleBefore);
   EXPECT_FLOAT_EQ(w().ZeroWeight[5], -11);
 }
 

@@ -5,6 +5,7 @@
 #include "run/guidance.h"
 #include "run/run.h"
 #include "run/run_steps.h"
+#include "run/run_vars.h"
 #include "run/tests/run_fixture.h"
 
 namespace dp::run::test {
@@ -347,10 +348,10 @@ TEST_F(DyeBox, NoDyeBoxTargetLeavesThePourAndTheBarHasNoScale) {
   const auto& ops = w().Picture1().Drawing();
   ASSERT_EQ(ops.size(), 3u);
   EXPECT_EQ(ops[2].y1, 10545);  // an empty bar, not a division by 0
-  const float before = w().StateTime;
+  const float before = Vars().StateTime;
   EXPECT_TRUE(GuideDyeBoxPour(w(), t));
   EXPECT_EQ(w().RunState, kBulkTopUp);
-  EXPECT_EQ(w().StateTime, before);
+  EXPECT_EQ(Vars().StateTime, before);
 }
 
 }  // namespace

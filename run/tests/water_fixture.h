@@ -14,6 +14,7 @@
 #include "plc/table_slots.h"
 #include "plc/valve_learning.h"
 #include "run/run_common.h"
+#include "run/run_vars.h"
 #include "sim/machine_control.h"
 #include "store/table_slots.h"
 
@@ -93,7 +94,7 @@ class WaterTest : public app::test::MainWindowTest {
     for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
       TimedOutputSlot(ch).request = 0;  // nothing left from an earlier start
     ASSERT_TRUE(w.BeginRun(state, 1));
-    w.StateTime = TimeOfDay() - 10;
+    Vars().StateTime = TimeOfDay() - 10;
   }
 
   // Runs until the run reaches state (or leaves the run); false when it did

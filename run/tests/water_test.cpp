@@ -6,6 +6,7 @@
 
 #include "plc/table_slots.h"
 #include "plc/water_outputs.h"
+#include "run/run_vars.h"
 #include "run/tests/water_fixture.h"
 #include "store/table_slots.h"
 #include "ui/form.h"
@@ -52,8 +53,8 @@ TEST_F(Water, OpenEndedFillRequests) {
     EXPECT_EQ(w.WaterPhase, 1);
     EXPECT_FLOAT_EQ(TimedOutputSlot(kHotWater).request, c.out11) << c.cold << "/" << c.hot;
     EXPECT_FLOAT_EQ(TimedOutputSlot(kColdWater).request, c.out12) << c.cold << "/" << c.hot;
-    EXPECT_EQ(w.WaterExtraMargin, c.extra);
-    EXPECT_EQ(w.WaterStartGross, kVessel);
+    EXPECT_EQ(Vars().WaterExtraMargin, c.extra);
+    EXPECT_EQ(Vars().WaterStartGross, kVessel);
     ui::Desktop::Get().EndProgram();
   }
 }
@@ -224,7 +225,7 @@ TEST_F(Water, TimedWater) {
     if (c.jobChannel != 0) {
       EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 480 * 0.975f);
     }
-    EXPECT_EQ(w.HotOnlyFlag, 0) << "cleared when the bulk job used it";
+    EXPECT_EQ(Vars().HotOnlyFlag, 0) << "cleared when the bulk job used it";
     ui::Desktop::Get().EndProgram();
   }
 }
@@ -504,14 +505,14 @@ TEST_F(Water, StageOneWaterByTime) {
   QXADWb& w = Start();
   Rates(10, 20);
   Weigh(5, kVessel);
-  w.PlacementWeights[0] = 0;
-  w.PlacementWeights[1] = 300;
+  Vars().PlacementWeights[0] = 0;
+  Vars().PlacementWeights[1] = 300;
   Batch b;
   b.cold = 30;
   b.hot = 20;
   b.total = 500;
   b.poured = 50;
-  w.BottomWaterWeight = 10;
+  Vars().BottomWaterWeight = 10;
   w.BatchTable[16] = 1100;
   Enter(w, kStage1Water, b);
   Run(0.04);
