@@ -23,7 +23,7 @@ constexpr float kSettleSeconds = 2.5f;
 bool ReadsOne(const ui::Control& c) { return Trimmed(c.Caption()) == "1"; }
 
 // 11 for the first second of each 2-second period, 12 afterwards.
-int BlinkOnClock(app::QXADWb& w, const Tick& t) {
+int BlinkOnClock(const Tick& t) {
   const int c = BlinkColour(t, Vars().BlinkClock, 1, 11, 12);
   if (SecondsFrom(t, Vars().BlinkClock) > 2) Vars().BlinkClock = t.now;
   return c;
@@ -32,7 +32,7 @@ int BlinkOnClock(app::QXADWb& w, const Tick& t) {
 }  // namespace
 
 void BlinkBottomWater(app::QXADWb& w, const Tick& t) {
-  const int c = BlinkOnClock(w, t);
+  const int c = BlinkOnClock(t);
   w.Text1(7).SetBackColor(c);
   w.Label4(66).SetBackColor(c);
 }
@@ -80,7 +80,7 @@ bool SettleBottomWater(app::QXADWb& w, Tick& t) {
 bool TakeManualAddition(app::QXADWb& w, Tick& t) {
   w.Command1(1).SetEnabled(false);
   w.Command1(11).SetFocus();
-  const int c = BlinkOnClock(w, t);
+  const int c = BlinkOnClock(t);
   for (int i : {71, 70, 66}) w.Label4(i).SetBackColor(c);
   const float net5 = Net5(w);
   w.Label4(73).SetCaption(Format(net5 - Vars().BottomWaterWeight, "###0.00"));

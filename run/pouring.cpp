@@ -153,7 +153,7 @@ bool GuideDyeBoxPour(app::QXADWb& w, Tick& t) {
     g = GuidanceFor(ratio);
     Vars().PourColour = static_cast<int16_t>(g.colour);
   } else {
-    const float held = SecondsFrom(t, w.ManualOutputJob[6]);
+    const float held = SecondsFrom(t, w.ManualOutputJob[kPourSettledSince]);
     if (held > 0.5f && AlarmFree()) {
       g = {14, 2, 8};
       Vars().PourColour = 14;
@@ -164,7 +164,7 @@ bool GuideDyeBoxPour(app::QXADWb& w, Tick& t) {
   SendGuidance(g);
   w.SetBackColor(Color::Palette(Vars().PourColour));
   if (!Stable(6) || !Stable(5)) {
-    w.ManualOutputJob[6] = t.now;
+    w.ManualOutputJob[kPourSettledSince] = t.now;
     return true;
   }
   if (t.autoWaterLimit < 50) {  // only a forced acceptance ends this pour

@@ -56,7 +56,7 @@ void EndRunForMissingEntry(app::QXADWb& w, const char* what) {
 bool ToPouring(app::QXADWb& w, Tick& t, PourFrom from) {
   if (t.target300 > 0) {
     w.ZeroWeight[kRunMarker] = kNoMarker;
-    w.ManualOutputJob[6] = 0;
+    w.ManualOutputJob[kPourSettledSince] = 0;
     w.ZeroPending3k = 5;
     w.ZeroPending300 = 6;
     if (from == PourFrom::ManualAddition) Vars().PourColour = 8;

@@ -90,7 +90,7 @@ bool Go(app::QXADWb& w, const Tick& t, RunStep state, Leave how) {
   return how != Leave::GoOn;
 }
 
-float StateElapsed(const app::QXADWb& w, const Tick& t) {
+float StateElapsed(const Tick& t) {
   return std::fabs(t.now - Vars().StateTime);
 }
 
@@ -104,14 +104,14 @@ void Timer2_Timer(app::QXADWb& w) {
   }
   HistoryTick(w, t);
   if (VesselWatch(w, t)) return;
-  if (w.WaterPhase >= kWaterFilling && w.WaterPhase <= kWaterStopped && StateElapsed(w, t) > 3) {
+  if (w.WaterPhase >= kWaterFilling && w.WaterPhase <= kWaterStopped && StateElapsed(t) > 3) {
     if (WaterWatch(w, t)) return;
   }
   if (w.RunState == kStockPour || w.RunState == kDyeBoxPour) DrawPourProgress(w, t);
   if (w.RunState == kBottomWater || w.RunState == kBottomWaterSettling) BlinkBottomWater(w, t);
   for (const Check& c : kChecks) {
     if (w.RunState != c.state) continue;
-    if (c.gate > 0 && !(StateElapsed(w, t) > c.gate)) continue;
+    if (c.gate > 0 && !(StateElapsed(t) > c.gate)) continue;
     if (c.step(w, t)) return;
     if (!w.IsLoaded() || w.RunState == kNoRun) return;  // the run ended in the step
   }

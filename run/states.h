@@ -38,7 +38,7 @@ enum class Leave {
 // change of the run goes through here.
 bool Go(app::QXADWb& w, const Tick& t, RunStep state, Leave how = Leave::Restart);
 // Seconds since the state clock last restarted (the absolute difference).
-float StateElapsed(const app::QXADWb& w, const Tick& t);
+float StateElapsed(const Tick& t);
 
 // A state's step: runs when RunState is its state and its gate has passed.
 // True when the tick ends. Each step is named for what it does; the comment

@@ -101,7 +101,7 @@ bool VesselBack(WaterRun& water) {
 
 // While the vessel is off: what lies on the bare pan beyond the empty
 // balance's zero, from a settled reading.
-void WeighSpill(const app::QXADWb& w, WaterRun& water) {
+void WeighSpill(WaterRun& water) {
   if (!Stable(5) || !(BalanceSlot(5).latest < water.vesselStartGross - VesselLimit())) return;
   water.spill = std::fmax(0.0f, BalanceSlot(5).latest - Vars().PlacementWeights[0]);
   water.spillWeighed = true;
@@ -148,7 +148,7 @@ bool VesselWatch(app::QXADWb& w, Tick& t) {
     return true;
   }
   if (!VesselBack(water)) {
-    WeighSpill(w, water);
+    WeighSpill(water);
     if (SecondsFrom(t, water.heldAlarmAt) > kHeldAlarmSeconds) {
       water.heldAlarmAt = t.now;
       AlarmWhenFree(3, 3, 0);
