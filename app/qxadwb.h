@@ -52,7 +52,7 @@ struct QXADWbMembers {
   int16_t LanguageChoice = 0;   // language from file 44 record 2
   int16_t LanguageRequest = 0;  // language asked for by a click, 0 = none
   int16_t ActivateRefresh = 0;  // 1: next activation reruns PSWDDDN
-  int16_t WaterStopMargin = 0;  // grams; 999 = fill by valve time
+  int16_t WaterStopMargin = 0;  // grams; kWaterByValveTime (999) = fill by valve time
   int16_t AutoConfirmSeconds = 0;
 
   // ---- What the run shares with the window (its own: run/run_vars.h) -------
