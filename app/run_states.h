@@ -3,6 +3,14 @@
 // number, so every state keeps its number); the run (run/) moves between
 // them, the window's status refresh and cancel command read them. Where the
 // batch goes from each state is in the state's step (run/states.h).
+//
+// A batch ends as made in kStage1Done and kResultStands, once the vessel is
+// lifted. Before that only the cancel command ends it, or the run for a
+// fault: no 3 kg target (kVesselBalanceZero, kStockPour), a valve without a
+// calibration (kStage1Water, kOpenEndedFill, kTimedWater), a top-up job
+// aborted in the dose job monitor (kBulkTopUp, kFineTopUp), the operator's
+// "No" once a vessel lifted during the water is back, a batch row outside the
+// list.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +42,7 @@ enum RunStep : int16_t {
 
   // Water by balance feedback and by valve time.
   kOpenEndedFill = 11,         // the larger share open-ended under the water watch
-  kTimedWater = 111,           // the valves opened for 95 % of the water by time
+  kTimedWater = 111,           // the valves opened for the water by time (95 %; learned: all)
   kTimedWaterRunning = 12,     // the timed water followed, then booked
   kStage2OpenEndedFill = 119,  // stage 2's water open-ended under the water watch
 
