@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/qxadwb.h"
+#include "app/run_states.h"
 #include "core/format.h"
 #include "core/log.h"
 #include "core/text.h"
@@ -72,7 +73,7 @@ void QXADWb::Command1_Click(int index) {
 }
 
 void QXADWb::StartOrConfirm() {
-  if (RunState == 0) {
+  if (RunState == kNoRun) {
     Label2(2).SetForeColor(7);
     Label2(2).SetBackColor(0);
     Label2(3).SetForeColor(7);
@@ -99,12 +100,13 @@ void QXADWb::StartOrConfirm() {
     }
     Label4(48).SetCaption("---");
     Label4(49).SetCaption("---");
-    if (!BeginRun(1, row)) return;
+    if (!BeginRun(kRunStart, row)) return;
     for (int i = 0; i <= 5; ++i) Label16(i).SetBackColor(1);
     AdSelection = 0;
   }
   // A run is active (also right after starting one).
-  if ((RunState == 6 || RunState == 7 || RunState == 18) && ConfirmRequest == 0) {
+  if ((RunState == kStockPour || RunState == kDyeBoxPour || RunState == kStage2VesselBack) &&
+      ConfirmRequest == 0) {
     ConfirmRequest = 1;
     Alarm(2, 2, 0);
     Command1(1).SetEnabled(false);
@@ -147,12 +149,12 @@ int16_t QXADWb::te1010() {
 }
 
 void QXADWb::CancelRun() {
-  if (RunState != 0) {
+  if (RunState != kNoRun) {
     Log().info("run ended through cancel in state {}", RunState);
     if (RunEnded) RunEnded(*this, RunState);
   }
-  RunState = 0;
-  WaterPhase = 0;
+  RunState = kNoRun;
+  WaterPhase = kWaterIdle;
   // A top-up job of the run ends first, so that it sends no further pulse.
   if (DoseJobSlot(kRunDoseSlot).request > 0) plc::AbortDoseJob(kRunDoseSlot);
   StopWaterOutputs();
@@ -170,7 +172,7 @@ void QXADWb::CancelRun() {
   Label4(49).SetCaption("---");
   Command1(1).SetEnabled(true);
   Command1(4).SetEnabled(true);
-  RunState = 0;
+  RunState = kNoRun;
   ConfirmRequest = 0;
   StopWaterOutputs();
   // Tare balance 5 when next stable; the run timer stops.
@@ -188,7 +190,7 @@ void QXADWb::CancelRun() {
 
 void QXADWb::StartMetering() {
   for (int i = 0; i <= 37; ++i) Label13(i).SetCaption("");
-  if (ManualOutputJob[0] > 0 || RunState > 0) return;
+  if (ManualOutputJob[0] > 0 || RunState > kNoRun) return;
   // A shot time beyond single precision ("1E66") is no time the valve can
   // be given: the cycle does not start.
   const float seconds = SingleOf(Text1(6).Text());

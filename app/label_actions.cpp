@@ -5,6 +5,7 @@
 // request that the status timer, the metering cycle or the PLC link carries
 // out.
 #include "app/qxadwb.h"
+#include "app/run_states.h"
 #include "core/text.h"
 #include "plc/table_slots.h"
 #include "plc/tables.h"
@@ -87,7 +88,7 @@ void AccessCodeShortcut(QXADWb& w) {
 void QXADWb::Label2_Click(int index) {
   if (index != 0 && index != 1) return;
   const int b = index == 0 ? 5 : 6;
-  if (BalanceZeroRequest[b] == 0 && RunState <= 0) {
+  if (BalanceZeroRequest[b] == 0 && RunState <= kNoRun) {
     BalanceZeroRequest[b] = 0.5f;
     BalanceZeroRequest[0] = static_cast<float>(b);
   }

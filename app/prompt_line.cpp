@@ -9,6 +9,7 @@
 
 #include "app/prompt_texts.h"
 #include "app/qxadwb.h"
+#include "app/run_states.h"
 #include "core/format.h"
 #include "plc/table_slots.h"
 #include "plc/water_outputs.h"
@@ -45,7 +46,7 @@ void QXADWb::ShowPromptLine() {
     warning = !text.empty() && text[0] == '!';
     if (warning) text.erase(0, 1);
   }
-  if (text.empty()) text = PromptText(RunState == 0 ? Prompt::Idle : Prompt::Running);
+  if (text.empty()) text = PromptText(RunState == kNoRun ? Prompt::Idle : Prompt::Running);
   if (line.Caption() != text) line.SetCaption(text);
   line.SetBackColor(warning ? kWarningBack : kPromptBack);
   line.SetForeColor(warning ? kWarningFore : kPromptFore);

@@ -1,5 +1,6 @@
 // The main window QXADWb: the station's operator screen and the program's
-// only entry point. It owns the run variables and the batch table, the
+// only entry point. It owns the mailboxes it shares with the run (the run's
+// state, the zero requests and tares, the batch table), the
 // status refresh (Timer1), the run timer (Timer2) and the metering cycle
 // (Timer3). Its members are public so that the recipe entry (recipe/) and
 // the preparation run (run/) can work on them as the window's own code does.
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run_states.h"
 #include "store/window_texts.h"
 #include "ui/form.h"
 
@@ -23,11 +25,6 @@ inline constexpr Text kSilentBalanceText = Text::BalanceSilent;
 // texts and the caption records that replace them.
 inline constexpr Text kReadErrorsText[2] = {Text::ReadErrors3kg, Text::ReadErrors300g};
 inline constexpr int16_t kReadErrorsCaptionRecord[2] = {2420, 2421};
-
-// The water stop margin (QXADWb.WaterStopMargin, file 44 record 36) that
-// gives a batch its water by valve time (95 % timed, then the top-up) instead
-// of the open-ended fill stopped that many grams short of the target.
-inline constexpr int16_t kFillByValveTime = 999;
 
 // One control array of the window, bound to its controls after each load,
 // addressed as the window's code does: Label4(47), Text1(5).
@@ -57,12 +54,11 @@ struct QXADWbMembers {
   int16_t LanguageChoice = 0;   // language from file 44 record 2
   int16_t LanguageRequest = 0;  // language asked for by a click, 0 = none
   int16_t ActivateRefresh = 0;  // 1: next activation reruns PSWDDDN
-  int16_t WaterStopMargin = 0;  // grams; kFillByValveTime = fill by valve time
+  int16_t WaterStopMargin = 0;  // grams; kWaterByValveTime (999) = fill by valve time
   int16_t AutoConfirmSeconds = 0;
 
-  // ---- Run variables --------------------------------------------------------
-  int16_t RunState = 0;  // 0 = no run
-  float StateTime = 0;   // time of day the state clock restarted
+  // ---- What the run shares with the window (its own: run/run_vars.h) -------
+  int16_t RunState = kNoRun;  // a RunStep (app/run_states.h)
   int16_t ConfirmRequest = 0;
   int16_t ExtraConfirm = 0;
   int16_t ZeroPending300 = 0;  // 6 = tare balance 6 when stable
@@ -70,22 +66,12 @@ struct QXADWbMembers {
   int16_t ZeroLock300 = 0;
   int16_t ZeroLock3k = 0;
   int16_t SelectedBottle = 0;
-  float BottomWaterWeight = 0;
-  float BlinkClock = 0;
-  int16_t WaterExtraMargin = 0;
-  int16_t PourColour = 0;
-  int16_t StableCount = 0;
   int16_t PourOverride = 0;
   float WaterPhase = 0;
-  float WaterStartGross = 0;
-  float ValveIdleTime = 0;
-  float ConcentrationOverride = 0;
-  int16_t HotOnlyFlag = 0;
-  float ZeroWeight[11] = {};       // 0..10, element b = tare of balance b
-  float PlacementWeights[2] = {};  // 0..1
-  float AutoConfirm[3] = {};       // 0..2
-  float BatchStandTime[21] = {};   // 0..20
-  float BatchTable[201] = {};      // 0..200, element 0 = current row
+  float ZeroWeight[11] = {};      // 0..10, element b = tare of balance b
+  float AutoConfirm[3] = {};      // 0..2
+  float BatchStandTime[21] = {};  // 0..20
+  float BatchTable[201] = {};     // 0..200, element 0 = current row
 
   // ---- Metering cycle and manual shots ------------------------------------
   // [0] state, [1] time of day the state began, [2] output of a calibration
@@ -111,46 +97,35 @@ struct QXADWbMembers {
 // Every member of QXADWbMembers by name: registered for the scenario runner
 // and the service dump as "QXADWb.<name>", removed again with the window.
 // A new member goes into the struct and into this list.
-#define QXADWB_MEMBERS(X)  \
-  X(LanguageChoice)        \
-  X(LanguageRequest)       \
-  X(ActivateRefresh)       \
-  X(WaterStopMargin)       \
-  X(AutoConfirmSeconds)    \
-  X(RunState)              \
-  X(StateTime)             \
-  X(ConfirmRequest)        \
-  X(ExtraConfirm)          \
-  X(ZeroPending300)        \
-  X(ZeroPending3k)         \
-  X(ZeroLock300)           \
-  X(ZeroLock3k)            \
-  X(SelectedBottle)        \
-  X(BottomWaterWeight)     \
-  X(BlinkClock)            \
-  X(WaterExtraMargin)      \
-  X(PourColour)            \
-  X(StableCount)           \
-  X(PourOverride)          \
-  X(WaterPhase)            \
-  X(WaterStartGross)       \
-  X(ValveIdleTime)         \
-  X(ConcentrationOverride) \
-  X(HotOnlyFlag)           \
-  X(ZeroWeight)            \
-  X(PlacementWeights)      \
-  X(AutoConfirm)           \
-  X(BatchStandTime)        \
-  X(BatchTable)            \
-  X(ManualOutputJob)       \
-  X(MeterSeconds)          \
-  X(MeterOutput)           \
-  X(MeterCount)            \
-  X(LastMeterNet)          \
-  X(ShotSeconds)           \
-  X(UnlockText)            \
-  X(FocusText)             \
-  X(AdSelection)           \
+#define QXADWB_MEMBERS(X) \
+  X(LanguageChoice)       \
+  X(LanguageRequest)      \
+  X(ActivateRefresh)      \
+  X(WaterStopMargin)      \
+  X(AutoConfirmSeconds)   \
+  X(RunState)             \
+  X(ConfirmRequest)       \
+  X(ExtraConfirm)         \
+  X(ZeroPending300)       \
+  X(ZeroPending3k)        \
+  X(ZeroLock300)          \
+  X(ZeroLock3k)           \
+  X(SelectedBottle)       \
+  X(PourOverride)         \
+  X(WaterPhase)           \
+  X(ZeroWeight)           \
+  X(AutoConfirm)          \
+  X(BatchStandTime)       \
+  X(BatchTable)           \
+  X(ManualOutputJob)      \
+  X(MeterSeconds)         \
+  X(MeterOutput)          \
+  X(MeterCount)           \
+  X(LastMeterNet)         \
+  X(ShotSeconds)          \
+  X(UnlockText)           \
+  X(FocusText)            \
+  X(AdSelection)          \
   X(DeleteMode)
 
 class QXADWb : public ui::Form, public QXADWbMembers {
@@ -227,9 +202,10 @@ class QXADWb : public ui::Form, public QXADWbMembers {
   // Buttons; the steps of buttons 1, 3 and 4.
   void Command1_Click(int index);
   void StartOrConfirm();
-  // The one way a run starts: in state (1 from the start button, 15 for a
-  // stage 2 chosen in the batch list, 18 for a stage-1 vessel put back) on
-  // batch row row. False (logged) when the program has no run installed.
+  // The one way a run starts: in state (kRunStart from the start button,
+  // kStage2BalanceZero for a stage 2 chosen in the batch list,
+  // kStage2VesselBack for a stage-1 vessel put back) on batch row row. False (logged) when the
+  // program has no run installed.
   bool BeginRun(int16_t state, int16_t row);
   void CancelRun();
   void StartMetering();

@@ -14,6 +14,7 @@
 
 #include "app/plc_window.h"
 #include "app/qxadwb.h"
+#include "app/run_states.h"
 #include "core/format.h"
 #include "core/log.h"
 #include "core/paths.h"
@@ -229,7 +230,7 @@ void QXADWb::PSWDDDN() {
   LanguageChoice = ReadParamInt(file44::kFile, file44::kLanguage, 1);
 
   int16_t margin = ReadParamInt(file44::kFile, file44::kWaterStopMargin, 4);
-  if (margin != kFillByValveTime) {
+  if (margin != kWaterByValveTime) {
     if (margin < 1) margin = 75;
     if (margin < 10) margin = 10;
     if (margin > 200) margin = 200;
@@ -281,7 +282,7 @@ void QXADWb::KeepSelectionAfterSettings() {
   // The bottle's record is the buffer the run writes its result from; the
   // bottle status list of the settings window reads other bottles into it.
   AccessSolutionRecord(kSolutionGet, SelectedBottle);
-  if (RunState == 0 && ManualOutputJob[0] == 0 && WeightCalculation) WeightCalculation(*this);
+  if (RunState == kNoRun && ManualOutputJob[0] == 0 && WeightCalculation) WeightCalculation(*this);
 }
 
 void QXADWb::Form_Unload(bool& cancel) {

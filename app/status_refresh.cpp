@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/qxadwb.h"
+#include "app/run_states.h"
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/val.h"
@@ -114,7 +115,8 @@ void QXADWb::ShowBatchStandTimes(float now) {
 void QXADWb::RecogniseStageOneVessel() {
   // A stage-1 vessel put back on the 3 kg balance continues its batch: the
   // one row whose recorded weight is within 5 g of the gross reading.
-  if (DispenseOptions[3] != 1 || ManualOutputJob[0] != 0 || RunState != 0 || !HasStableReading(5))
+  if (DispenseOptions[3] != 1 || ManualOutputJob[0] != 0 || RunState != kNoRun ||
+      !HasStableReading(5))
     return;
   const float gross = BalanceSlot(5).latest;
   float placed = gross - ZeroWeight[5];
@@ -130,7 +132,8 @@ void QXADWb::RecogniseStageOneVessel() {
       matched = i;
     }
   }
-  if (matches == 1 && BeginRun(18, static_cast<int16_t>(matched + 1))) ConfirmRequest = 1;
+  if (matches == 1 && BeginRun(kStage2VesselBack, static_cast<int16_t>(matched + 1)))
+    ConfirmRequest = 1;
 }
 
 void QXADWb::TakePendingTares() {

@@ -11,6 +11,7 @@
 
 #include "app/program.h"
 #include "app/qxadwb.h"
+#include "app/run_states.h"
 #include "bench/bench_station.h"
 #include "core/clock.h"
 #include "core/paths.h"
@@ -64,7 +65,7 @@ void BM_Timer1Tick(benchmark::State& state) {
     }
     w.ZeroPending3k = (i % 3 == 0) ? 5 : 0;
     w.ZeroPending300 = (i % 3 == 1) ? 6 : 0;
-    w.RunState = 0;  // keeps the vessel recognition scanning
+    w.RunState = dp::kNoRun;  // keeps the vessel recognition scanning
     w.Timer1_Timer();
     station.clock_.AdvanceBy(0.03);
   }

@@ -21,6 +21,7 @@
 #include "core/paths.h"
 #include "plc/table_slots.h"
 #include "run/run.h"
+#include "run/run_vars.h"
 #include "station/station.h"
 #include "store/param_record.h"
 #include "store/settings.h"
@@ -54,7 +55,7 @@ void Arrange(dp::app::QXADWb& w, int16_t runState) {
   w.Label4(71).SetCaption("1");
   w.BeginRun(runState, 2);
   w.Timer2().SetInterval(0);
-  w.StateTime = dp::TimeOfDay();
+  dp::run::Vars().StateTime = dp::TimeOfDay();
   w.ZeroPending3k = 0;  // no tare pending: every step does its work
   w.ZeroPending300 = 0;
   w.ZeroWeight[5] = 300;

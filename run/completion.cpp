@@ -1,6 +1,6 @@
-// Completion: the end of stage 1 (state 10), the result of a finished batch
-// shown and stored (state 30), and the wait until the vessel is taken away
-// (state 31).
+// Completion: the end of stage 1 (kStage1Done), the result of a finished batch
+// shown and stored (kResult), and the wait until the vessel is taken away
+// (kResultStands).
 #include <cmath>
 
 #include "app/qxadwb.h"
@@ -13,6 +13,7 @@
 #include "run/states.h"
 #include "run/water_run.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 #include "ui/msgbox.h"
 
 namespace dp::run {
@@ -21,21 +22,19 @@ namespace {
 
 // Below this net weight the vessel counts as taken off the balance.
 constexpr float kVesselRemoved = -50;
-constexpr float kGoodMarker = 1;
-constexpr float kBadMarker = 3;
 
 bool VesselOn(const app::QXADWb& w) { return Net5(w) >= kVesselRemoved; }
 
 // After the result: the vessel counts as on while balance 5 reads no less
 // than it did with the vessel at the result, less the same limit. That is
-// what the zero state 30 asks for measures once it is taken on the vessel,
+// what the zero that kResult asks for measures once it is taken on the vessel,
 // and it still holds when the vessel was lifted before the zero was taken
 // (the zero would then be the empty pan's, and net 0 would pass for a
 // vessel).
 bool VesselStillOn(const app::QXADWb& w) {
   const WaterRun& water = ThisRunsWater();
   if (!water.resultShown) return VesselOn(w);
-  return BalanceTable[50] - water.resultGross >= kVesselRemoved;
+  return BalanceSlot(5).latest - water.resultGross >= kVesselRemoved;
 }
 
 void ShowResult(app::QXADWb& w, const BatchResult& r, const std::string& date, float transfer) {
@@ -49,13 +48,13 @@ void ShowResult(app::QXADWb& w, const BatchResult& r, const std::string& date, f
 
 // Stage 1 done: a 3 s pulse every 10 s until the vessel is lifted, then
 // the batch waits in the batch list for its stage 2.
-bool State10(app::QXADWb& w, Tick& t) {
+bool EndStage1(app::QXADWb& w, Tick& t) {
   if (VesselOn(w)) {
-    if (SecondsFrom(t, w.ZeroWeight[10]) > 10) {
-      w.ZeroWeight[10] = t.now;
+    if (SecondsFrom(t, w.ZeroWeight[kAlarmClock]) > 10) {
+      w.ZeroWeight[kAlarmClock] = t.now;
       AlarmPulse(3);
     }
-    return Go(w, t, 10);
+    return Go(w, t, kStage1Done);
   }
   w.SetBackColor(Color::Palette(8));
   EnterInBatchList(w, t, kKindStage1);
@@ -63,7 +62,7 @@ bool State10(app::QXADWb& w, Tick& t) {
   return true;
 }
 
-bool State30(app::QXADWb& w, Tick& t) {
+bool StoreResult(app::QXADWb& w, Tick& t) {
   const float* rec = &w.BatchTable[t.base];
   w.Label2(2).SetCaption(Tr(Text::ResultOk));
   const BatchResult r = ResultOf(rec[9], rec[14], rec[3]);
@@ -71,7 +70,7 @@ bool State30(app::QXADWb& w, Tick& t) {
   // nothing that can be called in tolerance.
   const bool good = InTolerance(r);
   PromptResult(good);
-  w.ZeroWeight[9] = good ? kGoodMarker : kBadMarker;
+  w.ZeroWeight[kRunMarker] = good ? kGoodMarker : kBadMarker;
   for (int i : {58, 59}) w.Label4(i).SetForeColor(good ? 11 : 12);
   const std::string date = ResultDateText();
   ShowResult(w, r, date, rec[15]);
@@ -81,7 +80,7 @@ bool State30(app::QXADWb& w, Tick& t) {
   Log().info("batch row {} bottle {}: made {} g of {} g, {}% reached, error {}%", w.BatchTable[0],
              rec[6], r.made, rec[9], r.concentration, r.errorPercent);
   WaterRun& water = ThisRunsWater();
-  water.resultGross = BalanceTable[50];
+  water.resultGross = BalanceSlot(5).latest;
   water.resultShown = true;
   w.ZeroPending3k = 5;
   if (w.BottleGridRefresh) {
@@ -90,34 +89,34 @@ bool State30(app::QXADWb& w, Tick& t) {
     Log().error("the bottle grid has no refresh: the recipe entry is not installed");
   }
   w.SetBackColor(Color::Palette(1));
-  return Go(w, t, 31);
+  return Go(w, t, kResultStands);
 }
 
 // The result stands: pulses (1 s every 2 s when good, 3 s every 6 s when
 // not) until the vessel is lifted; an undiluted batch then enters the
 // batch list.
-bool State31(app::QXADWb& w, Tick& t) {
+bool WaitForVesselTaken(app::QXADWb& w, Tick& t) {
   // A vessel lifted before its zero was taken ends the batch as any lift
   // does: the zero is not taken on the empty pan for it.
   const bool on = VesselStillOn(w);
   if (on && w.ZeroPending3k > 0) return true;
   if (!on) w.ZeroPending3k = 0;
-  const float marker = w.ZeroWeight[9];
+  const float marker = w.ZeroWeight[kRunMarker];
   if (marker == kBadMarker) {
-    const int c = BlinkColour(t, w.ZeroWeight[10], 2.5f, 9, 12);
+    const int c = BlinkColour(t, w.ZeroWeight[kAlarmClock], 2.5f, 9, 12);
     for (int i : {37, 56}) w.Label4(i).SetBackColor(c);
   }
   if (on) {
-    if (SecondsFrom(t, w.ZeroWeight[10]) > 2 * marker) {
-      w.ZeroWeight[10] = t.now;
+    if (SecondsFrom(t, w.ZeroWeight[kAlarmClock]) > 2 * marker) {
+      w.ZeroWeight[kAlarmClock] = t.now;
       AlarmPulse(marker);
     }
-    return Go(w, t, 31);
+    return Go(w, t, kResultStands);
   }
   const float* rec = &w.BatchTable[t.base];
   if (rec[2] == 100 && FullStrengthMode == 0 && rec[4] + rec[5] > 99)
     EnterInBatchList(w, t, kKindUndiluted);
-  w.ZeroWeight[9] = 0;
+  w.ZeroWeight[kRunMarker] = kNoMarker;
   EndRun(w);
   return true;
 }

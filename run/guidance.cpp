@@ -52,7 +52,7 @@ int Twips(float x) { return static_cast<int>(std::lround(x)); }
 void DrawPourProgress(app::QXADWb& w, const Tick& t) {
   float value = 0;
   float scale = 0;
-  if (w.RunState == 6) {
+  if (w.RunState == kStockPour) {
     value = Net5(w);
     scale = t.target3k;
   } else {

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "app/qxadwb.h"
+#include "app/run_states.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/text.h"
 #include "core/val.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
@@ -16,9 +18,11 @@
 #include "run/history_feed.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
+#include "run/run_vars.h"
 #include "store/settings.h"
 #include "store/station_files.h"
 #include "store/station_history.h"
+#include "store/table_slots.h"
 #include "ui/msgbox.h"
 
 namespace dp::run {
@@ -30,16 +34,16 @@ enum class Method { None, Timed, OpenEnded, Bulk, Fine };
 // Which method fills the water in a state.
 Method MethodOfState(int16_t s) {
   switch (s) {
-    case 8:
-    case 9:
-    case 111:
-    case 12: return Method::Timed;
-    case 11:
-    case 119: return Method::OpenEnded;
-    case 19:
-    case 20: return Method::Bulk;
-    case 21:
-    case 23: return Method::Fine;
+    case kStage1Water:
+    case kStage1WaterRunning:
+    case kTimedWater:
+    case kTimedWaterRunning: return Method::Timed;
+    case kOpenEndedFill:
+    case kStage2OpenEndedFill: return Method::OpenEnded;
+    case kBulkTopUpPost:
+    case kBulkTopUp: return Method::Bulk;
+    case kFineTopUpPost:
+    case kFineTopUp: return Method::Fine;
     default: return Method::None;
   }
 }
@@ -60,7 +64,8 @@ struct Running {
 // The states that wait for the vessel (and the zeros before it): a run
 // cancelled in them never had one.
 bool BeforeTheVessel(int16_t s) {
-  return s == 1 || s == 2 || s == 3 || s == 4 || s == 15 || s == 17;
+  return s == kRunStart || s == kDyeBoxWait || s == kVesselBalanceZero || s == kVesselWait ||
+         s == kStage2BalanceZero || s == kStage2VesselWait;
 }
 
 std::unique_ptr<Running>& Current() {
@@ -79,7 +84,7 @@ std::map<int, int64_t>& StageOneRows() {
 // (its own timer may still run the valve).
 uint32_t OpenOutputs() {
   uint32_t bits = 0;
-  for (int ch = 11; ch <= 13; ++ch)
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
     if (plc::OutputStartTime(ch) != 0 || plc::UnconfirmedStopSeconds(ch) > 0) bits |= 1u << ch;
   return bits;
 }
@@ -126,7 +131,7 @@ void FillFromBatchRecord(const app::QXADWb& w, store::BatchRecord& r, int16_t en
   r.coldPercent = Finite(b[4]);
   r.hotPercent = Finite(b[5]);
   r.stockPoured = Finite(b[10]);
-  r.bottomWater = Finite(w.BottomWaterWeight);
+  r.bottomWater = Finite(Vars().BottomWaterWeight);
   r.manualAddition = SingleOf(w.Label4(73).Caption());
   r.strengthFactor = SingleOf(w.Text1(9).Text());
   if (!(r.strengthFactor > 0)) r.strengthFactor = 1;
@@ -135,7 +140,7 @@ void FillFromBatchRecord(const app::QXADWb& w, store::BatchRecord& r, int16_t en
     r.made = Finite(result.made);
     r.concentration = Finite(result.concentration);
     r.errorPercent = Finite(result.errorPercent);
-    // The marker as state 30 set it (the run clears it again as it ends).
+    // The marker as kResult set it (the run clears it again as it ends).
     r.resultMarker = InTolerance(result) ? 1.0f : 3.0f;
   } else {
     r.made = r.concentration = r.errorPercent = NAN;
@@ -143,14 +148,14 @@ void FillFromBatchRecord(const app::QXADWb& w, store::BatchRecord& r, int16_t en
 }
 
 store::BatchEnd EndOf(const Running& run, int16_t state) {
-  if (state == 10) return store::BatchEnd::Stage1Done;
-  if (state == 31) {
+  if (state == kStage1Done) return store::BatchEnd::Stage1Done;
+  if (state == kResultStands) {
     if (run.jobRejected) return store::BatchEnd::JobRejected;
     if (run.jobTimeLimit) return store::BatchEnd::JobTimeLimit;
     if (run.jobStepLimit) return store::BatchEnd::JobStepLimit;
     return store::BatchEnd::Completed;
   }
-  if (DoseJobTable[90] == -1111) return store::BatchEnd::AbortedMonitor;
+  if (DoseJobSlot(kRunDoseSlot).status == kDoseAborted) return store::BatchEnd::AbortedMonitor;
   if (!run.vesselTaken && BeforeTheVessel(state)) return store::BatchEnd::CancelledBeforeVessel;
   return store::BatchEnd::Cancelled;
 }
@@ -168,7 +173,7 @@ void HistoryRunBegun(app::QXADWb& w, int16_t state, int16_t row) {
   r.code = Trimmed(w.Label4(6).Caption());
   r.target3k = SingleOf(w.Label4(47).Caption());
   r.target300 = SingleOf(w.Label4(46).Caption());
-  if (state != 1) {
+  if (state != kRunStart) {
     r.stage = 2;
     const int base = (row - 1) * 20;
     if (base >= 0 && base <= 180 && w.BatchTable[base + 6] > 0)
@@ -176,7 +181,7 @@ void HistoryRunBegun(app::QXADWb& w, int16_t state, int16_t row) {
     auto found = StageOneRows().find(row);
     if (found != StageOneRows().end()) r.stage1Batch = found->second;
   }
-  run->lastGross5 = BalanceTable[50];
+  run->lastGross5 = BalanceSlot(5).latest;
   if (run->history) {
     store::HistoryStatus s = run->history->BeginBatch(r);
     if (!s.ok()) {
@@ -198,7 +203,7 @@ void HistoryTick(app::QXADWb& w, const Tick& t) {
   // Counted on the reading itself, not on the net weight: the run tares the
   // vessel again while the water runs, and a new zero is no water.
   const float net5 = Net5(w);
-  const float gross5 = BalanceTable[50];
+  const float gross5 = BalanceSlot(5).latest;
   const Method m = MethodOfState(w.RunState);
   if (store::WaterByMethod* water = WaterOf(run->record, run->lastMethod)) {
     if (m == run->lastMethod) {
@@ -211,19 +216,19 @@ void HistoryTick(app::QXADWb& w, const Tick& t) {
   run->lastMethod = m;
   run->lastTick = since;
   // How the dose jobs ended.
-  const float status = DoseJobTable[90];
-  if (status == 997) run->jobTimeLimit = true;
-  if (status == 998) run->jobStepLimit = true;
-  if (status == 999) run->jobRejected = true;
+  const float status = DoseJobSlot(kRunDoseSlot).status;
+  if (status == kDoseTimeLimit) run->jobTimeLimit = true;
+  if (status == kDoseTooManySteps) run->jobStepLimit = true;
+  if (status == plc::kDoseRejected) run->jobRejected = true;
   // The weight curve.
   if (!run->history || (run->lastSample >= 0 && since - run->lastSample < kSampleSeconds)) return;
   run->lastSample = since;
   store::BatchSample s;
   s.seconds = since;
   s.net5 = Finite(net5);
-  s.gross5 = Finite(BalanceTable[50]);
+  s.gross5 = Finite(BalanceSlot(5).latest);
   s.net6 = Finite(Net6(w));
-  s.gross6 = Finite(BalanceTable[60]);
+  s.gross6 = Finite(BalanceSlot(6).latest);
   s.state = w.RunState;
   s.outputs = OpenOutputs();
   store::HistoryStatus st = run->history->AppendSample(run->record.id, s);
@@ -242,7 +247,7 @@ void HistoryRunEnded(app::QXADWb& w, int16_t state) {
   // is what the balance saw arrive by its latest reading: the method's
   // water whatever ended the batch.
   if (store::WaterByMethod* water = WaterOf(r, run->lastMethod)) {
-    const float gained = BalanceTable[50] - run->lastGross5;
+    const float gained = BalanceSlot(5).latest - run->lastGross5;
     if (std::isfinite(gained) && gained > 0) water->grams += gained;
   }
   FillFromBatchRecord(w, r, state, run->highestState);

@@ -1,9 +1,11 @@
-// The run's rows of the main window's handler table, and the dose job
-// monitor window on the desktop.
+// The run's rows of the main window's handler table, its own variables
+// under the window's names, and the dose job monitor window on the desktop.
 #include "app/qxadwb.h"
+#include "app/run_states.h"
 #include "run/history_feed.h"
 #include "run/run.h"
 #include "run/run_prompt.h"
+#include "run/run_vars.h"
 #include "run/w300.h"
 #include "run/water_run.h"
 #include "ui/form.h"
@@ -22,7 +24,7 @@ void RunBegun(app::QXADWb& w, int16_t state, int16_t row) {
 // A batch that ended without a result of its own leaves no result shown:
 // the last batch's figures would pass for this one's.
 void ClearResultWithoutOne(app::QXADWb& w, int16_t state) {
-  if (state == 10 || ThisRunsWater().resultShown) return;
+  if (state == kStage1Done || ThisRunsWater().resultShown) return;
   for (int i : {58, 59, 60, 65}) w.Label4(i).SetCaption("");
 }
 
@@ -46,6 +48,8 @@ void Install(app::QXADWb& w) {
   w.RunBegun = &RunBegun;
   w.RunEnded = &RunEnded;
   w.RunPrompt = &PromptForRun;
+  Vars().Register();
+  w.OwnStateResets.push_back(&ResetRunVars);
   for (const char* column : {"Label5", "Label7", "Label8", "Label9", "Label10", "Label11"})
     w.Events().Add(column, Event::Click, Function(&Label7_Click));
   InstallDoseMonitor();

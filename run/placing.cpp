@@ -1,12 +1,14 @@
 // Placing and zeroing: the empty balances are zeroed, the dye box (when the
 // batch takes dye from it) and the vessel are waited for and tared, and the
-// batch inputs are recorded when the vessel is accepted (states 1 to 4).
+// batch inputs are recorded when the vessel is accepted (kRunStart to kVesselWait).
 #include "app/qxadwb.h"
 #include "core/text.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::run {
 
@@ -31,8 +33,8 @@ void RecordBatchInputs(app::QXADWb& w, const Tick& t, float vesselNet) {
   rec[1] = ValueOf(w.Text1(0).Text());
   rec[2] = ValueOf(w.Text1(1).Text());
   rec[3] = ValueOf(w.Text1(2).Text());
-  w.ConcentrationOverride = ValueOf(w.Label4(80).Caption());
-  if (w.ConcentrationOverride > 0) rec[3] = w.ConcentrationOverride;
+  Vars().ConcentrationOverride = ValueOf(w.Label4(80).Caption());
+  if (Vars().ConcentrationOverride > 0) rec[3] = Vars().ConcentrationOverride;
   rec[4] = ValueOf(w.Text1(3).Text());
   rec[5] = ValueOf(w.Text1(4).Text());
   rec[6] = w.SelectedBottle;
@@ -49,7 +51,7 @@ bool AcceptVessel(app::QXADWb& w, Tick& t, float vesselNet) {
   w.Label4(47).SetBackColor(0);
   RecordBatchInputs(w, t, vesselNet);
   w.n5600(5);
-  w.BottomWaterWeight = 0;
+  Vars().BottomWaterWeight = 0;
   w.Label4(72).SetCaption("-");
   w.Label4(73).SetCaption("-");
   const float bottom = ValueOf(w.Text1(7).Text());
@@ -58,12 +60,12 @@ bool AcceptVessel(app::QXADWb& w, Tick& t, float vesselNet) {
     w.SetBackColor(Color::Palette(12));
     w.Command1(1).SetEnabled(false);
     w.Command1(3).SetEnabled(true);
-    return Go(w, t, 66);
+    return Go(w, t, kBottomWater);
   }
   if (!ReadsOne(w.Label4(71))) {
     w.Command1(1).SetEnabled(true);
     w.ConfirmRequest = 0;
-    w.ZeroWeight[9] = 0;
+    w.ZeroWeight[kRunMarker] = kNoMarker;
     AlarmPulse(0.2f);
     w.SetBackColor(Color::Rgb(50, 60, 70));
     return ToPouring(w, t, PourFrom::Vessel);
@@ -71,14 +73,14 @@ bool AcceptVessel(app::QXADWb& w, Tick& t, float vesselNet) {
   w.Command1(11).SetEnabled(true);
   AlarmPulse(0.5f);
   w.ExtraConfirm = 0;
-  return Go(w, t, 68);
+  return Go(w, t, kManualAddition);
 }
 
 }  // namespace
 
 // Start: the result displays cleared; the empty dye-box balance zeroed
 // when the batch uses it.
-bool State1(app::QXADWb& w, Tick& t) {
+bool StartRun(app::QXADWb& w, Tick& t) {
   w.Command1(1).SetEnabled(false);
   w.Command1(3).SetEnabled(true);
   w.ZeroLock300 = 0;
@@ -86,29 +88,30 @@ bool State1(app::QXADWb& w, Tick& t) {
   ResetResultDisplays(w);
   if (!(t.target300 > 0)) {
     AwaitFreshReading(5);
-    return Go(w, t, 3, Leave::Keep);
+    return Go(w, t, kVesselBalanceZero, Leave::Keep);
   }
   if (!Stable(6)) return true;
   AwaitFreshReading(6);
   w.ZeroPending300 = 6;
-  return Go(w, t, 2);
+  return Go(w, t, kDyeBoxWait);
 }
 
 // The dye box: its balance zeroed, the box waited for and tared.
-bool State2(app::QXADWb& w, Tick& t) {
+bool WaitForDyeBox(app::QXADWb& w, Tick& t) {
   w.SetBackColor(Color::Palette(5));
   w.Label4(45).SetCaption("---");
   if (w.ZeroPending300 > 0) return true;
   w.Picture1().Cls();
-  const int c = BlinkColour(t, w.ZeroWeight[10], 2, 12, 0);
+  const int c = BlinkColour(t, w.ZeroWeight[kAlarmClock], 2, 12, 0);
   w.Label4(40).SetCaption("300g");
   for (int i : {42, 48, 46, 8}) w.Label4(i).SetBackColor(c);
   w.Label2(2).SetBackColor(c);
   const float net6 = Net6(w);
   ShowWeight(w.Label2(2), net6, 6);
-  if (net6 < -1) return Go(w, t, 1, Leave::Keep);  // something lifted off the zeroed balance
-  if (SecondsFrom(t, w.ZeroWeight[10]) > 4) {
-    w.ZeroWeight[10] = t.now;
+  if (net6 < -1)
+    return Go(w, t, kRunStart, Leave::Keep);  // something lifted off the zeroed balance
+  if (SecondsFrom(t, w.ZeroWeight[kAlarmClock]) > 4) {
+    w.ZeroWeight[kAlarmClock] = t.now;
     AlarmPulse(0.1f);
   }
   if (!(net6 > DyeBoxLimit())) return true;
@@ -120,11 +123,11 @@ bool State2(app::QXADWb& w, Tick& t) {
   w.ZeroPending300 = 6;  // tare the dye box
   AwaitFreshReading(6);
   AwaitFreshReading(5);
-  return Go(w, t, 3, Leave::Keep);
+  return Go(w, t, kVesselBalanceZero, Leave::Keep);
 }
 
 // The empty 3 kg balance zeroed.
-bool State3(app::QXADWb& w, Tick& t) {
+bool ZeroVesselBalance(app::QXADWb& w, Tick& t) {
   w.Label4(45).SetBackColor(7);
   w.Label4(45).SetCaption("---");
   w.Command1(1).SetEnabled(false);
@@ -137,16 +140,16 @@ bool State3(app::QXADWb& w, Tick& t) {
   }
   if (!Stable(5)) return true;
   w.ZeroPending3k = 5;
-  w.ZeroWeight[1] = 0;
-  return Go(w, t, 4, Leave::GoOn);
+  w.ZeroWeight[kVesselSeenAt] = 0;
+  return Go(w, t, kVesselWait, Leave::GoOn);
 }
 
 // The vessel: waited for, accepted after 2 s over the limit, tared.
-bool State4(app::QXADWb& w, Tick& t) {
+bool WaitForVessel(app::QXADWb& w, Tick& t) {
   w.SetBackColor(Color::Palette(5));
   if (w.ZeroPending3k > 0 || !Stable(5)) return true;
   w.Picture1().Cls();
-  const int c = BlinkColour(t, w.ZeroWeight[10], 2, 12, 0);
+  const int c = BlinkColour(t, w.ZeroWeight[kAlarmClock], 2, 12, 0);
   for (int i : {43, 49, 47, 38}) w.Label4(i).SetBackColor(c);
   w.Label2(3).SetBackColor(c);
   const float net5 = Net5(w);
@@ -154,10 +157,10 @@ bool State4(app::QXADWb& w, Tick& t) {
   if (net5 < -1) {  // lifted off the zeroed balance: zero again
     AwaitFreshReading(5);
     w.ZeroPending3k = 5;
-    return Go(w, t, 3, Leave::Keep);
+    return Go(w, t, kVesselBalanceZero, Leave::Keep);
   }
-  w.PlacementWeights[0] = w.ZeroWeight[5];
-  w.PlacementWeights[1] = BalanceTable[50];
+  Vars().PlacementWeights[0] = w.ZeroWeight[5];
+  Vars().PlacementWeights[1] = BalanceSlot(5).latest;
   const float limit = VesselLimit();
   float seen = net5;
   // A batch for the 300 g balance with automatic water: the vessel stands
@@ -165,25 +168,25 @@ bool State4(app::QXADWb& w, Tick& t) {
   if (ValueOf(w.Label4(68).Caption()) > 0 && w.PourOverride == 0 && t.autoWaterLimit < 50)
     seen = limit + 1;
   if (!(seen > limit)) {
-    if (SecondsFrom(t, w.ZeroWeight[10]) > 4) {
+    if (SecondsFrom(t, w.ZeroWeight[kAlarmClock]) > 4) {
       AlarmPulse(1);
-      w.ZeroWeight[10] = t.now;
+      w.ZeroWeight[kAlarmClock] = t.now;
     }
     return false;
   }
   if (w.PourOverride == 2) {  // back from a forced dye-box pour: on to water
     w.Label4(8).SetBackColor(8);
     w.PourOverride = 0;
-    w.ZeroWeight[1] = t.now;
+    w.ZeroWeight[kVesselSeenAt] = t.now;
     const float missing = w.BatchTable[t.base + 14];
-    return Go(w, t, missing > t.autoWaterLimit ? 11 : 21, Leave::Keep);
+    return Go(w, t, missing > t.autoWaterLimit ? kOpenEndedFill : kFineTopUpPost, Leave::Keep);
   }
   w.PourOverride = 0;
-  if (w.ZeroWeight[1] == 0) {
-    w.ZeroWeight[1] = t.now;
+  if (w.ZeroWeight[kVesselSeenAt] == 0) {
+    w.ZeroWeight[kVesselSeenAt] = t.now;
     return true;
   }
-  if (SecondsFrom(t, w.ZeroWeight[1]) < kVesselAcceptSeconds) return true;
+  if (SecondsFrom(t, w.ZeroWeight[kVesselSeenAt]) < kVesselAcceptSeconds) return true;
   return AcceptVessel(w, t, net5);
 }
 

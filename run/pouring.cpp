@@ -1,5 +1,5 @@
-// Guided pouring: the stock poured by hand into the vessel (state 6) or the
-// weighed dye tipped from the dye box into it (state 7), with the window's
+// Guided pouring: the stock poured by hand into the vessel (kStockPour) or the
+// weighed dye tipped from the dye box into it (kDyeBoxPour), with the window's
 // colour and the alarm telling how near the target the pour is, accepted by
 // the confirm button, after a stable spell, or by force; then the choice of
 // how the water goes in.
@@ -12,6 +12,7 @@
 #include "run/guidance.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "store/settings.h"
 
@@ -19,7 +20,7 @@ namespace dp::run {
 
 namespace {
 
-// Seconds of a stable spell after which state 6 starts counting again.
+// Seconds of a stable spell after which kStockPour starts counting again.
 constexpr float kAutoConfirmRestart = 30;
 // Seconds both balances must be stable before a reached dye-box pour is
 // accepted by itself.
@@ -31,7 +32,7 @@ bool AlarmFree() { return SignalTable[7] < 0; }
 
 }  // namespace
 
-bool State6(app::QXADWb& w, Tick& t) {
+bool GuideStockPour(app::QXADWb& w, Tick& t) {
   if (!(t.target3k > 0)) {
     EndRunForMissingEntry(w, "the 3 kg target");
     return true;
@@ -103,8 +104,8 @@ bool State6(app::QXADWb& w, Tick& t) {
   return ChooseWaterAfterPour(w, t, false, poured, total);
 }
 
-bool State7(app::QXADWb& w, Tick& t) {
-  if (!(t.target300 > 0)) return Go(w, t, 20, Leave::Keep);
+bool GuideDyeBoxPour(app::QXADWb& w, Tick& t) {
+  if (!(t.target300 > 0)) return Go(w, t, kBulkTopUp, Leave::Keep);
   if (w.ZeroPending300 > 0 || w.ZeroPending3k > 0) return true;
   w.Command1(1).SetEnabled(true);
   w.Command1(1).SetFocus();
@@ -139,39 +140,39 @@ bool State7(app::QXADWb& w, Tick& t) {
   float total = ratio * rec[1];
   const float cold = ValueOf(w.Text1(3).Text());
   const float hot = ValueOf(w.Text1(4).Text());
-  const float water = (cold + hot) / 100 * total - taken - w.BottomWaterWeight;
+  const float water = (cold + hot) / 100 * total - taken - Vars().BottomWaterWeight;
   ShowWeight(w.Label4(40), total, 5);
-  w.ZeroWeight[9] = 0;
+  w.ZeroWeight[kRunMarker] = kNoMarker;
   w.Label4(45).SetBackColor(transferValid && transfer < limits.transferMin ? 12 : 7);
 
-  Guidance g{w.PourColour, 0, 0};
+  Guidance g{Vars().PourColour, 0, 0};
   const bool reached = limits.pass > 0 && limits.pass < dyeRatio && dyeRatio < kDyeRatioMax &&
                        limits.transferMin <= transfer && transfer <= kDyeRatioMax;
   if (!reached) {
     ShowWeight(w.Label2(2), t.target300 - taken, 6);
     g = GuidanceFor(ratio);
-    w.PourColour = static_cast<int16_t>(g.colour);
+    Vars().PourColour = static_cast<int16_t>(g.colour);
   } else {
-    const float held = SecondsFrom(t, w.ManualOutputJob[6]);
+    const float held = SecondsFrom(t, w.ManualOutputJob[kPourSettledSince]);
     if (held > 0.5f && AlarmFree()) {
       g = {14, 2, 8};
-      w.PourColour = 14;
+      Vars().PourColour = 14;
     }
-    if (held > kDyeBoxHold) w.ZeroWeight[9] = 99999;
+    if (held > kDyeBoxHold) w.ZeroWeight[kRunMarker] = kDyeBoxPourHeld;
     w.Label2(2).SetCaption(Format(kDyeBoxHold - held, "#0"));
   }
   SendGuidance(g);
-  w.SetBackColor(Color::Palette(w.PourColour));
+  w.SetBackColor(Color::Palette(Vars().PourColour));
   if (!Stable(6) || !Stable(5)) {
-    w.ManualOutputJob[6] = t.now;
+    w.ManualOutputJob[kPourSettledSince] = t.now;
     return true;
   }
   if (t.autoWaterLimit < 50) {  // only a forced acceptance ends this pour
     w.ConfirmRequest = 0;
-    w.ZeroWeight[9] = 0;
+    w.ZeroWeight[kRunMarker] = kNoMarker;
   }
   const bool accepted =
-      w.ZeroWeight[9] == 99999 ||
+      w.ZeroWeight[kRunMarker] == kDyeBoxPourHeld ||
       (dyeRatio <= kDyeRatioMax && w.ConfirmRequest == 1 && transfer >= limits.transferMin) ||
       w.PourOverride == 1;
   if (!accepted) return true;
@@ -192,16 +193,16 @@ bool State7(app::QXADWb& w, Tick& t) {
 
 bool ChooseWaterAfterPour(app::QXADWb& w, Tick& t, bool fromDyeBox, float poured, float total) {
   float* rec = &w.BatchTable[t.base];
-  rec[9] = Finite(total - w.BottomWaterWeight);
+  rec[9] = Finite(total - Vars().BottomWaterWeight);
   float cold = ValueOf(w.Text1(3).Text());
   const float hot = ValueOf(w.Text1(4).Text());
   const float sum = cold + hot;
   if (!(sum > 90)) {  // two-stage batch: stage 1 water by valve time
     if (fromDyeBox) w.Label4(45).SetCaption("< 2 >");
     rec[9] = Finite(total);
-    rec[16] = Finite(w.PlacementWeights[1] - w.PlacementWeights[0] + total);
+    rec[16] = Finite(Vars().PlacementWeights[1] - Vars().PlacementWeights[0] + total);
     w.ZeroPending3k = 5;
-    return Go(w, t, 8);
+    return Go(w, t, kStage1Water);
   }
   if (sum != 100) {
     cold = 100 - hot;
@@ -211,12 +212,12 @@ bool ChooseWaterAfterPour(app::QXADWb& w, Tick& t, bool fromDyeBox, float poured
   rec[14] = Finite(rec[9] - poured);
   if (fromDyeBox) w.Label4(45).SetBackColor(7);
   w.ZeroPending3k = 5;  // tare again with the stock in the vessel
-  if (w.WaterStopMargin == 999) return Go(w, t, 111);
+  if (w.WaterStopMargin == kWaterByValveTime) return Go(w, t, kTimedWater);
   if (fromDyeBox && t.autoWaterLimit < 50) {
     w.PourOverride = 2;
-    return Go(w, t, 4);
+    return Go(w, t, kVesselWait);
   }
-  return Go(w, t, rec[14] > t.autoWaterLimit ? 11 : 21);
+  return Go(w, t, rec[14] > t.autoWaterLimit ? kOpenEndedFill : kFineTopUpPost);
 }
 
 }  // namespace dp::run

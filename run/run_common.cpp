@@ -3,15 +3,16 @@
 #include "plc/tables.h"
 #include "run/run_common.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::run {
 
-float Net5(const app::QXADWb& w) { return BalanceTable[50] - w.ZeroWeight[5]; }
+float Net5(const app::QXADWb& w) { return BalanceSlot(5).latest - w.ZeroWeight[5]; }
 
-float Net6(const app::QXADWb& w) { return BalanceTable[60] - w.ZeroWeight[6]; }
+float Net6(const app::QXADWb& w) { return BalanceSlot(6).latest - w.ZeroWeight[6]; }
 
 float TakenFromDyeBox(const app::QXADWb& w) {
-  return BalanceSign[6] == 1 ? w.ZeroWeight[6] - BalanceTable[60] : Net6(w);
+  return BalanceSign[6] == 1 ? w.ZeroWeight[6] - BalanceSlot(6).latest : Net6(w);
 }
 
 bool Stable(int b) { return HasStableReading(b); }

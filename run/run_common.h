@@ -10,6 +10,20 @@ class QXADWb;
 
 namespace dp::run {
 
+// Elements of the window's ZeroWeight beside the balances' tares (5, 6) that
+// the run keeps its clocks and its marker in.
+inline constexpr int kVesselSeenAt = 1;  // when the vessel first stood over its limit; 0: not yet
+inline constexpr int kRunMarker = 9;     // the result's marker, or the dye-box pour held
+inline constexpr int kAlarmClock = 10;   // when the last alarm pulse or blink period began
+// Values of ZeroWeight[kRunMarker].
+inline constexpr float kNoMarker = 0;
+inline constexpr float kGoodMarker = 1;          // in tolerance: a 1 s pulse every 2 s
+inline constexpr float kBadMarker = 3;           // out of tolerance: a 3 s pulse every 6 s
+inline constexpr float kDyeBoxPourHeld = 99999;  // the reached dye-box pour held still long enough
+// The element of the window's ManualOutputJob the run borrows while the dye
+// box is poured: when both balances were last unsettled.
+inline constexpr int kPourSettledSince = 6;
+
 // Latest reading of balance 5 / 6 less its zero.
 float Net5(const app::QXADWb& w);
 float Net6(const app::QXADWb& w);

@@ -1,6 +1,7 @@
 // The main window's labels that act on a run: the forced acceptance of the
 // 300 g pour and the start of stage 2 from the batch list.
 #include "app/qxadwb.h"
+#include "app/run_states.h"
 #include "core/text.h"
 #include "run/run.h"
 #include "ui/msgbox.h"
@@ -15,7 +16,7 @@ constexpr int kBatchRows = 10;
 
 void Label4_Click(app::QXADWb& w, int index) {
   if (index != 8) return;
-  if (w.RunState == 7 && w.PourOverride == 0) {
+  if (w.RunState == kDyeBoxPour && w.PourOverride == 0) {
     w.Label4(8).SetBackColor(9);
     w.PourOverride = 1;
   }
@@ -24,7 +25,7 @@ void Label4_Click(app::QXADWb& w, int index) {
 void Label7_Click(app::QXADWb& w, int index) {
   if (index < 0 || index >= kBatchRows || w.DeleteMode > 0) return;
   const int r = index + 1;
-  if (w.RunState >= 1 || Trimmed(w.Label7(index).Caption()).empty() ||
+  if (w.RunState >= kRunStart || Trimmed(w.Label7(index).Caption()).empty() ||
       Trimmed(w.Label15(index).Caption()) != "2")
     return;
   if (w.BatchTable[r * 20] != static_cast<float>(r)) {
@@ -32,7 +33,7 @@ void Label7_Click(app::QXADWb& w, int index) {
     return;
   }
   w.Label11.Select(0, kBatchRows - 1, index, 12);
-  w.BeginRun(15, static_cast<int16_t>(r));
+  w.BeginRun(kStage2BalanceZero, static_cast<int16_t>(r));
 }
 
 }  // namespace dp::run

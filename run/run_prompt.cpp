@@ -4,6 +4,7 @@
 // A text that starts with '!' is shown as a warning.
 #include "app/prompt_texts.h"
 #include "app/qxadwb.h"
+#include "app/run_states.h"
 #include "core/format.h"
 #include "run/run_prompt.h"
 #include "run/run_steps.h"
@@ -28,26 +29,29 @@ bool In(int16_t state, std::initializer_list<int16_t> states) {
 
 std::string PromptForRun(const app::QXADWb& w) {
   const int16_t s = w.RunState;
-  if (s == 0) return lastEnd;
+  if (s == kNoRun) return lastEnd;
   if (ThisRunsWater().held) return "!" + PromptText(Prompt::VesselLifted);
-  if (In(s, {1, 2, 3})) return PromptText(Prompt::Zeroing);
-  if (s == 4) {
+  if (In(s, {kRunStart, kDyeBoxWait, kVesselBalanceZero})) return PromptText(Prompt::Zeroing);
+  if (s == kVesselWait) {
     const bool dyeBox = ValueOf(w.Label4(46).Caption()) > 0;
     return PromptText(dyeBox ? Prompt::PlaceBoth : Prompt::PlaceVessel);
   }
-  if (In(s, {66, 67})) return PromptText(Prompt::BottomWater);
-  if (s == 68) return PromptText(Prompt::ManualAddition);
-  if (s == 6) return PromptText(Prompt::PourStock);
-  if (s == 7) return PromptText(Prompt::PourDyeBox);
-  if (In(s, {8, 9, 11, 111, 12, 119})) return PromptText(Prompt::WaterRunning);
-  if (In(s, {19, 20, 21, 23})) return PromptText(Prompt::TopUp);
-  if (s == 10) return PromptText(Prompt::LiftStageOne);
-  if (In(s, {30, 31})) {
+  if (In(s, {kBottomWater, kBottomWaterSettling})) return PromptText(Prompt::BottomWater);
+  if (s == kManualAddition) return PromptText(Prompt::ManualAddition);
+  if (s == kStockPour) return PromptText(Prompt::PourStock);
+  if (s == kDyeBoxPour) return PromptText(Prompt::PourDyeBox);
+  if (In(s, {kStage1Water, kStage1WaterRunning, kOpenEndedFill, kTimedWater, kTimedWaterRunning,
+             kStage2OpenEndedFill}))
+    return PromptText(Prompt::WaterRunning);
+  if (In(s, {kBulkTopUpPost, kBulkTopUp, kFineTopUpPost, kFineTopUp}))
+    return PromptText(Prompt::TopUp);
+  if (s == kStage1Done) return PromptText(Prompt::LiftStageOne);
+  if (In(s, {kResult, kResultStands})) {
     if (!lastEnd.empty()) return lastEnd + "  " + PromptText(Prompt::LiftVessel);
     return PromptText(Prompt::LiftVessel);
   }
-  if (In(s, {15, 17})) return PromptText(Prompt::StageTwoVessel);
-  if (s == 18) return PromptText(Prompt::StageTwoConfirm);
+  if (In(s, {kStage2BalanceZero, kStage2VesselWait})) return PromptText(Prompt::StageTwoVessel);
+  if (s == kStage2VesselBack) return PromptText(Prompt::StageTwoConfirm);
   return "";
 }
 
@@ -64,7 +68,7 @@ void PromptResult(bool inTolerance) {
 
 void PromptRunEnded(int16_t state) {
   if (!lastEnd.empty()) return;  // the water stopped short, the result was out: that stays
-  if (state < 30 && state != 10) lastEnd = "!" + PromptText(Prompt::Cancelled);
+  if (state < kResult && state != kStage1Done) lastEnd = "!" + PromptText(Prompt::Cancelled);
 }
 
 }  // namespace dp::run

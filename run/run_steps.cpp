@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "app/qxadwb.h"
+#include "app/run_states.h"
 #include "core/format.h"
 #include "core/log.h"
 #include "core/val.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
+#include "run/run_vars.h"
 #include "store/settings.h"
 
 namespace dp::run {
@@ -53,21 +55,21 @@ void EndRunForMissingEntry(app::QXADWb& w, const char* what) {
 
 bool ToPouring(app::QXADWb& w, Tick& t, PourFrom from) {
   if (t.target300 > 0) {
-    w.ZeroWeight[9] = 0;
-    w.ManualOutputJob[6] = 0;
+    w.ZeroWeight[kRunMarker] = kNoMarker;
+    w.ManualOutputJob[kPourSettledSince] = 0;
     w.ZeroPending3k = 5;
     w.ZeroPending300 = 6;
-    if (from == PourFrom::ManualAddition) w.PourColour = 8;
-    return Go(w, t, 7, Leave::Keep);
+    if (from == PourFrom::ManualAddition) Vars().PourColour = 8;
+    return Go(w, t, kDyeBoxPour, Leave::Keep);
   }
   AwaitFreshReading(5);
   if (from != PourFrom::ManualAddition) w.SetBackColor(Color::Palette(12));
-  w.ZeroWeight[1] = 0;
+  w.ZeroWeight[kVesselSeenAt] = 0;
   w.ZeroWeight[4] = 0;
-  w.ZeroWeight[9] = 0;
+  w.ZeroWeight[kRunMarker] = kNoMarker;
   w.ZeroPending3k = 5;
   if (from == PourFrom::ManualAddition) w.Label4(45).SetCaption("< 1 >");
-  return Go(w, t, 6, Leave::Keep);
+  return Go(w, t, kStockPour, Leave::Keep);
 }
 
 }  // namespace dp::run

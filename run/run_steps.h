@@ -38,9 +38,10 @@ float VesselLimit();
 // alarm of a missing entry, then the cancel command.
 void EndRunForMissingEntry(app::QXADWb& w, const char* what);
 
-// Where the placing steps hand over to pouring (states 4, 67 and 68).
+// Where the placing steps hand over to pouring (kVesselWait, kBottomWaterSettling and
+// kManualAddition).
 enum class PourFrom { Vessel, BottomWater, ManualAddition };
-// To state 7 when the dye box is used, else to state 6 (keep).
+// To kDyeBoxPour when the dye box is used, else to kStockPour (keep).
 bool ToPouring(app::QXADWb& w, Tick& t, PourFrom from);
 
 }  // namespace dp::run

@@ -8,19 +8,22 @@
 #include "app/qxadwb.h"
 #include "core/clock.h"
 #include "core/val.h"
+#include "plc/table_slots.h"
 #include "run/history_feed.h"
 #include "run/run.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::run {
 
 namespace {
 
 struct Check {
-  int16_t state;
+  RunStep state;
   float gate;  // seconds; 0 = every tick
   StateStep step;
 };
@@ -28,19 +31,38 @@ struct Check {
 // The order matters: a transition that goes on lets a later check run in
 // the same tick.
 constexpr Check kChecks[] = {
-    {1, 0, State1},      {2, 3, State2},        {3, 0, State3},      {4, 3, State4},
-    {66, 2.5f, State66}, {67, 2.5f, State67},   {68, 0, State68},    {6, 0, State6},
-    {7, 0, State7},      {8, 2.5f, State8},     {9, 2.5f, State9},   {10, 2.5f, State10},
-    {11, 3, State11},    {111, 2.5f, State111}, {12, 2.5f, State12}, {15, 2.5f, State15},
-    {17, 3, State17},    {18, 0, State18},      {119, 3, State119},  {19, 2.5f, State19},
-    {20, 2.5f, State20}, {21, 2.5f, State21},   {23, 2.5f, State23}, {30, 2.5f, State30},
-    {31, 2.5f, State31},
+    {kRunStart, 0, StartRun},
+    {kDyeBoxWait, 3, WaitForDyeBox},
+    {kVesselBalanceZero, 0, ZeroVesselBalance},
+    {kVesselWait, 3, WaitForVessel},
+    {kBottomWater, 2.5f, RunBottomWater},
+    {kBottomWaterSettling, 2.5f, SettleBottomWater},
+    {kManualAddition, 0, TakeManualAddition},
+    {kStockPour, 0, GuideStockPour},
+    {kDyeBoxPour, 0, GuideDyeBoxPour},
+    {kStage1Water, 2.5f, StartStage1Water},
+    {kStage1WaterRunning, 2.5f, BookStage1Water},
+    {kStage1Done, 2.5f, EndStage1},
+    {kOpenEndedFill, 3, FillOpenEnded},
+    {kTimedWater, 2.5f, StartTimedWater},
+    {kTimedWaterRunning, 2.5f, BookTimedWater},
+    {kStage2BalanceZero, 2.5f, ZeroForStage2},
+    {kStage2VesselWait, 3, WaitForStage1Vessel},
+    {kStage2VesselBack, 0, WorkOutStage2Water},
+    {kStage2OpenEndedFill, 3, FillStage2OpenEnded},
+    {kBulkTopUpPost, 2.5f, PostBulkTopUp},
+    {kBulkTopUp, 2.5f, FollowBulkTopUp},
+    {kFineTopUpPost, 2.5f, PostFineTopUp},
+    {kFineTopUp, 2.5f, FollowFineTopUp},
+    {kResult, 2.5f, StoreResult},
+    {kResultStands, 2.5f, WaitForVesselTaken},
 };
 
 // Calibration grams over calibration seconds; 0 when either is missing.
-float ValveRate(int secondsElement, int gramsElement) {
-  const float seconds = ValveTable[secondsElement];
-  const float grams = ValveTable[gramsElement];
+float ValveRate(int valve) {
+  const ValveFields cal = ValveSlot(valve);
+  const float seconds = cal.calSeconds;
+  const float grams = cal.calGrams;
   if (!(seconds > 0) || !(grams > 0)) return 0;
   const float rate = grams / seconds;
   return std::isfinite(rate) ? rate : 0;
@@ -54,24 +76,26 @@ Tick ReadTick(const app::QXADWb& w) {
   // divides by or compares with an infinity.
   t.target300 = ValueOf(w.Label4(46).Caption());
   t.target3k = ValueOf(w.Label4(47).Caption());
-  t.hotRate = ValveRate(61, 62);
-  t.coldRate = ValveRate(67, 68);
+  t.hotRate = ValveRate(kHotWater);
+  t.coldRate = ValveRate(kColdWater);
   t.autoWaterLimit = ValueOf(w.Text1(8).Text());
   return t;
 }
 
 }  // namespace
 
-bool Go(app::QXADWb& w, const Tick& t, int16_t state, Leave how) {
+bool Go(app::QXADWb& w, const Tick& t, RunStep state, Leave how) {
   w.RunState = state;
-  if (how == Leave::Restart) w.StateTime = t.now;
+  if (how == Leave::Restart) Vars().StateTime = t.now;
   return how != Leave::GoOn;
 }
 
-float StateElapsed(const app::QXADWb& w, const Tick& t) { return std::fabs(t.now - w.StateTime); }
+float StateElapsed(const Tick& t) {
+  return std::fabs(t.now - Vars().StateTime);
+}
 
 void Timer2_Timer(app::QXADWb& w) {
-  if (w.RunState == 0) return;
+  if (w.RunState == kNoRun) return;
   Tick t = ReadTick(w);
   // A row outside the batch list has no record to work on.
   if (t.base < 0 || t.base > 180) {
@@ -80,16 +104,16 @@ void Timer2_Timer(app::QXADWb& w) {
   }
   HistoryTick(w, t);
   if (VesselWatch(w, t)) return;
-  if (w.WaterPhase >= 1 && w.WaterPhase <= 2 && StateElapsed(w, t) > 3) {
+  if (w.WaterPhase >= kWaterFilling && w.WaterPhase <= kWaterStopped && StateElapsed(t) > 3) {
     if (WaterWatch(w, t)) return;
   }
-  if (w.RunState == 6 || w.RunState == 7) DrawPourProgress(w, t);
-  if (w.RunState == 66 || w.RunState == 67) BlinkBottomWater(w, t);
+  if (w.RunState == kStockPour || w.RunState == kDyeBoxPour) DrawPourProgress(w, t);
+  if (w.RunState == kBottomWater || w.RunState == kBottomWaterSettling) BlinkBottomWater(w, t);
   for (const Check& c : kChecks) {
     if (w.RunState != c.state) continue;
-    if (c.gate > 0 && !(StateElapsed(w, t) > c.gate)) continue;
+    if (c.gate > 0 && !(StateElapsed(t) > c.gate)) continue;
     if (c.step(w, t)) return;
-    if (!w.IsLoaded() || w.RunState == 0) return;  // the run ended in the step
+    if (!w.IsLoaded() || w.RunState == kNoRun) return;  // the run ended in the step
   }
 }
 

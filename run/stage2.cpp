@@ -1,13 +1,15 @@
 // Stage 2 of a two-stage batch: balance 5 zeroed, the stage-1 vessel put
-// back, and the water that stage 2 must still add worked out (states 15,
-// 17, 18).
+// back, and the water that stage 2 must still add worked out
+// (kStage2BalanceZero, kStage2VesselWait, kStage2VesselBack).
 #include "app/qxadwb.h"
 #include "core/format.h"
 #include "core/val.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::run {
 
@@ -31,22 +33,22 @@ void ClearListedRow(app::QXADWb& w, const Tick& t) {
 }  // namespace
 
 // The empty balance zeroed for the vessel's return.
-bool State15(app::QXADWb& w, Tick& t) {
+bool ZeroForStage2(app::QXADWb& w, Tick& t) {
   if (!Stable(5)) return true;
   AwaitFreshReading(5);
   w.ZeroPending3k = 5;
-  w.ValveIdleTime = t.now;
-  return Go(w, t, 17);
+  Vars().ValveIdleTime = t.now;
+  return Go(w, t, kStage2VesselWait);
 }
 
 // Waits for the stage-1 vessel to come back (over 50 g).
-bool State17(app::QXADWb& w, Tick& t) {
+bool WaitForStage1Vessel(app::QXADWb& w, Tick& t) {
   w.SetBackColor(Color::Palette(5));
   if (w.ZeroPending3k > 0) return true;
-  const int c = BlinkColour(t, w.ZeroWeight[10], 1, 12, 8);
+  const int c = BlinkColour(t, w.ZeroWeight[kAlarmClock], 1, 12, 8);
   w.Label4(38).SetBackColor(c);
   w.Label2(3).SetBackColor(c);
-  w.PlacementWeights[0] = w.ZeroWeight[5];
+  Vars().PlacementWeights[0] = w.ZeroWeight[5];
   const float net5 = Net5(w);
   ShowWeight(w.Label2(3), net5, 5);
   if (net5 > 50) {
@@ -54,40 +56,40 @@ bool State17(app::QXADWb& w, Tick& t) {
     w.SetBackColor(Color::Palette(8));
     AwaitFreshReading(5);
     w.ConfirmRequest = 1;
-    return Go(w, t, 18);
+    return Go(w, t, kStage2VesselBack);
   }
-  if (net5 < -10) return Go(w, t, 15, Leave::Keep);
-  if (SecondsFrom(t, w.ZeroWeight[10]) > 2) {
+  if (net5 < -10) return Go(w, t, kStage2BalanceZero, Leave::Keep);
+  if (SecondsFrom(t, w.ZeroWeight[kAlarmClock]) > 2) {
     AlarmPulse(0.3f);
-    w.ZeroWeight[10] = t.now;
+    w.ZeroWeight[kAlarmClock] = t.now;
   }
   return true;
 }
 
 // The vessel is back and stable: the water still missing to the final
 // gross target, and the state that adds it.
-bool State18(app::QXADWb& w, Tick& t) {
+bool WorkOutStage2Water(app::QXADWb& w, Tick& t) {
   if (!Stable(5)) return true;
   float* rec = &w.BatchTable[t.base];
   const float net5 = Net5(w);
   ShowWeight(w.Label2(3), net5, 5);
   ShowWeight(w.Label4(40), rec[8], 5);
   w.Label2(2).SetCaption(Format(net5 - rec[8], "##0.00"));
-  if (SecondsFrom(t, w.ZeroWeight[10]) > 4) {
+  if (SecondsFrom(t, w.ZeroWeight[kAlarmClock]) > 4) {
     AlarmPulse(0.1f);
-    w.ZeroWeight[10] = t.now;
+    w.ZeroWeight[kAlarmClock] = t.now;
   }
   if (w.ConfirmRequest != 1) return true;
   w.Command1(1).SetEnabled(false);
   w.Command1(3).SetEnabled(true);
   w.SetBackColor(Color::Palette(0));
   ClearListedRow(w, t);
-  rec[14] = Finite(rec[16] - (BalanceTable[50] - w.PlacementWeights[0]));
+  rec[14] = Finite(rec[16] - (BalanceSlot(5).latest - Vars().PlacementWeights[0]));
   w.Label4(40).SetCaption(Format(rec[14], "##0.00"));
-  if (w.WaterStopMargin == 999) return Go(w, t, 19);
-  w.WaterPhase = 0;
+  if (w.WaterStopMargin == kWaterByValveTime) return Go(w, t, kBulkTopUpPost);
+  w.WaterPhase = kWaterIdle;
   w.ZeroPending3k = 5;
-  return Go(w, t, rec[14] > t.autoWaterLimit ? 119 : 21);
+  return Go(w, t, rec[14] > t.autoWaterLimit ? kStage2OpenEndedFill : kFineTopUpPost);
 }
 
 }  // namespace dp::run

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "app/run_states.h"
+
 namespace dp::app {
 class QXADWb;
 }
@@ -34,60 +36,61 @@ enum class Leave {
 
 // Moves the run to state; true when the tick ends there. Every state
 // change of the run goes through here.
-bool Go(app::QXADWb& w, const Tick& t, int16_t state, Leave how = Leave::Restart);
+bool Go(app::QXADWb& w, const Tick& t, RunStep state, Leave how = Leave::Restart);
 // Seconds since the state clock last restarted (the absolute difference).
-float StateElapsed(const app::QXADWb& w, const Tick& t);
+float StateElapsed(const Tick& t);
 
 // A state's step: runs when RunState is its state and its gate has passed.
-// True when the tick ends.
+// True when the tick ends. Each step is named for what it does; the comment
+// beside it names its state (app/run_states.h).
 using StateStep = bool (*)(app::QXADWb& w, Tick& t);
 
 // ---- Placing and zeroing (placing.cpp), bottom water and manual addition
 //      (bottom_water.cpp), stage 2 (stage2.cpp) --------------------------------
-bool State1(app::QXADWb& w, Tick& t);
-bool State2(app::QXADWb& w, Tick& t);
-bool State3(app::QXADWb& w, Tick& t);
-bool State4(app::QXADWb& w, Tick& t);
-bool State66(app::QXADWb& w, Tick& t);
-bool State67(app::QXADWb& w, Tick& t);
-bool State68(app::QXADWb& w, Tick& t);
-bool State15(app::QXADWb& w, Tick& t);
-bool State17(app::QXADWb& w, Tick& t);
-bool State18(app::QXADWb& w, Tick& t);
-// Tick step 5, states 66 and 67: blinks Text1(7) and Label4(66).
+bool StartRun(app::QXADWb& w, Tick& t);             // kRunStart
+bool WaitForDyeBox(app::QXADWb& w, Tick& t);        // kDyeBoxWait
+bool ZeroVesselBalance(app::QXADWb& w, Tick& t);    // kVesselBalanceZero
+bool WaitForVessel(app::QXADWb& w, Tick& t);        // kVesselWait
+bool RunBottomWater(app::QXADWb& w, Tick& t);       // kBottomWater
+bool SettleBottomWater(app::QXADWb& w, Tick& t);    // kBottomWaterSettling
+bool TakeManualAddition(app::QXADWb& w, Tick& t);   // kManualAddition
+bool ZeroForStage2(app::QXADWb& w, Tick& t);        // kStage2BalanceZero
+bool WaitForStage1Vessel(app::QXADWb& w, Tick& t);  // kStage2VesselWait
+bool WorkOutStage2Water(app::QXADWb& w, Tick& t);   // kStage2VesselBack
+// Tick step 5, kBottomWater and kBottomWaterSettling: blinks Text1(7) and Label4(66).
 void BlinkBottomWater(app::QXADWb& w, const Tick& t);
 
 // ---- Guided pouring (pouring.cpp; ladder and progress bar: guidance.cpp) ----
-bool State6(app::QXADWb& w, Tick& t);
-bool State7(app::QXADWb& w, Tick& t);
-// Tick step 4, states 6 and 7: redraws the progress bar in Picture1.
+bool GuideStockPour(app::QXADWb& w, Tick& t);   // kStockPour
+bool GuideDyeBoxPour(app::QXADWb& w, Tick& t);  // kDyeBoxPour
+// Tick step 4, kStockPour and kDyeBoxPour: redraws the progress bar in Picture1.
 void DrawPourProgress(app::QXADWb& w, const Tick& t);
-// The choice after an accepted pour (states 6 and 7) of `poured` grams that
+// The choice after an accepted pour (kStockPour, kDyeBoxPour) of `poured` grams that
 // support a batch of `total` grams: the batch's water need, and the state
 // that fills it next. True when the tick ends.
 bool ChooseWaterAfterPour(app::QXADWb& w, Tick& t, bool fromDyeBox, float poured, float total);
 
 // ---- Water filling and top-up (water_*.cpp) ---------------------------------
-// Tick step 2: while 1 <= WaterPhase <= 2 and more than 3 s since StateTime.
+// Tick step 2: while the fill is kWaterFilling or kWaterStopped and more than 3 s since StateTime.
 // True when the tick ends.
 bool WaterWatch(app::QXADWb& w, Tick& t);
 // Tick step 2, first: the vessel watch while water runs (vessel_watch.cpp).
 // True when the tick ends (the run is held until the vessel is back).
 bool VesselWatch(app::QXADWb& w, Tick& t);
-bool State8(app::QXADWb& w, Tick& t);
-bool State9(app::QXADWb& w, Tick& t);
-bool State11(app::QXADWb& w, Tick& t);
-bool State111(app::QXADWb& w, Tick& t);
-bool State12(app::QXADWb& w, Tick& t);
-bool State119(app::QXADWb& w, Tick& t);
-bool State19(app::QXADWb& w, Tick& t);
-bool State20(app::QXADWb& w, Tick& t);
-bool State21(app::QXADWb& w, Tick& t);
-bool State23(app::QXADWb& w, Tick& t);
+bool StartStage1Water(app::QXADWb& w, Tick& t);     // kStage1Water
+bool BookStage1Water(app::QXADWb& w, Tick& t);      // kStage1WaterRunning
+bool FillOpenEnded(app::QXADWb& w, Tick& t);        // kOpenEndedFill
+bool StartTimedWater(app::QXADWb& w, Tick& t);      // kTimedWater
+bool BookTimedWater(app::QXADWb& w, Tick& t);       // kTimedWaterRunning
+bool FillStage2OpenEnded(app::QXADWb& w, Tick& t);  // kStage2OpenEndedFill
+bool PostBulkTopUp(app::QXADWb& w, Tick& t);        // kBulkTopUpPost
+bool FollowBulkTopUp(app::QXADWb& w, Tick& t);      // kBulkTopUp
+bool PostFineTopUp(app::QXADWb& w, Tick& t);        // kFineTopUpPost
+bool FollowFineTopUp(app::QXADWb& w, Tick& t);      // kFineTopUp
 
 // ---- Completion (completion.cpp; records: batch_records.cpp) ----------------
-bool State10(app::QXADWb& w, Tick& t);
-bool State30(app::QXADWb& w, Tick& t);
-bool State31(app::QXADWb& w, Tick& t);
+bool EndStage1(app::QXADWb& w, Tick& t);           // kStage1Done
+bool StoreResult(app::QXADWb& w, Tick& t);         // kResult
+bool WaitForVesselTaken(app::QXADWb& w, Tick& t);  // kResultStands
 
 }  // namespace dp::run

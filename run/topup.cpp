@@ -20,48 +20,48 @@
 #include "core/format.h"
 #include "core/log.h"
 #include "plc/dose_control.h"
-#include "plc/tables.h"
+#include "plc/table_slots.h"
 #include "plc/water_outputs.h"
 #include "run/batch_records.h"
 #include "run/run_common.h"
 #include "run/run_prompt.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "run/w300.h"
 #include "run/water.h"
 #include "run/water_run.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 #include "ui/msgbox.h"
 
 namespace dp::run {
 
 namespace {
 
-constexpr int kSlot = 5;
-constexpr int kJob = (kSlot - 1) * 20;  // DoseJobTable(kJob + k) is the job's element k
-constexpr float kRunning = -77;
-
-float& Job(int k) { return DoseJobTable[kJob + k]; }
+// The run's dose job: slot 5, on the 3 kg balance.
+DoseJobFields RunJob() { return DoseJobSlot(kRunDoseSlot); }
+constexpr float kRunBalance = 5;
 
 struct DosePost {
-  float channel, timeLimit, target, stepParameter, referenceGross;
+  float channel, timeLimit, target, tolerance, referenceGross;
 };
 
 // Parameters first, the request last.
 void PostDoseJob(app::QXADWb& w, const Tick& t, const DosePost& p) {
-  const float w5 = BalanceTable[50];
-  Job(3) = w5;
-  Job(7) = p.channel;
-  Job(8) = p.timeLimit;
-  Job(10) = kRunning;
-  Job(11) = p.target;
-  Job(12) = p.stepParameter;
-  Job(13) = t.now;
-  Job(14) = 0;
-  Job(15) = Record(w, t, 6);
-  Job(16) = kSlot;
-  Job(19) = p.referenceGross;
-  Job(20) = 0;
-  Job(1) = 1;
+  const DoseJobFields job = RunJob();
+  job.grossAtPulse = BalanceSlot(5).latest;
+  job.channel = p.channel;
+  job.timeLimit = p.timeLimit;
+  job.status = kDoseRunning;
+  job.target = p.target;
+  job.tolerance = p.tolerance;
+  job.firstPulseAt = t.now;
+  job.pulses = 0;
+  job.bottle = Record(w, t, 6);
+  job.balance = kRunBalance;
+  job.referenceGross = p.referenceGross;
+  job.delivered = 0;
+  job.request = kDoseRequested;
   // The job's first pulse waits for a fresh stable reading; with the
   // learning on, a balance that has just settled for the booking before
   // the post is that reading already.
@@ -71,23 +71,24 @@ void PostDoseJob(app::QXADWb& w, const Tick& t, const DosePost& p) {
 
 // Ended, status set, and its valve no longer reported running.
 bool JobFinished() {
-  return !(Job(1) > 0) && Job(10) != kRunning &&
-         plc::OutputStartTime(static_cast<int>(Job(7))) == 0;
+  const DoseJobFields job = RunJob();
+  return !(job.request > 0) && job.status != kDoseRunning &&
+         plc::OutputStartTime(static_cast<int>(job.channel)) == 0;
 }
 
 // A job the link refused never ran: nothing to book. The operator learns what
 // is missing; the result then shows the water still missing as its error.
 bool ReportRejectedJob(app::QXADWb& w, const Tick& t) {
-  std::string why = plc::DoseRejectionText(kSlot);
+  std::string why = plc::DoseRejectionText(kRunDoseSlot);
   if (why.empty()) why = Tr(Text::TopUpPostRefused);
   Log().error("water top-up (state {}) not run: {}", w.RunState, why);
   ui::MsgBox(Filled(Tr(Text::TopUpNotRun), {why, Format(Record(w, t, 14), "##0.00")}));
-  return Go(w, t, 30, Leave::Keep);
+  return Go(w, t, kResult, Leave::Keep);
 }
 
 // The delivered grams of an ended job, never a damaged value.
 float Delivered() {
-  const float d = Job(20);
+  const float d = RunJob().delivered;
   return std::isfinite(d) ? d : 0;
 }
 
@@ -96,15 +97,18 @@ float Delivered() {
 // looked at (997, 998), or the run ended it when the vessel was lifted.
 // What it delivered is weighed afresh.
 bool EndedUnsettled() {
-  const float status = Job(10);
-  return status == 995 || status == 997 || status == 998 || status == kDoseEndedForLift;
+  const float status = RunJob().status;
+  return status == kDoseUnsettled || status == kDoseTimeLimit || status == kDoseTooManySteps ||
+         status == kDoseEndedForLift;
 }
 
 // Once balance 5 has settled: what came since the job's reference reading,
 // counted the way the job counts it. False while the balance is unsettled.
 bool WeighDelivered() {
   if (!Stable(5)) return false;
-  Job(20) = BalanceSign[5] == 1 ? Job(19) - BalanceTable[50] : BalanceTable[50] - Job(19);
+  const DoseJobFields job = RunJob();
+  job.delivered = BalanceSign[5] == 1 ? job.referenceGross - BalanceSlot(5).latest
+                                      : BalanceSlot(5).latest - job.referenceGross;
   return true;
 }
 
@@ -112,13 +116,14 @@ bool WeighDelivered() {
 // settle (995), the valve gave too little (996), its time (997) or its
 // pulses (998) ran out.
 bool GaveUp(float status) {
-  return status == 995 || status == 996 || status == 997 || status == 998;
+  return status == kDoseUnsettled || status == kDoseStalled || status == kDoseTimeLimit ||
+         status == kDoseTooManySteps;
 }
 
 std::string GiveUpReason(float status) {
-  if (status == 995) return Tr(Text::GiveUpUnsettled);
-  if (status == 996) return Tr(Text::GiveUpTooLittle);
-  if (status == 997) return Tr(Text::GiveUpTimeLimit);
+  if (status == kDoseUnsettled) return Tr(Text::GiveUpUnsettled);
+  if (status == kDoseStalled) return Tr(Text::GiveUpTooLittle);
+  if (status == kDoseTimeLimit) return Tr(Text::GiveUpTimeLimit);
   return Tr(Text::GiveUpTooManyPulses);
 }
 
@@ -139,15 +144,16 @@ float WithinTolerance(app::QXADWb& w, const Tick& t) {
 // Nothing more can finish the water: every water output stops, the operator
 // is told how much is missing and why, and the result shows it.
 bool StopWaterShort(app::QXADWb& w, const Tick& t, float status) {
+  const DoseJobFields job = RunJob();
   w.StopWaterOutputs();
   const std::string missing = Format(Record(w, t, 14), "##0.00");
   PromptWaterShort(Record(w, t, 14));
   Log().error("water stopped with {} g missing (state {}, job status {}): {}", missing, w.RunState,
-              Job(10), GiveUpReason(status));
-  ui::MsgBox(
-      Filled(Tr(Text::WaterStoppedShort), {GiveUpReason(status), Format(Job(7), "##0"), missing}));
-  if (!w.IsLoaded() || w.RunState == 0) return true;  // ended meanwhile
-  return Go(w, t, 30, Leave::Keep);
+              job.status, GiveUpReason(status));
+  ui::MsgBox(Filled(Tr(Text::WaterStoppedShort),
+                    {GiveUpReason(status), Format(job.channel, "##0"), missing}));
+  if (!w.IsLoaded() || w.RunState == kNoRun) return true;  // ended meanwhile
+  return Go(w, t, kResult, Leave::Keep);
 }
 
 // The fine job's end tolerance: the station's 0.025 g; with the learning
@@ -169,87 +175,94 @@ float BulkLimit(const Tick& t) {
 }  // namespace
 
 void EndDoseJobForLift() {
-  if (!(Job(1) > 0)) return;
-  plc::AbortDoseJob(kSlot);  // ends it and stops its output at once
-  Job(10) = kDoseEndedForLift;
+  const DoseJobFields job = RunJob();
+  if (!(job.request > 0)) return;
+  plc::AbortDoseJob(kRunDoseSlot);  // ends it and stops its output at once
+  job.status = kDoseEndedForLift;
 }
 
-bool State19(app::QXADWb& w, Tick& t) {
+bool PostBulkTopUp(app::QXADWb& w, Tick& t) {
   w.SetBackColor(Color::Palette(0));
-  if (Record(w, t, 14) < BulkLimit(t)) return Go(w, t, 21, Leave::Keep);
+  if (Record(w, t, 14) < BulkLimit(t)) return Go(w, t, kFineTopUpPost, Leave::Keep);
   if (!Stable(5)) return true;
   ShowWaterRunning(w);
-  const float channel = w.HotOnlyFlag >= 1 ? 11 : 12;
-  w.HotOnlyFlag = 0;
+  const float channel = Vars().HotOnlyFlag >= 1 ? kHotWater : kColdWater;
+  Vars().HotOnlyFlag = 0;
   if (Learning()) {
     const float share = FineShareGrams();
     PostDoseJob(w, t, {channel, 180, Record(w, t, 14) - share, share, 0});
   } else {
     PostDoseJob(w, t, {channel, 180, Record(w, t, 14) * 0.975f, 20, 0});
   }
-  return Go(w, t, 20);
+  return Go(w, t, kBulkTopUp);
 }
 
-bool State20(app::QXADWb& w, Tick& t) {
-  w.Label2(3).SetCaption(Format(Record(w, t, 14) - (BalanceTable[50] - Job(19)), "##0.00"));
+bool FollowBulkTopUp(app::QXADWb& w, Tick& t) {
+  const DoseJobFields job = RunJob();
+  w.Label2(3).SetCaption(
+      Format(Record(w, t, 14) - (BalanceSlot(5).latest - job.referenceGross), "##0.00"));
   if (!JobFinished()) return true;
-  if (Job(10) == plc::kDoseAborted) {
+  if (job.status == plc::kDoseAborted) {
     EndRun(w);
     return true;
   }
-  if (Job(10) == plc::kDoseRejected) return ReportRejectedJob(w, t);
+  if (job.status == plc::kDoseRejected) return ReportRejectedJob(w, t);
   if (EndedUnsettled() && !WeighDelivered()) return true;
   Record(w, t, 14) = Record(w, t, 14) - Delivered();
-  const float status = Job(10);
-  if (status == kDoseEndedForLift) return Go(w, t, 19);
+  const float status = job.status;
+  if (status == kDoseEndedForLift) return Go(w, t, kBulkTopUpPost);
   if (GaveUp(status) && Record(w, t, 14) >= BulkLimit(t)) {
     WaterRun& water = ThisRunsWater();
     if (++water.bulkGiveUps <= kBulkRetries) {
       Log().warn("bulk top-up gave up ({}) with {:.2f} g missing: {}; a fresh bulk job follows",
                  status, Record(w, t, 14), GiveUpReason(status));
-      if (Job(7) == 11) w.HotOnlyFlag = 11;
-      return Go(w, t, 19);
+      if (job.channel == kHotWater) Vars().HotOnlyFlag = kHotWater;
+      return Go(w, t, kBulkTopUpPost);
     }
     if (Record(w, t, 14) > FineCapacity()) return StopWaterShort(w, t, status);
   }
-  return Go(w, t, 21, Leave::GoOn);
+  return Go(w, t, kFineTopUpPost, Leave::GoOn);
 }
 
-bool State21(app::QXADWb& w, Tick& t) {
-  if (Record(w, t, 14) < 0.1f) return Go(w, t, 30, Leave::Keep);
+bool PostFineTopUp(app::QXADWb& w, Tick& t) {
+  if (Record(w, t, 14) < 0.1f) return Go(w, t, kResult, Leave::Keep);
   if (!Stable(5)) return true;
-  PostDoseJob(w, t, {13, 100, Record(w, t, 14), FineTolerance(w, t), BalanceTable[50]});
-  return Go(w, t, 23);
+  PostDoseJob(w, t,
+              {kSmallColdWater, 100, Record(w, t, 14), FineTolerance(w, t), BalanceSlot(5).latest});
+  return Go(w, t, kFineTopUp);
 }
 
-bool State23(app::QXADWb& w, Tick& t) {
-  w.Label2(3).SetCaption(Format(Record(w, t, 14) - Job(20), "##0.00"));
+bool FollowFineTopUp(app::QXADWb& w, Tick& t) {
+  const DoseJobFields job = RunJob();
+  w.Label2(3).SetCaption(Format(Record(w, t, 14) - job.delivered, "##0.00"));
   if (!JobFinished()) return true;
-  if (Job(10) == plc::kDoseAborted) {
+  if (job.status == plc::kDoseAborted) {
     EndRun(w);
     return true;
   }
-  if (Job(10) == plc::kDoseRejected) return ReportRejectedJob(w, t);
+  if (job.status == plc::kDoseRejected) return ReportRejectedJob(w, t);
   if (EndedUnsettled() && !WeighDelivered()) return true;
-  if (Job(10) == 997 || Job(10) == 998) {
-    ui::MsgBox(Filled(Tr(Text::TopUpLimits), {Format(Job(10), "000"), Format(Job(8), "##0")}));
-    if (!w.IsLoaded() || w.RunState != 23) return true;  // ended meanwhile
+  if (job.status == kDoseTimeLimit || job.status == kDoseTooManySteps) {
+    ui::MsgBox(
+        Filled(Tr(Text::TopUpLimits), {Format(job.status, "000"), Format(job.timeLimit, "##0")}));
+    if (!w.IsLoaded() || w.RunState != kFineTopUp) return true;  // ended meanwhile
   }
   Record(w, t, 14) = Record(w, t, 14) - Delivered();
-  if (Job(10) == kDoseEndedForLift) return Go(w, t, 21);
+  if (job.status == kDoseEndedForLift) return Go(w, t, kFineTopUpPost);
   // A job that gave up waiting for the balance to settle leaves water
   // missing: a fresh fine job brings it, a few times. A valve that gave too
   // little, or a balance that never settles, stops the water with a word to
   // the operator (the limits 997 and 998 have had theirs above).
-  const float status = Job(10);
+  const float status = job.status;
   const bool missing = Record(w, t, 14) >= 0.1f && Record(w, t, 14) > WithinTolerance(w, t);
-  if ((status == 995 || status == 996) && missing) {
+  if ((status == kDoseUnsettled || status == kDoseStalled) && missing) {
     WaterRun& water = ThisRunsWater();
-    if (status == 995 && ++water.fineGiveUps <= kFineRetries) return Go(w, t, 21);
+    if (status == kDoseUnsettled && ++water.fineGiveUps <= kFineRetries)
+      return Go(w, t, kFineTopUpPost);
     return StopWaterShort(w, t, status);
   }
-  if (status == 995 && Record(w, t, 14) >= 0.1f) return Go(w, t, 21);
-  return Go(w, t, 30, Leave::Keep);
+  if (status == kDoseUnsettled && Record(w, t, 14) >= 0.1f) return Go(w, t, kFineTopUpPost);
+  return Go(w, t, kResult, Leave::Keep);
 }
 
 }  // namespace dp::run

@@ -18,14 +18,16 @@
 
 #include "app/qxadwb.h"
 #include "core/log.h"
-#include "plc/tables.h"
+#include "plc/table_slots.h"
 #include "plc/water_outputs.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "run/water.h"
 #include "run/water_run.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 #include "ui/msgbox.h"
 
 namespace dp::run {
@@ -38,11 +40,11 @@ constexpr float kBelowStart = 10;
 // Seconds between the alarm pulses while the run is held.
 constexpr float kHeldAlarmSeconds = 6;
 
-constexpr int kSlot5Request = 81;  // DoseJobTable: slot 5's request
-
 // The states that fill, follow and book the water.
 bool InWaterState(int16_t state) {
-  for (int16_t s : {8, 9, 11, 111, 12, 119, 19, 20, 21, 23})
+  for (int16_t s :
+       {kStage1Water, kStage1WaterRunning, kOpenEndedFill, kTimedWater, kTimedWaterRunning,
+        kStage2OpenEndedFill, kBulkTopUpPost, kBulkTopUp, kFineTopUpPost, kFineTopUp})
     if (state == s) return true;
   return false;
 }
@@ -50,13 +52,14 @@ bool InWaterState(int16_t state) {
 // The states in which the vessel is meant to be lifted or handled: the
 // pour, the ends of stage 1 and of the batch.
 bool LiftExpected(int16_t state) {
-  return state == 6 || state == 7 || state == 10 || state == 30 || state == 31;
+  return state == kStockPour || state == kDyeBoxPour || state == kStage1Done || state == kResult ||
+         state == kResultStands;
 }
 
 bool WaterUnderWay(const app::QXADWb& w) {
   if (InWaterState(w.RunState)) return true;
   if (LiftExpected(w.RunState)) return false;
-  return plc::WaterOutputRunning() || DoseJobTable[kSlot5Request] > 0;
+  return plc::WaterOutputRunning() || DoseJobSlot(kRunDoseSlot).request > 0;
 }
 
 void Hold(app::QXADWb& w, const Tick& t, WaterRun& water) {
@@ -64,13 +67,13 @@ void Hold(app::QXADWb& w, const Tick& t, WaterRun& water) {
       "vessel lifted during the water (state {}): balance 5 at {:.2f} g, the water started at "
       "{:.2f} g; "
       "every water output stopped",
-      w.RunState, BalanceTable[50], water.vesselStartGross);
+      w.RunState, BalanceSlot(5).latest, water.vesselStartGross);
   EndDoseJobForLift();
   w.StopWaterOutputs();
   TimedWaterInterrupted();
   // The open-ended fill counts as stopped by its watch: it books what came
   // once the vessel is back and settled.
-  if (w.WaterPhase == 1) w.WaterPhase = 2;
+  if (w.WaterPhase == kWaterFilling) w.WaterPhase = kWaterStopped;
   AwaitFreshReading(5);
   water.held = true;
   water.heldAlarmAt = t.now;
@@ -81,7 +84,7 @@ void Hold(app::QXADWb& w, const Tick& t, WaterRun& water) {
 // The vessel stands again with at least what it held when the water began,
 // weighed by a reading that settled after it came back.
 bool VesselBack(WaterRun& water) {
-  if (!(BalanceTable[50] >= water.vesselStartGross - kBelowStart)) {
+  if (!(BalanceSlot(5).latest >= water.vesselStartGross - kBelowStart)) {
     water.vesselReturning = false;
     return false;
   }
@@ -95,9 +98,9 @@ bool VesselBack(WaterRun& water) {
 
 // While the vessel is off: what lies on the bare pan beyond the empty
 // balance's zero, from a settled reading.
-void WeighSpill(const app::QXADWb& w, WaterRun& water) {
-  if (!Stable(5) || !(BalanceTable[50] < water.vesselStartGross - VesselLimit())) return;
-  water.spill = std::fmax(0.0f, BalanceTable[50] - w.PlacementWeights[0]);
+void WeighSpill(WaterRun& water) {
+  if (!Stable(5) || !(BalanceSlot(5).latest < water.vesselStartGross - VesselLimit())) return;
+  water.spill = std::fmax(0.0f, BalanceSlot(5).latest - Vars().PlacementWeights[0]);
   water.spillWeighed = true;
 }
 
@@ -106,22 +109,24 @@ void WeighSpill(const app::QXADWb& w, WaterRun& water) {
 // the vessel came back before the bare pan settled, the spill is what the
 // settled reading shows beyond the most the vessel weighed before the lift.
 void DiscountSpill(app::QXADWb& w, const WaterRun& water) {
-  const float g =
-      water.spillWeighed ? water.spill : std::fmax(0.0f, BalanceTable[50] - water.vesselMostGross);
+  const float g = water.spillWeighed
+                      ? water.spill
+                      : std::fmax(0.0f, BalanceSlot(5).latest - water.vesselMostGross);
   if (!(g > 0)) return;
   Log().info("{:.2f} g of water fell on the pan while the vessel was off: not counted", g);
-  w.WaterStartGross += g;                           // the open-ended fill
-  if (w.RunState == 12) w.ZeroWeight[5] += g;       // the timed water
-  if (w.RunState == 9) w.PlacementWeights[0] += g;  // stage 1 by time
-  if (w.RunState == 9) w.PlacementWeights[1] += g;
-  if (w.RunState == 20 || w.RunState == 23) DoseJobTable[99] += g;  // a top-up job
+  Vars().WaterStartGross += g;                                             // the open-ended fill
+  if (w.RunState == kTimedWaterRunning) w.ZeroWeight[5] += g;              // the timed water
+  if (w.RunState == kStage1WaterRunning) Vars().PlacementWeights[0] += g;  // stage 1 by time
+  if (w.RunState == kStage1WaterRunning) Vars().PlacementWeights[1] += g;
+  if (w.RunState == kBulkTopUp || w.RunState == kFineTopUp)
+    DoseJobSlot(kRunDoseSlot).referenceGross += g;  // a top-up job
 }
 
 }  // namespace
 
 bool VesselWatch(app::QXADWb& w, Tick& t) {
   WaterRun& water = ThisRunsWater();
-  const float w5 = BalanceTable[50];
+  const float w5 = BalanceSlot(5).latest;
   if (!water.held) {
     if (!WaterUnderWay(w)) {
       water.vesselWatching = false;
@@ -140,7 +145,7 @@ bool VesselWatch(app::QXADWb& w, Tick& t) {
     return true;
   }
   if (!VesselBack(water)) {
-    WeighSpill(w, water);
+    WeighSpill(water);
     if (SecondsFrom(t, water.heldAlarmAt) > kHeldAlarmSeconds) {
       water.heldAlarmAt = t.now;
       AlarmWhenFree(3, 3, 0);
@@ -148,7 +153,7 @@ bool VesselWatch(app::QXADWb& w, Tick& t) {
     return true;
   }
   const ui::MsgResult answer = ui::MsgBox(Tr(Text::VesselBackQuestion), ui::MsgButtons::YesNo);
-  if (!w.IsLoaded() || w.RunState == 0) return true;  // ended meanwhile
+  if (!w.IsLoaded() || w.RunState == kNoRun) return true;  // ended meanwhile
   if (answer != ui::MsgResult::Yes) {
     Log().info("batch cancelled after the vessel was lifted during the water (state {})",
                w.RunState);
@@ -162,7 +167,7 @@ bool VesselWatch(app::QXADWb& w, Tick& t) {
   water.held = false;
   water.vesselReturning = false;
   water.vesselWatching = false;
-  w.StateTime = t.now;
+  Vars().StateTime = t.now;
   return true;
 }
 

@@ -8,7 +8,7 @@
 #include "core/registry.h"
 #include "core/val.h"
 #include "plc/dose_control.h"
-#include "plc/tables.h"
+#include "plc/table_slots.h"
 #include "run/w300.h"
 #include "run/w300_place.h"
 #include "store/caption_tables.h"
@@ -92,10 +92,10 @@ void W300::Form_Load() {
 }
 
 void W300::ShowPostedJob() {
-  const int j = (MonitorSlot - 1) * 20;
+  const DoseJobFields job = DoseJobSlot(MonitorSlot);
   MonitorCloseClock = 0;
-  ShowValue(1, DoseJobTable[j + 11], BalanceFormat[MonitorSlot]);
-  ShowValue(9, DoseJobTable[j + 12], BalanceFormat[MonitorSlot]);
+  ShowValue(1, job.target, BalanceFormat[MonitorSlot]);
+  ShowValue(9, job.tolerance, BalanceFormat[MonitorSlot]);
 }
 
 void W300::getput(int16_t mode, int16_t record) {

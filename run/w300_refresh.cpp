@@ -7,10 +7,11 @@
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/val.h"
-#include "plc/tables.h"
+#include "plc/table_slots.h"
 #include "plc/water_outputs.h"
 #include "run/w300.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 #include "ui/event_loop.h"
 
 namespace dp::run {
@@ -42,19 +43,19 @@ bool SameDrawing(const ui::Control& p, const ui::DrawOp (&boxes)[2]) {
 void W300::Timer1_Timer() {
   if (!IsLoaded() || MonitorSlot < 1 || MonitorSlot > 5) return;
   const int k = MonitorSlot;
-  const int j = (k - 1) * 20;
-  const int b = (k - 1) * 10;
+  const DoseJobFields job = DoseJobSlot(k);
+  const BalanceFields bal = BalanceSlot(k);
   const float now = TimeOfDay();
-  // 1.
-  ShowValue(0, BalanceTable[b + 10], BalanceFormat[k]);
-  const int status = CInt(BalanceTable[b + 8]);
+  // The balance's reading, on its status colour.
+  ShowValue(0, bal.latest, BalanceFormat[k]);
+  const int status = CInt(bal.state);
   labels_[0].label->SetBackColor(status >= 0 && status <= 15 ? status : 12);
   // A job posted again while the window stood open has not ended yet.
-  if (DoseJobTable[j + 1] > 0) MonitorCloseClock = 0;
-  // 2.
-  if (DoseJobTable[j + 19] != 0) ShowJob(now);
-  // 10. A second after the job ended the window closes.
-  if (DoseJobTable[j + 1] != 0) return;
+  if (job.request > 0) MonitorCloseClock = 0;
+  // The job's figures, once it has taken its reference weight.
+  if (job.referenceGross != 0) ShowJob(now);
+  // A second after the job ended the window closes.
+  if (job.request != 0) return;
   if (MonitorCloseClock == 0) MonitorCloseClock = now;
   ui::EventLoop::Get().DoEvents();
   if (!IsLoaded()) return;
@@ -66,38 +67,40 @@ void W300::Timer1_Timer() {
 
 void W300::ShowJob(float now) {
   const int k = MonitorSlot;
-  const int j = (k - 1) * 20;
-  const int b = (k - 1) * 10;
+  const DoseJobFields job = DoseJobSlot(k);
+  const BalanceFields bal = BalanceSlot(k);
   const std::string& pattern = BalanceFormat[k];
-  // 3. The valve: seconds left of the opening, or the last pulse time.
-  const int c = CInt(DoseJobTable[j + 7]);
-  const float started = c >= 1 && c <= 13 ? plc::OutputStartTime(c) : 0;
+  // The valve: seconds left of the opening, or the last pulse time.
+  const int c = CInt(job.channel);
+  const float started = IsTimedOutput(c) ? plc::OutputStartTime(c) : 0;
   if (started != 0) {
-    ShowValue(12, TimedOutputTable[c] - (now - started), "##0.0");
+    ShowValue(12, TimedOutputSlot(c).request - (now - started), "##0.0");
     labels_[12].label->SetBackColor(12);
     labels_[12].label->SetForeColor(kRunningValveText);
   } else {
-    ShowValue(12, DoseJobTable[j + 18], "##0.00#");
+    ShowValue(12, job.lastPulse, "##0.00#");
     labels_[12].label->SetBackColor(0);
     labels_[12].label->SetForeColor(kLastValveText);
   }
-  // 4.
-  ShowValue(1, DoseJobTable[j + 19], pattern);
-  ShowValue(5, std::fabs(now - DoseJobTable[j + 13]), "###0.0");
-  ShowValue(6, DoseJobTable[j + 14], "###0");
-  ShowValue(7, BalanceTable[b + 4], "###0.00");
-  // 5., 6.
-  const float reading = BalanceTable[b + 10];
+  // The reference weight, the seconds since the first pulse, the pulses
+  // sent and the balance's coefficient.
+  ShowValue(1, job.referenceGross, pattern);
+  ShowValue(5, std::fabs(now - job.firstPulseAt), "###0.0");
+  ShowValue(6, job.pulses, "###0");
+  ShowValue(7, bal.coefficient, "###0.00");
+  // What came since the reference (a balance weighing by loss counts down),
+  // and what is still missing of the target.
+  const float reading = bal.latest;
   MonitorDelivered =
-      BalanceSign[k] != 0 ? DoseJobTable[j + 19] - reading : reading - DoseJobTable[j + 19];
-  const float target = DoseJobTable[j + 11];
+      BalanceSign[k] != 0 ? job.referenceGross - reading : reading - job.referenceGross;
+  const float target = job.target;
   float missing = target - MonitorDelivered;
   if (target == 0) return;  // no target: nothing to measure against
   const float percent = missing / target * 100;
   if (!(std::fabs(percent) <= 100)) return;
-  // 7.
+  // The missing share of the target.
   ShowValue(8, percent, "###0.00", "%");
-  // 8. An overshoot of more than 0.5 g shows the target, greyed.
+  // An overshoot of more than 0.5 g shows the target, greyed.
   if (missing < -0.5f) {
     missing = target;
     labels_[2].label->SetForeColor(8);
@@ -105,7 +108,7 @@ void W300::ShowJob(float now) {
     labels_[2].label->SetForeColor(11);
   }
   ShowValue(2, missing, pattern);
-  // 9. The bar against the target line at 85 % of the width.
+  // The bar against the target line at 85 % of the width.
   ui::Control& p = Picture1();
   const float width = static_cast<float>(p.Width());
   const float mark = 0.85f * width;

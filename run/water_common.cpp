@@ -4,10 +4,12 @@
 #include "app/qxadwb.h"
 #include "core/log.h"
 #include "core/text.h"
+#include "plc/table_slots.h"
 #include "plc/valve_learning.h"
 #include "run/run_common.h"
 #include "run/water.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 #include "ui/msgbox.h"
 
 namespace dp::run {
@@ -66,17 +68,18 @@ constexpr float kLeastFineGrams = 1;
 
 }  // namespace
 
-float FineFlow() { return ValveFlow(13); }
+float FineFlow() { return ValveFlow(kSmallColdWater); }
 
 float BulkWorthGrams() { return std::fmax(kLeastFineGrams * 3, kFineSeconds * FineFlow()); }
 
 float FineShareGrams() { return std::fmax(kLeastFineGrams, kFineShareSeconds * FineFlow()); }
 
 bool EndForMissingCalibration(app::QXADWb& w, int valve) {
-  const int v = (valve - 1) * 6;
+  // The service engineer finds the entries by their element numbers.
+  const ValveFields cal = ValveSlot(valve);
   Log().error(
       "run in state {} ended: valve {} has no calibration (ValveTable {} seconds, {} grams)",
-      w.RunState, valve, v + 1, v + 2);
+      w.RunState, valve, &cal.calSeconds - ValveTable, &cal.calGrams - ValveTable);
   EndRun(w);
   AlarmNow(1, 1, 0);
   ui::MsgBox(Filled(Tr(Text::ValveNotCalibrated), {std::to_string(valve)}));

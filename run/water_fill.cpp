@@ -1,4 +1,4 @@
-// Open-ended water under balance feedback (states 11 and 119): the larger
+// Open-ended water under balance feedback (kOpenEndedFill and kStage2OpenEndedFill): the larger
 // share of the water runs until the water watch (water_watch.cpp) stops
 // every output near the target; the step then books the water that came once
 // the balance has settled. The open-ended valve's request is only a bound:
@@ -13,14 +13,17 @@
 
 #include "app/qxadwb.h"
 #include "core/format.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
 #include "run/run_common.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "run/water.h"
 #include "run/water_run.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::run {
 
@@ -45,42 +48,46 @@ float OpenEndedSeconds(float grams, float rate) {
 namespace {
 
 bool AnyWaterRequestPending() {
-  return TimedOutputTable[11] != 0 || TimedOutputTable[12] != 0 || TimedOutputTable[13] != 0;
+  return TimedOutputSlot(kHotWater).request != 0 || TimedOutputSlot(kColdWater).request != 0 ||
+         TimedOutputSlot(kSmallColdWater).request != 0;
 }
 
 void StartOpenEnded(app::QXADWb& w) {
-  for (int ch = 11; ch <= 13; ++ch) plc::ClearOutputStartTime(ch);
-  w.WaterStartGross = BalanceTable[50];
-  w.WaterPhase = 1;
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) plc::ClearOutputStartTime(ch);
+  Vars().WaterStartGross = BalanceSlot(5).latest;
+  w.WaterPhase = kWaterFilling;
 }
 
 // Phases 1..3 of a started fill; at phase 3 the water is booked once the
 // outputs are idle and balance 5 is stable, and the run goes on to the fine
 // top-up.
 bool FollowFill(app::QXADWb& w, Tick& t) {
-  const float missing = Record(w, t, 14) - (BalanceTable[50] - w.WaterStartGross);
+  const float missing = Record(w, t, 14) - (BalanceSlot(5).latest - Vars().WaterStartGross);
   w.Label2(3).SetCaption(Format(missing, "##0.00"));
-  if (w.WaterPhase != 3) return true;
+  if (w.WaterPhase != kWaterSettled) return true;
   if (AnyWaterRequestPending() || !Stable(5)) return true;
-  const float added = BalanceTable[50] - w.WaterStartGross;
+  const float added = BalanceSlot(5).latest - Vars().WaterStartGross;
   ThisRunsWater().stop.Teach(added);
   Record(w, t, 14) = Record(w, t, 14) - added;
-  w.WaterPhase = 0;
-  if (Learning()) return Go(w, t, Record(w, t, 14) >= BulkWorthGrams() ? 19 : 21, Leave::GoOn);
+  w.WaterPhase = kWaterIdle;
+  if (Learning())
+    return Go(w, t, Record(w, t, 14) >= BulkWorthGrams() ? kBulkTopUpPost : kFineTopUpPost,
+              Leave::GoOn);
   // A fill the watch stopped short of its margin (no reading, the valves'
   // time ran out) leaves more than the fine top-up is for: the bulk top-up
   // goes first (it hands over at once below the auto-water limit).
   // (A fill stopped at its margin books less than the margin: the drip
   // comes after the stop; the slack covers a reading's noise.)
-  const float margin = static_cast<float>(w.WaterStopMargin + w.WaterExtraMargin) + kShortFillSlack;
-  if (Record(w, t, 14) >= margin) return Go(w, t, 19, Leave::GoOn);
-  return Go(w, t, 21, Leave::GoOn);
+  const float margin =
+      static_cast<float>(w.WaterStopMargin + Vars().WaterExtraMargin) + kShortFillSlack;
+  if (Record(w, t, 14) >= margin) return Go(w, t, kBulkTopUpPost, Leave::GoOn);
+  return Go(w, t, kFineTopUpPost, Leave::GoOn);
 }
 
 }  // namespace
 
-bool State11(app::QXADWb& w, Tick& t) {
-  if (w.WaterPhase != 0) return FollowFill(w, t);
+bool FillOpenEnded(app::QXADWb& w, Tick& t) {
+  if (w.WaterPhase != kWaterIdle) return FollowFill(w, t);
   if (w.ZeroPending3k > 0 || !Stable(5)) return true;
   ShowWaterRunning(w);
   const WaterShares shares = ReadShares(w);
@@ -90,29 +97,31 @@ bool State11(app::QXADWb& w, Tick& t) {
   // The smaller share runs for its computed time: it needs its valve's rate.
   float smallerSeconds = 0;
   const bool coldOpen = shares.cold >= shares.hot;
-  if (!ShareSeconds(coldOpen ? 11 : 12, coldOpen ? hotGrams : coldGrams,
+  if (!ShareSeconds(coldOpen ? kHotWater : kColdWater, coldOpen ? hotGrams : coldGrams,
                     coldOpen ? t.hotRate : t.coldRate, smallerSeconds))
-    return EndForMissingCalibration(w, coldOpen ? 11 : 12);
-  if (shares.cold > 0) TimedOutputTable[12] = OpenEndedSeconds(coldGrams, ValveFlow(12));
-  if (shares.hot > 0) TimedOutputTable[11] = OpenEndedSeconds(hotGrams, ValveFlow(11));
+    return EndForMissingCalibration(w, coldOpen ? kHotWater : kColdWater);
+  if (shares.cold > 0)
+    TimedOutputSlot(kColdWater).request = OpenEndedSeconds(coldGrams, ValveFlow(kColdWater));
+  if (shares.hot > 0)
+    TimedOutputSlot(kHotWater).request = OpenEndedSeconds(hotGrams, ValveFlow(kHotWater));
   if (coldOpen)
-    TimedOutputTable[11] = smallerSeconds;
+    TimedOutputSlot(kHotWater).request = smallerSeconds;
   else
-    TimedOutputTable[12] = smallerSeconds;
-  w.WaterExtraMargin = std::fabs(hotGrams - coldGrams) < 3 ? 30 : 0;
+    TimedOutputSlot(kColdWater).request = smallerSeconds;
+  Vars().WaterExtraMargin = std::fabs(hotGrams - coldGrams) < 3 ? 30 : 0;
   StartOpenEnded(w);
   return true;
 }
 
-bool State119(app::QXADWb& w, Tick& t) {
-  if (w.WaterPhase != 0) return FollowFill(w, t);
+bool FillStage2OpenEnded(app::QXADWb& w, Tick& t) {
+  if (w.WaterPhase != kWaterIdle) return FollowFill(w, t);
   if (w.ZeroPending3k > 0 || !Stable(5)) return true;
-  TimedOutputTable[12] = OpenEndedSeconds(Record(w, t, 14), ValveFlow(12));
-  plc::ClearOutputStartTime(12);
-  plc::ClearOutputStartTime(13);
-  w.WaterExtraMargin = 0;
-  w.WaterStartGross = BalanceTable[50];
-  w.WaterPhase = 1;
+  TimedOutputSlot(kColdWater).request = OpenEndedSeconds(Record(w, t, 14), ValveFlow(kColdWater));
+  plc::ClearOutputStartTime(kColdWater);
+  plc::ClearOutputStartTime(kSmallColdWater);
+  Vars().WaterExtraMargin = 0;
+  Vars().WaterStartGross = BalanceSlot(5).latest;
+  w.WaterPhase = kWaterFilling;
   return true;
 }
 

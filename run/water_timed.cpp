@@ -1,9 +1,9 @@
-// Water by valve time: the first water of a two-stage batch (states 8, 9)
-// and, with WaterStopMargin 999, 95 % of the batch's water before the
-// top-up (states 111, 12). Each valve opens for its share of the grams
+// Water by valve time: the first water of a two-stage batch (kStage1Water, kStage1WaterRunning)
+// and, with WaterStopMargin kWaterByValveTime (999), 95 % of the batch's water before the
+// top-up (kTimedWater, kTimedWaterRunning). Each valve opens for its share of the grams
 // divided by its calibrated rate.
 //
-// With the station's valve learning on, the timed water of states 111 and 12
+// With the station's valve learning on, the timed water of kTimedWater and kTimedWaterRunning
 // is watched on balance 5: water that came cannot be taken back, so when the
 // shares' water has arrived before their time (a valve faster than it was
 // timed for) every valve is stopped there, short of the target by what may
@@ -16,14 +16,17 @@
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/log.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
 #include "run/run_common.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "run/water.h"
 #include "run/water_run.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::run {
 
@@ -34,22 +37,24 @@ namespace {
 // is then the one missing.
 bool OpenValvesFor(const WaterShares& shares, float water, const Tick& t, int& valve) {
   float hotSeconds = 0, coldSeconds = 0;
-  if (!ShareSeconds(11, shares.HotGrams(water), t.hotRate, hotSeconds)) {
-    valve = 11;
+  if (!ShareSeconds(kHotWater, shares.HotGrams(water), t.hotRate, hotSeconds)) {
+    valve = kHotWater;
     return false;
   }
-  if (!ShareSeconds(12, shares.ColdGrams(water), t.coldRate, coldSeconds)) {
-    valve = 12;
+  if (!ShareSeconds(kColdWater, shares.ColdGrams(water), t.coldRate, coldSeconds)) {
+    valve = kColdWater;
     return false;
   }
-  TimedOutputTable[11] = hotSeconds;
-  TimedOutputTable[12] = coldSeconds;
+  TimedOutputSlot(kHotWater).request = hotSeconds;
+  TimedOutputSlot(kColdWater).request = coldSeconds;
   return true;
 }
 
-bool HotOrColdRunning() { return plc::OutputStartTime(11) != 0 || plc::OutputStartTime(12) != 0; }
+bool HotOrColdRunning() {
+  return plc::OutputStartTime(kHotWater) != 0 || plc::OutputStartTime(kColdWater) != 0;
+}
 
-// The timed water of states 111 and 12 as the watch follows it.
+// The timed water of kTimedWater and kTimedWaterRunning as the watch follows it.
 struct TimedWatch {
   float startGross = 0;   // balance 5 when the valves opened
   float target = 0;       // grams the shares were timed for
@@ -70,7 +75,7 @@ constexpr float kStopAllowanceGrams = 1;
 // What may still arrive after the valves running now are stopped.
 float StopAllowance() {
   float grams = kStopAllowanceGrams;
-  for (int ch : {11, 12}) {
+  for (int ch : {kHotWater, kColdWater}) {
     if (!plc::OutputBusy(ch)) continue;
     const plc::ValveModel m = plc::ValveFor(ch);
     if (m.stopLearned)
@@ -83,7 +88,7 @@ float StopAllowance() {
 
 void WatchTimedWater(app::QXADWb& w) {
   if (!Learning() || timed.stopped) return;
-  const float added = BalanceTable[50] - timed.startGross;
+  const float added = BalanceSlot(5).latest - timed.startGross;
   const float allowance = timed.learnedMargin > 0 ? timed.learnedMargin : StopAllowance();
   if (added < timed.target - allowance) return;
   Log().info("timed water stopped by the balance at {:.2f} g of {:.2f} g", added, timed.target);
@@ -103,10 +108,10 @@ constexpr float kTimedBound = 1.1f;
 float WholeWaterMargin(const WaterShares& shares) {
   if (!Learning()) return 0;
   bool valves[14] = {};
-  valves[11] = shares.hot > 0;
-  valves[12] = shares.cold > 0;
+  valves[kHotWater] = shares.hot > 0;
+  valves[kColdWater] = shares.cold > 0;
   float prior = kStopAllowanceGrams;
-  for (int ch : {11, 12}) {
+  for (int ch : {kHotWater, kColdWater}) {
     if (!valves[ch]) continue;
     if (!plc::ValveFor(ch).learned) return 0;
     prior += ValveFlow(ch) * (kUnlearnedStopSeconds + kReadingStepSeconds);
@@ -121,7 +126,7 @@ void NoteTimedShare(float grams) {
   const bool hot = timed.seconds[0] > 0, cold = timed.seconds[1] > 0;
   if (hot == cold) return;
   plc::ValveShotNote shot;
-  shot.valve = hot ? 11 : 12;
+  shot.valve = hot ? kHotWater : kColdWater;
   shot.seconds = hot ? timed.seconds[0] : timed.seconds[1];
   shot.grams = grams;
   shot.settled = true;
@@ -133,25 +138,25 @@ void NoteTimedShare(float grams) {
 
 void TimedWaterInterrupted() { timed.stopped = true; }
 
-bool State8(app::QXADWb& w, Tick& t) {
+bool StartStage1Water(app::QXADWb& w, Tick& t) {
   if (w.ZeroPending3k > 0) return true;
   ShowWaterRunning(w);
   const WaterShares shares = ReadShares(w);
   const float water =
-      (Record(w, t, 9) - Record(w, t, 10) - w.BottomWaterWeight) * shares.Sum() / 100;
+      (Record(w, t, 9) - Record(w, t, 10) - Vars().BottomWaterWeight) * shares.Sum() / 100;
   int valve = 0;
   if (!OpenValvesFor(shares, water, t, valve)) return EndForMissingCalibration(w, valve);
   w.Command1(1).SetEnabled(false);
   w.Command1(3).SetEnabled(true);
   w.ConfirmRequest = 0;
-  w.ValveIdleTime = t.now;
-  return Go(w, t, 9);
+  Vars().ValveIdleTime = t.now;
+  return Go(w, t, kStage1WaterRunning);
 }
 
-bool State9(app::QXADWb& w, Tick& t) {
+bool BookStage1Water(app::QXADWb& w, Tick& t) {
   ShowWaterRunning(w);
   w.Label2(3).SetCaption(Format(Net5(w), BalanceFormat[5]));
-  const float gross = BalanceTable[50] - w.PlacementWeights[0];
+  const float gross = BalanceSlot(5).latest - Vars().PlacementWeights[0];
   w.Label2(2).SetCaption(Format(gross, BalanceFormat[5]));
   Record(w, t, 8) = gross;
   const int row = static_cast<int>(w.BatchTable[0]) - 1;
@@ -160,24 +165,24 @@ bool State9(app::QXADWb& w, Tick& t) {
     w.Label17(row).SetCaption(Format(Record(w, t, 16) - gross, "##0.00"));
   }
   if (HotOrColdRunning()) {
-    w.ValveIdleTime = t.now;
+    Vars().ValveIdleTime = t.now;
     AwaitFreshReading(5);  // the weight to book is the one after the valves closed
     return true;
   }
-  if (!(SecondsSince(t.now, w.ValveIdleTime) >= 6) || !Stable(5)) return true;
+  if (!(SecondsSince(t.now, Vars().ValveIdleTime) >= 6) || !Stable(5)) return true;
   ShowWaterDone(w);
   w.SetBackColor(Color::Palette(1));
-  Record(w, t, 9) = Record(w, t, 9) - (BalanceTable[50] - w.PlacementWeights[1]);
-  return Go(w, t, 10);
+  Record(w, t, 9) = Record(w, t, 9) - (BalanceSlot(5).latest - Vars().PlacementWeights[1]);
+  return Go(w, t, kStage1Done);
 }
 
-bool State111(app::QXADWb& w, Tick& t) {
+bool StartTimedWater(app::QXADWb& w, Tick& t) {
   if (w.ZeroPending3k > 0 || !Stable(5)) return true;
   ShowWaterRunning(w);
   const WaterShares shares = ReadShares(w);
   if (shares.hot == 100 || shares.cold == 100) {
-    if (shares.hot == 100) w.HotOnlyFlag = 11;
-    if (!Learning()) return Go(w, t, 19, Leave::Keep);
+    if (shares.hot == 100) Vars().HotOnlyFlag = kHotWater;
+    if (!Learning()) return Go(w, t, kBulkTopUpPost, Leave::Keep);
   }
   const float margin = WholeWaterMargin(shares);
   const float whole = Record(w, t, 9) - Record(w, t, 10);
@@ -186,18 +191,18 @@ bool State111(app::QXADWb& w, Tick& t) {
   if (!OpenValvesFor(shares, margin > 0 ? water * kTimedBound : water, t, valve))
     return EndForMissingCalibration(w, valve);
   timed = TimedWatch{};
-  timed.startGross = BalanceTable[50];
+  timed.startGross = BalanceSlot(5).latest;
   timed.target = water;
   timed.learnedMargin = margin;
-  timed.seconds[0] = TimedOutputTable[11];
-  timed.seconds[1] = TimedOutputTable[12];
+  timed.seconds[0] = TimedOutputSlot(kHotWater).request;
+  timed.seconds[1] = TimedOutputSlot(kColdWater).request;
   w.Command1(1).SetEnabled(false);
   w.Command1(3).SetEnabled(true);
   w.ConfirmRequest = 0;
-  return Go(w, t, 12);
+  return Go(w, t, kTimedWaterRunning);
 }
 
-bool State12(app::QXADWb& w, Tick& t) {
+bool BookTimedWater(app::QXADWb& w, Tick& t) {
   ShowWaterRunning(w);
   w.Label2(3).SetCaption(Format(Record(w, t, 9) - Net5(w), BalanceFormat[5]));
   if (HotOrColdRunning()) {
@@ -208,11 +213,11 @@ bool State12(app::QXADWb& w, Tick& t) {
   if (!Stable(5)) return true;
   ShowWaterDone(w);
   if (Learning()) {
-    NoteTimedShare(BalanceTable[50] - timed.startGross);
-    timed.stop.Teach(BalanceTable[50] - timed.startGross);
+    NoteTimedShare(BalanceSlot(5).latest - timed.startGross);
+    timed.stop.Teach(BalanceSlot(5).latest - timed.startGross);
   }
   Record(w, t, 14) = Record(w, t, 14) - Net5(w);
-  return Go(w, t, 19);
+  return Go(w, t, kBulkTopUpPost);
 }
 
 }  // namespace dp::run

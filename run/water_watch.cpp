@@ -1,5 +1,5 @@
 // The water watch: at the start of every run tick while an open-ended fill
-// runs (states 11 and 119), it redraws the progress bar and stops every
+// runs (kOpenEndedFill and kStage2OpenEndedFill), it redraws the progress bar and stops every
 // water output when the water still missing falls below the stop margin.
 // It stops them as well when it can no longer see the water (balance 5 gives
 // no reading: the line is down or garbled) and when the valves' own time ran
@@ -20,15 +20,18 @@
 
 #include "app/qxadwb.h"
 #include "core/log.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
 #include "run/progress_bar.h"
 #include "run/run_common.h"
+#include "run/run_vars.h"
 #include "run/states.h"
 #include "run/water.h"
 #include "run/water_run.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 
 namespace dp::run {
 
@@ -36,8 +39,8 @@ namespace {
 
 // A water output still posted or running.
 bool WaterRequested() {
-  for (int ch = 11; ch <= 13; ++ch)
-    if (TimedOutputTable[ch] != 0 || plc::OutputStartTime(ch) != 0) return true;
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+    if (TimedOutputSlot(ch).request != 0 || plc::OutputStartTime(ch) != 0) return true;
   return false;
 }
 
@@ -57,7 +60,7 @@ float LearnedStopMargin(const bool (&valves)[14]) {
   // a valve whose own stops are not learned yet takes the time of one
   // that is, at its own flow.
   float latency = -1, latencySpread = 0;
-  for (int ch = 11; ch <= 13; ++ch) {
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) {
     const plc::ValveModel m = plc::ValveFor(ch);
     if (m.stopLearned && m.flow > 0) {
       latency = std::fmax(m.stopError, 0.0f) / m.flow;
@@ -68,7 +71,7 @@ float LearnedStopMargin(const bool (&valves)[14]) {
   float learned = kStopSafetyGrams;
   float variance = 0;
   bool any = false;
-  for (int ch = 11; ch <= 13; ++ch) {
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) {
     if (!valves[ch]) continue;
     const plc::ValveModel m = plc::ValveFor(ch);
     learned += kReadingStepSeconds * std::fmax(m.flow, 0.0f);
@@ -89,23 +92,23 @@ float LearnedStopMargin(const bool (&valves)[14]) {
 }
 
 float StopMargin(const app::QXADWb& w) {
-  const float settings = static_cast<float>(w.WaterStopMargin + w.WaterExtraMargin);
+  const float settings = static_cast<float>(w.WaterStopMargin + Vars().WaterExtraMargin);
   bool running[14] = {};
-  for (int ch = 11; ch <= 13; ++ch) running[ch] = plc::OutputBusy(ch);
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) running[ch] = plc::OutputBusy(ch);
   const float learned = LearnedStopMargin(running);
   return learned >= 0 ? std::fmin(settings, learned) : settings;
 }
 
 bool WaterWatch(app::QXADWb& w, Tick& t) {
   const float toAdd = Record(w, t, 14);
-  const float added = BalanceTable[50] - w.WaterStartGross;
+  const float added = BalanceSlot(5).latest - Vars().WaterStartGross;
   const float missing = toAdd - added;
   DrawProgressBar(w, added, toAdd);
   const bool nearTarget = missing < StopMargin(w);
-  const bool blind = w.WaterPhase == 1 && plc::BalanceSilent(5);
-  const bool ranOut = w.WaterPhase == 1 && !WaterRequested();
-  if (!nearTarget && !blind && !ranOut && w.WaterPhase != 2) return false;
-  if (w.WaterPhase == 1) {
+  const bool blind = w.WaterPhase == kWaterFilling && plc::BalanceSilent(5);
+  const bool ranOut = w.WaterPhase == kWaterFilling && !WaterRequested();
+  if (!nearTarget && !blind && !ranOut && w.WaterPhase != kWaterStopped) return false;
+  if (w.WaterPhase == kWaterFilling) {
     if (!nearTarget)
       Log().warn("open-ended water stopped with {:.2f} g missing: {}", missing,
                  blind ? "balance 5 gives no reading" : "the valves' time ran out");
@@ -115,13 +118,13 @@ bool WaterWatch(app::QXADWb& w, Tick& t) {
     if (nearTarget && !blind) stop.Take(missing, added);
     w.StopWaterOutputs();
     AwaitFreshReading(5);
-    w.WaterPhase = 2;
-    w.StateTime = t.now;
+    w.WaterPhase = kWaterStopped;
+    Vars().StateTime = t.now;
     return true;
   }
-  if (w.WaterPhase == 2 && Stable(5)) {
-    w.WaterPhase = 3;
-    w.StateTime = t.now;
+  if (w.WaterPhase == kWaterStopped && Stable(5)) {
+    w.WaterPhase = kWaterSettled;
+    Vars().StateTime = t.now;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <initializer_list>
 
+#include "app/run_states.h"
 #include "app/tests/app_fixture.h"
 
 namespace dp::app::test {
@@ -23,17 +24,17 @@ void Entries(QXADWb& w, const char* cup, const char* stock, const char* prep, co
 TEST_F(Buttons, StartNeedsItsEntriesAndCorrectsTheWaterShare) {
   struct Case {
     const char *stock, *prep, *cold, *hot;
-    int16_t state;
+    RunStep state;
     const char* coldAfter;
     float alarm;
   };
   const Case cases[] = {
-      {"5", "10", "60", "35", 1, "65.0", -1},  // water 95: cold := 100 - hot
-      {"5", "10", "50", "50", 1, "50", -1},    // exactly 100: unchanged
-      {"5", "10", "40", "40", 1, "40", -1},    // 80: a two-stage batch
-      {"5", "10", "3", "2", 0, "3", 1},        // water 5 is not above 5
-      {"", "10", "60", "40", 0, "60", 1},      // no stock percent
-      {"5", "0", "60", "40", 0, "60", 1},      // no preparation percent
+      {"5", "10", "60", "35", kRunStart, "65.0", -1},  // water 95: cold := 100 - hot
+      {"5", "10", "50", "50", kRunStart, "50", -1},    // exactly 100: unchanged
+      {"5", "10", "40", "40", kRunStart, "40", -1},    // 80: a two-stage batch
+      {"5", "10", "3", "2", kNoRun, "3", 1},           // water 5 is not above 5
+      {"", "10", "60", "40", kNoRun, "60", 1},         // no stock percent
+      {"5", "0", "60", "40", kNoRun, "60", 1},         // no preparation percent
   };
   for (const Case& c : cases) {
     QXADWb& w = Start();
@@ -43,7 +44,7 @@ TEST_F(Buttons, StartNeedsItsEntriesAndCorrectsTheWaterShare) {
     EXPECT_EQ(w.RunState, c.state) << c.cold << "+" << c.hot;
     EXPECT_EQ(w.Text1(3).Text(), c.coldAfter) << c.cold << "+" << c.hot;
     EXPECT_EQ(SignalTable[7], c.alarm) << c.cold << "+" << c.hot;
-    if (c.state == 1) {
+    if (c.state == kRunStart) {
       EXPECT_EQ(w.BatchTable[0], 1);
       EXPECT_EQ(w.Timer2().Interval(), 30);
       EXPECT_FALSE(w.Command1(1).Enabled());
@@ -92,7 +93,7 @@ TEST_F(Buttons, BatchRowChoice) {
   Entries(w, "500", "5", "10", "60", "40");
   SignalTable[7] = -1;
   w.Command1_Click(1);
-  EXPECT_EQ(w.RunState, 0);
+  EXPECT_EQ(w.RunState, kNoRun);
   EXPECT_EQ(SignalTable[7], 10);
   EXPECT_EQ(SignalTable[8], 10);
   EXPECT_EQ(SignalTable[9], 0);
@@ -100,7 +101,7 @@ TEST_F(Buttons, BatchRowChoice) {
 
 TEST_F(Buttons, ConfirmWhileARunIsActive) {
   QXADWb& w = Start();
-  for (int16_t state : std::initializer_list<int16_t>{6, 7, 18}) {
+  for (RunStep state : {kStockPour, kDyeBoxPour, kStage2VesselBack}) {
     w.RunState = state;
     w.ConfirmRequest = 0;
     w.Command1(1).SetEnabled(true);
@@ -116,7 +117,7 @@ TEST_F(Buttons, ConfirmWhileARunIsActive) {
     w.Command1_Click(1);
     EXPECT_EQ(SignalTable[7], -1) << state;
   }
-  w.RunState = 3;
+  w.RunState = kVesselBalanceZero;
   w.ConfirmRequest = 0;
   w.Command1(1).SetEnabled(true);
   w.Command1(3).SetEnabled(false);
@@ -134,8 +135,8 @@ TEST_F(Buttons, CancelStopsRunWaterAndMetering) {
     TimedOutputSlot(ch).request = 5;
     TimedOutputSlot(ch).startedAt = 100;
   }
-  w.RunState = 9;
-  w.WaterPhase = 2;
+  w.RunState = kStage1WaterRunning;
+  w.WaterPhase = kWaterStopped;
   w.ConfirmRequest = 1;
   w.ManualOutputJob[0] = 4;
   w.ManualOutputJob[10] = 1;
@@ -147,8 +148,8 @@ TEST_F(Buttons, CancelStopsRunWaterAndMetering) {
   w.Label4(46).SetBackColor(12);
   w.Label2(3).SetCaption("12.00");
   w.Command1_Click(3);
-  EXPECT_EQ(w.RunState, 0);
-  EXPECT_EQ(w.WaterPhase, 0);
+  EXPECT_EQ(w.RunState, kNoRun);
+  EXPECT_EQ(w.WaterPhase, kWaterIdle);
   EXPECT_EQ(w.ConfirmRequest, 0);
   for (int ch = 11; ch <= 13; ++ch) {
     EXPECT_EQ(TimedOutputSlot(ch).request, -1) << ch;
@@ -176,12 +177,12 @@ TEST_F(Buttons, MeteringStartsOnlyWhenNothingRuns) {
   QXADWb& w = Start();
   w.Label13(3).SetCaption("2.00");
   w.Text1(6).SetText(" 2.5 s");
-  w.RunState = 4;
+  w.RunState = kVesselWait;
   w.Command1_Click(4);
   EXPECT_EQ(w.Label13(3).Caption(), "");  // cleared even when refused
   EXPECT_EQ(w.ManualOutputJob[0], 0);
   EXPECT_TRUE(w.Command1(4).Enabled());
-  w.RunState = 0;
+  w.RunState = kNoRun;
   w.MeterCount = 7;
   w.Command1_Click(4);
   EXPECT_EQ(w.ManualOutputJob[0], 1);

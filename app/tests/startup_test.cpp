@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/run_states.h"
 #include "app/tests/app_fixture.h"
 #include "core/log.h"
 #include "plc/qx09plc.h"
@@ -169,7 +170,7 @@ TEST_F(StartUp, EndStopsEverythingAtOnce) {
 
 TEST_F(StartUp, ClosingAsksFirst) {
   QXADWb& w = Start();
-  w.RunState = 7;
+  w.RunState = kDyeBoxPour;
   boxes_.answers = {ui::MsgResult::No};
   EXPECT_FALSE(w.UserClose());
   ASSERT_EQ(boxes_.shown.size(), 1u);
@@ -178,7 +179,7 @@ TEST_F(StartUp, ClosingAsksFirst) {
   EXPECT_EQ(boxes_.shown[0].buttons, ui::MsgButtons::YesNo);
   EXPECT_EQ(boxes_.shown[0].icon, ui::MsgIcon::Question);
   EXPECT_TRUE(w.IsLoaded());
-  EXPECT_EQ(w.RunState, 7);
+  EXPECT_EQ(w.RunState, kDyeBoxPour);
   EXPECT_TRUE(ProgramRunning());
   Run(1);
   EXPECT_GT(w.Timer1().Timer()->Ticks(), 20u);

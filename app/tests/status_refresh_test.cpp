@@ -1,6 +1,7 @@
 // The status refresh: balances and their colours, the overload stop, the
 // water output countdown, stand times and their alarm (across midnight), the
 // recognition of a stage-1 vessel, and the pending tares.
+#include "app/run_states.h"
 #include "app/tests/app_fixture.h"
 
 namespace dp::app::test {
@@ -24,7 +25,7 @@ TEST_F(StatusRefresh, ShowsBalancesInTheirFormatAndStatusColour) {
   Weigh(5, 1234.5f, true);
   Weigh(6, 12.3456f, false);
   BalanceReadErrors[6] = 4;
-  w.RunState = 18;
+  w.RunState = kStage2VesselBack;
   Run(0.1);
   EXPECT_EQ(w.Label2(0).Caption(), "1234.50");
   EXPECT_EQ(w.Label2(0).BackColor(), Color::Palette(3));
@@ -51,7 +52,7 @@ TEST_F(StatusRefresh, OverloadShowsTheLimitAndCancels) {
     SCOPED_TRACE(c.weight);
     QXADWb& w = StartStill();
     BalanceMaxWeight[c.balance] = c.limit;
-    w.RunState = 9;
+    w.RunState = kStage1WaterRunning;
     w.Timer2().SetInterval(30);
     Weigh(c.balance, c.weight);
     boxes_.shown.clear();
@@ -60,11 +61,11 @@ TEST_F(StatusRefresh, OverloadShowsTheLimitAndCancels) {
       ASSERT_EQ(boxes_.shown.size(), 1u) << c.text;
       EXPECT_EQ(boxes_.shown[0].text, c.text);
       EXPECT_EQ(boxes_.shown[0].buttons, ui::MsgButtons::Ok);
-      EXPECT_EQ(w.RunState, 0);
+      EXPECT_EQ(w.RunState, kNoRun);
       EXPECT_EQ(w.Timer2().Interval(), 0);
     } else {
       EXPECT_TRUE(boxes_.shown.empty());
-      EXPECT_EQ(w.RunState, 9);
+      EXPECT_EQ(w.RunState, kStage1WaterRunning);
       EXPECT_EQ(w.Timer2().Interval(), 30);
     }
     Weigh(c.balance, 0);
@@ -146,7 +147,7 @@ TEST_F(StatusRefresh, VesselRecognitionStartsTheSecondStageOfOneMatchingRow) {
   w.Label10(6).SetCaption("0.50");  // only half a minute standing: not taken
   Weigh(5, 810);
   w.Timer1_Timer();
-  EXPECT_EQ(w.RunState, 18);
+  EXPECT_EQ(w.RunState, kStage2VesselBack);
   EXPECT_EQ(w.BatchTable[0], 4);
   EXPECT_EQ(w.ConfirmRequest, 1);
   EXPECT_EQ(w.Timer2().Interval(), 30);
@@ -159,7 +160,7 @@ TEST_F(StatusRefresh, VesselRecognitionStartsTheSecondStageOfOneMatchingRow) {
   w.ZeroPending3k = 0;
   w.Label10(6).SetCaption("3.00");
   w.Timer1_Timer();
-  EXPECT_EQ(w.RunState, 0);
+  EXPECT_EQ(w.RunState, kNoRun);
   EXPECT_EQ(w.Label7(3).BackColor(), Color::Palette(9));
   EXPECT_EQ(w.Label7(6).BackColor(), Color::Palette(9));
 
@@ -169,7 +170,7 @@ TEST_F(StatusRefresh, VesselRecognitionStartsTheSecondStageOfOneMatchingRow) {
     Weigh(5, variant == 1 ? 150.0f : 812.0f, variant != 0);
     w.Label10(6).SetCaption("0.00");
     w.Timer1_Timer();
-    EXPECT_EQ(w.RunState, 0) << variant;
+    EXPECT_EQ(w.RunState, kNoRun) << variant;
   }
 }
 
@@ -203,7 +204,7 @@ TEST_F(StatusRefresh, VesselRecognitionFrom200GramsOnTheGrossReading) {
     w.Label10(2).SetCaption("5.00");
     Weigh(5, c.gross);
     w.Timer1_Timer();
-    EXPECT_EQ(w.RunState, c.starts ? 18 : 0);
+    EXPECT_EQ(w.RunState, c.starts ? kStage2VesselBack : kNoRun);
     EXPECT_EQ(w.BatchTable[0], c.starts ? 3 : 0);
     EXPECT_EQ(w.Label7(2).BackColor().Index(), c.starts ? 9 : 0);
     ui::Desktop::Get().EndProgram();

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/program.h"
+#include "app/run_states.h"
 #include "bench/accuracy/measure.h"
 #include "core/clock.h"
 #include "core/registry.h"
@@ -92,7 +93,7 @@ class Measures final : public script::Reporter {
 
   void Accepted(BatchMeasure& m) {
     const int state = static_cast<int>(Var("QXADWb.RunState"));
-    m.accepted = state != 6 && state != 0;
+    m.accepted = state != kStockPour && state != kNoRun;
     m.acceptedAt = TheClock().Monotonic();
     m.acceptedSecondOfDay = SecondOfDay();
     Delivered(Machine(), m.delivered);
@@ -100,13 +101,13 @@ class Measures final : public script::Reporter {
 
   void Ended(BatchMeasure& m) {
     m.stateAfterLift = static_cast<int>(Var("QXADWb.RunState"));
-    m.ended = m.result && m.stateAfterLift == 0;
+    m.ended = m.result && m.stateAfterLift == kNoRun;
   }
 
   void Result(BatchMeasure& m) {
     m.resultAt = TheClock().Monotonic();
     m.stateAtResult = static_cast<int>(Var("QXADWb.RunState"));
-    m.result = m.accepted && m.stateAtResult == 31;
+    m.result = m.accepted && m.stateAtResult == kResultStands;
     const nlohmann::json j = Machine();
     double after[3];
     Delivered(j, after);

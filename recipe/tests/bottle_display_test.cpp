@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/run_states.h"
 #include "recipe/recipe.h"
 #include "recipe/tests/recipe_window.h"
 #include "store/dye_catalogue.h"
@@ -334,10 +335,10 @@ TEST_F(Display, GridColoursByShelfLife) {
 }
 
 TEST_F(Display, ChoosingABottleCancelsARun) {
-  w_.RunState = 7;
+  w_.RunState = kDyeBoxPour;
   w_.Timer2().SetInterval(30);
   w_.Click(w_.Label1(3));
-  EXPECT_EQ(w_.RunState, 0);
+  EXPECT_EQ(w_.RunState, kNoRun);
   EXPECT_EQ(w_.Timer2().Interval(), 0);
   EXPECT_EQ(w_.SelectedBottle, 4);
   EXPECT_EQ(Back("Label1", 3), 9);

@@ -2,6 +2,7 @@
 // run and the PLC link, the switches, the delete mode and the batch-list
 // rows, the selection grids, and the label shortcut that may fill in the
 // access code only where the installation allows it.
+#include "app/run_states.h"
 #include "core/registry.h"
 #include "plc/table_slots.h"
 #include "recipe/entry_state.h"
@@ -21,12 +22,12 @@ TEST_F(Labels, ZeroKeysOfTheBalancesOnlyWhenIdle) {
   EXPECT_FLOAT_EQ(BalanceZeroRequest[0], 6);
 
   plc::ResetPlcTables();
-  w_.RunState = 4;
+  w_.RunState = kVesselWait;
   w_.Click(w_.Label2(0));
   EXPECT_FLOAT_EQ(BalanceZeroRequest[5], 0);
   EXPECT_FLOAT_EQ(BalanceZeroRequest[0], 0);
 
-  w_.RunState = 0;
+  w_.RunState = kNoRun;
   BalanceZeroRequest[5] = 0.5f;  // a press still pending
   w_.Click(w_.Label2(0));
   EXPECT_FLOAT_EQ(BalanceZeroRequest[0], 0);
@@ -115,10 +116,10 @@ TEST_F(Labels, ZeroRequestsUnlessLocked) {
 }
 
 TEST_F(Labels, ForcedAcceptanceOnlyDuringThePour) {
-  w_.RunState = 6;
+  w_.RunState = kStockPour;
   w_.Click(w_.Label4(8));
   EXPECT_EQ(w_.PourOverride, 0);
-  w_.RunState = 7;
+  w_.RunState = kDyeBoxPour;
   w_.Click(w_.Label4(8));
   EXPECT_EQ(w_.PourOverride, 1);
   EXPECT_EQ(Back("Label4", 8), 9);
@@ -195,18 +196,18 @@ TEST_F(Labels, RowClickStartsStageTwo) {
   w_.BatchTable[80] = 4;
   w_.Command1(1).SetEnabled(true);
 
-  w_.RunState = 3;  // a run is active: nothing
+  w_.RunState = kVesselBalanceZero;  // a run is active: nothing
   w_.Click(w_.Label8(3));
-  EXPECT_EQ(w_.RunState, 3);
+  EXPECT_EQ(w_.RunState, kVesselBalanceZero);
 
-  w_.RunState = 0;
+  w_.RunState = kNoRun;
   w_.Label15(3).SetCaption("1");  // not stage 1 of a two-stage batch
   w_.Click(w_.Label5(3));
-  EXPECT_EQ(w_.RunState, 0);
+  EXPECT_EQ(w_.RunState, kNoRun);
 
   w_.Label15(3).SetCaption("2");
   w_.Click(w_.Label10(3));
-  EXPECT_EQ(w_.RunState, 15);
+  EXPECT_EQ(w_.RunState, kStage2BalanceZero);
   EXPECT_FLOAT_EQ(w_.BatchTable[0], 4);
   EXPECT_EQ(Back("Label11", 3), 12);
   EXPECT_EQ(Back("Label11", 0), 0);
@@ -221,7 +222,7 @@ TEST_F(Labels, RowWhoseRecordIsNotItsOwnIsRefused) {
   w_.BatchTable[40] = 5;
   w_.Click(w_.Label11(1));
   EXPECT_EQ(ui::LastMsgBox().text, "<<<  k <> k   >>>");
-  EXPECT_EQ(w_.RunState, 0);
+  EXPECT_EQ(w_.RunState, kNoRun);
   EXPECT_FLOAT_EQ(w_.BatchTable[0], 0);
 }
 

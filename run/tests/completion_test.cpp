@@ -84,8 +84,8 @@ class Completion : public RunTest {
     return s;
   }
   void Finish(int16_t row = 1) {
-    Begin(30, row);
-    ASSERT_TRUE(ReachState(31, 3));
+    Begin(kResult, row);
+    ASSERT_TRUE(ReachState(kResultStands, 3));
   }
 };
 
@@ -120,7 +120,7 @@ TEST_F(Completion, ResultInToleranceIsShownAndStoredInTheBottlesRecord) {
   EXPECT_EQ(sent_[0], 1);
   EXPECT_EQ(sent_[2], 0);
   Steady(5, 0);
-  ASSERT_TRUE(ReachState(0, 3));
+  ASSERT_TRUE(ReachState(kNoRun, 3));
   EXPECT_EQ(w().Timer2().Interval(), 0);
   EXPECT_EQ(w().Label7(1).Caption(), "");
   EXPECT_EQ(w().ZeroWeight[9], 0);
@@ -188,14 +188,15 @@ TEST_F(Completion, StageTwoOfAnotherBottleKeepsThatBottlesOwnFields) {
 
 TEST_F(Completion, BatchListEntriesOfKindsOneAndTwo) {
   struct Case {
-    int16_t state;
+    RunStep state;
     float stock, cold, hot;
     int16_t fullStrength;
     const char* kind;  // nullptr: not listed
   };
   const Case cases[] = {
-      {31, 100, 60, 40, 0, "1"},     {31, 50, 60, 40, 0, nullptr}, {31, 100, 60, 39, 0, nullptr},
-      {31, 100, 60, 40, 1, nullptr}, {10, 10, 30, 20, 0, "2"},
+      {kResultStands, 100, 60, 40, 0, "1"},     {kResultStands, 50, 60, 40, 0, nullptr},
+      {kResultStands, 100, 60, 39, 0, nullptr}, {kResultStands, 100, 60, 40, 1, nullptr},
+      {kStage1Done, 10, 30, 20, 0, "2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.state << " " << c.stock);
@@ -207,7 +208,7 @@ TEST_F(Completion, BatchListEntriesOfKindsOneAndTwo) {
     Hold(3);
     EXPECT_EQ(w().RunState, c.state);  // the vessel is still on
     Steady(5, 0);
-    ASSERT_TRUE(ReachState(0, 4));
+    ASSERT_TRUE(ReachState(kNoRun, 4));
     const float* rec = &w().BatchTable[40];
     if (c.kind == nullptr) {
       EXPECT_EQ(w().Label7(2).Caption(), "");
@@ -230,7 +231,7 @@ TEST_F(Completion, BatchListEntriesOfKindsOneAndTwo) {
 
 TEST_F(Completion, StageOneLeftOnTheBalanceSoundsEveryTenSeconds) {
   Batch(1, 500, 0.1f, 10, 30, 20);
-  Begin(10, 1);
+  Begin(kStage1Done, 1);
   Hold(3);
   EXPECT_EQ(sent_[0], 3);
   const int first = patterns_;
@@ -238,7 +239,7 @@ TEST_F(Completion, StageOneLeftOnTheBalanceSoundsEveryTenSeconds) {
   EXPECT_EQ(patterns_, first);
   Hold(3);
   EXPECT_EQ(patterns_, first + 1);
-  EXPECT_EQ(w().RunState, 10);
+  EXPECT_EQ(w().RunState, kStage1Done);
 }
 
 }  // namespace

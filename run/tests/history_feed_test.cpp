@@ -14,11 +14,11 @@ using HistoryFeed = RunTest;
 TEST_F(HistoryFeed, ACancelledRunIsOneRowWithItsCurveAndState) {
   Ready(100);
   w().SelectedBottle = 7;
-  Begin(1, 3);
-  ASSERT_TRUE(ReachState(4));
+  Begin(kRunStart, 3);
+  ASSERT_TRUE(ReachState(kVesselWait));
   Hold(3.5);
   Steady(5, 321.5f);
-  ASSERT_TRUE(ReachState(6, 5));
+  ASSERT_TRUE(ReachState(kStockPour, 5));
   Hold(2);
   w().Command1_Click(3);
   store::CloseStationHistory();
@@ -40,8 +40,8 @@ TEST_F(HistoryFeed, ACancelledRunIsOneRowWithItsCurveAndState) {
   ASSERT_TRUE(read.history->Samples(r.id, curve).ok());
   // Points every half second of the run, the states as they were.
   ASSERT_GE(curve.size(), 10u);
-  EXPECT_EQ(curve.front().state, 1);
-  EXPECT_EQ(curve.back().state, 6);
+  EXPECT_EQ(curve.front().state, kRunStart);
+  EXPECT_EQ(curve.back().state, kStockPour);
   EXPECT_FLOAT_EQ(curve.back().gross5, 321.5f);
   for (size_t i = 1; i < curve.size(); ++i)
     EXPECT_GE(curve[i].seconds - curve[i - 1].seconds, kSampleSeconds - 0.001f);
@@ -53,9 +53,9 @@ TEST_F(HistoryFeed, WithoutAHistoryTheRunGoesOnAndTheOperatorIsToldOnce) {
   auto path = store::BatchHistoryHostPath();
   ASSERT_TRUE(path);
   std::filesystem::create_directories(*path);
-  Begin(1, 1);
-  ASSERT_TRUE(ReachState(4));
-  EXPECT_EQ(w().RunState, 4);
+  Begin(kRunStart, 1);
+  ASSERT_TRUE(ReachState(kVesselWait));
+  EXPECT_EQ(w().RunState, kVesselWait);
   ASSERT_EQ(boxes_.shown.size(), 1u);
   EXPECT_NE(boxes_.shown[0].text.find("batch history"), std::string::npos) << boxes_.shown[0].text;
   w().Command1_Click(3);

@@ -2,6 +2,8 @@
 // 2-second acceptance, the batch record, a balance disturbed while waiting,
 // a missing 3 kg target, bottom water across midnight, manual addition and
 // the stage-2 start.
+#include "plc/table_slots.h"
+#include "run/run_vars.h"
 #include "run/tests/run_fixture.h"
 
 namespace dp::run::test {
@@ -23,17 +25,17 @@ TEST_F(Placing, DyeBoxLimitIsStrictlyGreaterAndAZeroSettingBecomes20) {
     Ready(100, 10);
     DispenseOptions[5] = c.setting;
     Begin();
-    ASSERT_TRUE(ReachState(2));
-    Hold(3.5);  // the gate of state 2, and the empty balance zeroed
+    ASSERT_TRUE(ReachState(kDyeBoxWait));
+    Hold(3.5);  // the gate of kDyeBoxWait, and the empty balance zeroed
     EXPECT_EQ(w().ZeroPending300, 0);
     Steady(6, c.box);
     Hold(0.5);
     EXPECT_EQ(DispenseOptions[5], c.stored);
     if (c.accepted) {
-      EXPECT_NE(w().RunState, 2);
+      EXPECT_NE(w().RunState, kDyeBoxWait);
       EXPECT_EQ(w().Label4(40).Caption(), "---");
     } else {
-      EXPECT_EQ(w().RunState, 2);
+      EXPECT_EQ(w().RunState, kDyeBoxWait);
       EXPECT_EQ(w().Label4(40).Caption(), "300g");
       EXPECT_EQ(w().Label2(2).Caption(), Format(c.box, BalanceFormat[6]));
     }
@@ -53,12 +55,12 @@ TEST_F(Placing, VesselExactlyAtTheLimitIsNotAccepted) {
     Ready(100);
     DispenseOptions[6] = c.setting;
     Begin();
-    ASSERT_TRUE(ReachState(4));
+    ASSERT_TRUE(ReachState(kVesselWait));
     Hold(3.5);
     Steady(5, c.vessel);
     Hold(4);
     EXPECT_EQ(DispenseOptions[6], c.setting == 0 ? 200 : c.setting);
-    EXPECT_EQ(w().RunState, c.accepted ? 6 : 4);
+    EXPECT_EQ(w().RunState, c.accepted ? kStockPour : kVesselWait);
     ui::Desktop::Get().EndProgram();
   }
 }
@@ -66,7 +68,7 @@ TEST_F(Placing, VesselExactlyAtTheLimitIsNotAccepted) {
 TEST_F(Placing, VesselIsAccepted2SecondsAfterItWasFirstSeenEvenIfLiftedBriefly) {
   Ready(100);
   Begin();
-  ASSERT_TRUE(ReachState(4));
+  ASSERT_TRUE(ReachState(kVesselWait));
   Hold(3.5);
   Steady(5, 300);
   Hold(0.5);
@@ -76,9 +78,9 @@ TEST_F(Placing, VesselIsAccepted2SecondsAfterItWasFirstSeenEvenIfLiftedBriefly) 
   Hold(0.6);
   Steady(5, 300);
   Hold(0.5);
-  EXPECT_EQ(w().RunState, 4);
+  EXPECT_EQ(w().RunState, kVesselWait);
   EXPECT_EQ(w().ZeroWeight[1], firstSeen);
-  ASSERT_TRUE(ReachState(6, 1));
+  ASSERT_TRUE(ReachState(kStockPour, 1));
   EXPECT_GE(SecondsSince(TimeOfDay(), firstSeen), 2.0f);
   EXPECT_LT(SecondsSince(TimeOfDay(), firstSeen), 2.1f);
 }
@@ -94,11 +96,11 @@ TEST_F(Placing, AcceptedVesselRecordsTheBatchInputsOnItsRow) {
     Ready(100);
     w().Label4(80).SetCaption(c.override);
     w().SelectedBottle = 7;
-    Begin(1, 3);
-    ASSERT_TRUE(ReachState(4));
+    Begin(kRunStart, 3);
+    ASSERT_TRUE(ReachState(kVesselWait));
     Hold(3.5);
     Steady(5, 321.5f);
-    ASSERT_TRUE(ReachState(6, 5));
+    ASSERT_TRUE(ReachState(kStockPour, 5));
     const float* rec = &w().BatchTable[40];  // row 3: elements 41..60
     EXPECT_EQ(rec[1], 500);
     EXPECT_EQ(rec[2], 10);
@@ -107,7 +109,7 @@ TEST_F(Placing, AcceptedVesselRecordsTheBatchInputsOnItsRow) {
     EXPECT_EQ(rec[5], 40);
     EXPECT_EQ(rec[6], 7);
     EXPECT_FLOAT_EQ(rec[7], 321.5f);
-    EXPECT_FLOAT_EQ(w().PlacementWeights[1], 321.5f);
+    EXPECT_FLOAT_EQ(Vars().PlacementWeights[1], 321.5f);
     EXPECT_EQ(w().Label4(72).Caption(), "-");
     EXPECT_EQ(w().BackColor(), Color::Palette(12));
     ui::Desktop::Get().EndProgram();
@@ -117,19 +119,19 @@ TEST_F(Placing, AcceptedVesselRecordsTheBatchInputsOnItsRow) {
 TEST_F(Placing, BalanceDisturbedWhileWaitingGoesBackAndZeroesAgain) {
   Ready(100, 10);
   Begin();
-  ASSERT_TRUE(ReachState(2));
+  ASSERT_TRUE(ReachState(kDyeBoxWait));
   Hold(3.5);
   Steady(6, -1.5f);
-  Hold(0.3);  // back through state 1, which zeroes it again
-  EXPECT_EQ(w().RunState, 2);
+  Hold(0.3);  // back through kRunStart, which zeroes it again
+  EXPECT_EQ(w().RunState, kDyeBoxWait);
   EXPECT_FLOAT_EQ(w().ZeroWeight[6], -1.5f);
   Hold(3.5);
   Steady(6, 29);
-  ASSERT_TRUE(ReachState(4, 2));
+  ASSERT_TRUE(ReachState(kVesselWait, 2));
   Hold(3.5);
   Steady(5, -2);
-  Hold(0.3);  // back through state 3 with a new zero request
-  EXPECT_EQ(w().RunState, 4);
+  Hold(0.3);  // back through kVesselBalanceZero with a new zero request
+  EXPECT_EQ(w().RunState, kVesselWait);
   EXPECT_FLOAT_EQ(w().ZeroWeight[5], -2);
 }
 
@@ -137,7 +139,7 @@ TEST_F(Placing, WithoutADyeBoxTargetBalance6IsNeverZeroed) {
   Ready(100, 0);
   Begin();
   Hold(0.2);
-  EXPECT_EQ(w().RunState, 4);
+  EXPECT_EQ(w().RunState, kVesselWait);
   EXPECT_EQ(w().ZeroPending300, 0);
   EXPECT_EQ(w().BatchTable[19], 0);
 }
@@ -146,7 +148,7 @@ TEST_F(Placing, NoStockTargetEndsTheRunWithTheMissingEntryAlarm) {
   Ready(0);
   Begin();
   Hold(0.2);
-  EXPECT_EQ(w().RunState, 0);
+  EXPECT_EQ(w().RunState, kNoRun);
   EXPECT_EQ(w().Timer2().Interval(), 0);
   EXPECT_EQ(sent_[0], 1);
   EXPECT_EQ(sent_[1], 1);
@@ -155,15 +157,15 @@ TEST_F(Placing, NoStockTargetEndsTheRunWithTheMissingEntryAlarm) {
 
 TEST_F(Placing, StateThreeGoesOnIntoStateFourInTheSameTick) {
   Ready(100);
-  w().StateTime = TimeOfDay() - 10;  // the clock restarted long ago
+  Vars().StateTime = TimeOfDay() - 10;  // the clock restarted long ago
   w().ZeroPending3k = 0;
-  w().RunState = 3;
+  w().RunState = kVesselBalanceZero;
   w().BatchTable[0] = 1;
   Tick t = TickNow();
   const Tick before = t;
-  EXPECT_FALSE(State3(w(), t));
-  EXPECT_EQ(w().RunState, 4);
-  EXPECT_EQ(w().StateTime, before.now - 10);
+  EXPECT_FALSE(ZeroVesselBalance(w(), t));
+  EXPECT_EQ(w().RunState, kVesselWait);
+  EXPECT_EQ(Vars().StateTime, before.now - 10);
   EXPECT_EQ(w().ZeroPending3k, 5);
 }
 
@@ -174,28 +176,28 @@ TEST_F(Placing, BottomWaterRunsItsTimeAcrossMidnightAndThenTheAddition) {
   w().Text1(7).SetText("3");
   w().Label4(71).SetCaption("1");
   Begin();
-  ASSERT_TRUE(ReachState(4));
+  ASSERT_TRUE(ReachState(kVesselWait));
   Hold(3.5);
   Steady(5, 300);
-  ASSERT_TRUE(ReachState(66, 5));
+  ASSERT_TRUE(ReachState(kBottomWater, 5));
   EXPECT_EQ(w().BackColor(), Color::Palette(12));
-  ASSERT_TRUE(ReachState(67, 5));
-  const float started = w().StateTime;
+  ASSERT_TRUE(ReachState(kBottomWaterSettling, 5));
+  const float started = Vars().StateTime;
   EXPECT_GT(started, 86396.0f);  // the valve starts just before midnight
-  EXPECT_EQ(TimedOutputTable[12], 3);
+  EXPECT_EQ(TimedOutputSlot(kColdWater).request, 3);
   // The PLC link runs the valve for 3 s and the water comes in.
-  TimedOutputTable[12] = 0;
-  TimedOutputTable[TimedOutputStampBase + 12] = started;
+  TimedOutputSlot(kColdWater).request = 0;
+  TimedOutputSlot(kColdWater).startedAt = started;
   Steady(5, 330, false);
   Hold(3);
   plc::ClearOutputStartTime(12);
   Steady(5, 330);
-  ASSERT_TRUE(ReachState(68, 10));
+  ASSERT_TRUE(ReachState(kManualAddition, 10));
   const float waited = SecondsSince(TimeOfDay(), started);
   EXPECT_GE(waited, 5.5f);
   EXPECT_LT(waited, 5.7f);
   EXPECT_LT(TimeOfDay(), 100.0f);  // past midnight
-  EXPECT_FLOAT_EQ(w().BottomWaterWeight, 30);
+  EXPECT_FLOAT_EQ(Vars().BottomWaterWeight, 30);
   EXPECT_EQ(w().Label4(72).Caption(), "30.00");
   EXPECT_EQ(w().BackColor(), Color::Palette(14));
   EXPECT_TRUE(w().Command1(11).Enabled());
@@ -203,10 +205,10 @@ TEST_F(Placing, BottomWaterRunsItsTimeAcrossMidnightAndThenTheAddition) {
   Steady(5, 342.25f);
   Hold(0.2);
   EXPECT_EQ(w().Label4(73).Caption(), "12.25");
-  EXPECT_EQ(w().RunState, 68);
+  EXPECT_EQ(w().RunState, kManualAddition);
   w().Command1_Click(11);
-  ASSERT_TRUE(ReachState(6, 1));
-  EXPECT_FLOAT_EQ(w().BottomWaterWeight, 42.25f);
+  ASSERT_TRUE(ReachState(kStockPour, 1));
+  EXPECT_FLOAT_EQ(Vars().BottomWaterWeight, 42.25f);
   EXPECT_EQ(w().Label4(45).Caption(), "< 1 >");
   EXPECT_FALSE(w().Command1(11).Enabled());
 }
@@ -219,10 +221,10 @@ TEST_F(Placing, StockAt100WithoutBottomWaterGoesToTheAdditionOrThePour) {
     w().Text1(7).SetText("0");
     w().Label4(71).SetCaption(manual);
     Begin();
-    ASSERT_TRUE(ReachState(4));
+    ASSERT_TRUE(ReachState(kVesselWait));
     Hold(3.5);
     Steady(5, 300);
-    ASSERT_TRUE(HoldUntil([&] { return w().RunState != 4; }, 5));
+    ASSERT_TRUE(HoldUntil([&] { return w().RunState != kVesselWait; }, 5));
     EXPECT_EQ(w().RunState, manual[0] == '1' ? 68 : 6);
     ui::Desktop::Get().EndProgram();
   }
@@ -234,32 +236,32 @@ TEST_F(Placing, ABatchWithoutBottomWaterAfterOneWithItGetsAllItsWater) {
   w().Text1(1).SetText("100");
   w().Text1(7).SetText("3");
   Begin();
-  ASSERT_TRUE(ReachState(4));
+  ASSERT_TRUE(ReachState(kVesselWait));
   Hold(3.5);
   Steady(5, 300);
-  ASSERT_TRUE(ReachState(67, 10));
-  const float started = w().StateTime;
-  TimedOutputTable[12] = 0;
-  TimedOutputTable[TimedOutputStampBase + 12] = started;
+  ASSERT_TRUE(ReachState(kBottomWaterSettling, 10));
+  const float started = Vars().StateTime;
+  TimedOutputSlot(kColdWater).request = 0;
+  TimedOutputSlot(kColdWater).startedAt = started;
   Steady(5, 330, false);
   Hold(3);
   plc::ClearOutputStartTime(12);
   Steady(5, 330);
-  ASSERT_TRUE(ReachState(6, 10));
-  ASSERT_FLOAT_EQ(w().BottomWaterWeight, 30);
+  ASSERT_TRUE(ReachState(kStockPour, 10));
+  ASSERT_FLOAT_EQ(Vars().BottomWaterWeight, 30);
   w().Command1_Click(3);  // the batch is ended
-  ASSERT_EQ(w().RunState, 0);
+  ASSERT_EQ(w().RunState, kNoRun);
 
   // Second batch in the same run of the program, without bottom water.
   w().Text1(7).SetText("0");
   Targets(100, 0);
   Steady(5, 0);
   Begin();
-  ASSERT_TRUE(ReachState(4));
+  ASSERT_TRUE(ReachState(kVesselWait));
   Hold(3.5);
   Steady(5, 300);
-  ASSERT_TRUE(ReachState(6, 10));
-  EXPECT_FLOAT_EQ(w().BottomWaterWeight, 0);
+  ASSERT_TRUE(ReachState(kStockPour, 10));
+  EXPECT_FLOAT_EQ(Vars().BottomWaterWeight, 0);
   ASSERT_TRUE(HoldUntil([&] { return w().ZeroPending3k == 0; }, 1));
   Steady(5, 300 + 98);
   Hold(0.2);
@@ -286,9 +288,10 @@ TEST_F(Stage2, VesselBackGivesTheMissingWaterAndClearsItsRow) {
   struct Case {
     int16_t margin;
     const char* autoLimit;
-    int16_t next;
+    RunStep next;
   };
-  const Case cases[] = {{75, "100", 119}, {75, "250", 21}, {999, "100", 19}};
+  const Case cases[] = {
+      {75, "100", kStage2OpenEndedFill}, {75, "250", kFineTopUpPost}, {999, "100", kBulkTopUpPost}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.next);
     Ready(100);
@@ -296,14 +299,14 @@ TEST_F(Stage2, VesselBackGivesTheMissingWaterAndClearsItsRow) {
     w().Text1(8).SetText(c.autoLimit);
     ListStage1(2, 2);
     Steady(5, 0.5f);
-    Begin(15, 2);
-    ASSERT_TRUE(ReachState(17, 5));
+    Begin(kStage2BalanceZero, 2);
+    ASSERT_TRUE(ReachState(kStage2VesselWait, 5));
     Hold(3.5);
     EXPECT_FLOAT_EQ(w().ZeroWeight[5], 0.5f);
     Steady(5, 600.5f);
-    ASSERT_TRUE(ReachState(18, 2));
+    ASSERT_TRUE(ReachState(kStage2VesselBack, 2));
     EXPECT_EQ(w().ConfirmRequest, 1);
-    ASSERT_TRUE(HoldUntil([&] { return w().RunState != 18; }, 2));
+    ASSERT_TRUE(HoldUntil([&] { return w().RunState != kStage2VesselBack; }, 2));
     EXPECT_EQ(w().RunState, c.next);
     EXPECT_FLOAT_EQ(w().BatchTable[20 + 14], 200);
     EXPECT_EQ(w().Label4(40).Caption(), "200.00");
@@ -319,10 +322,10 @@ TEST_F(Stage2, BatchWithoutAListedRowSkipsTheClearing) {
   Ready(100);
   ListStage1(1, 0);
   Steady(5, 600);
-  w().PlacementWeights[0] = 0;
-  Begin(18, 1);  // the vessel recognised on the balance
+  Vars().PlacementWeights[0] = 0;
+  Begin(kStage2VesselBack, 1);  // the vessel recognised on the balance
   w().ConfirmRequest = 1;
-  ASSERT_TRUE(HoldUntil([&] { return w().RunState != 18; }, 2));
+  ASSERT_TRUE(HoldUntil([&] { return w().RunState != kStage2VesselBack; }, 2));
   EXPECT_EQ(w().Label7(0).Caption(), "x");
   EXPECT_EQ(w().Label15(0).Caption(), "x");
   EXPECT_FLOAT_EQ(w().BatchTable[14], 200);
@@ -330,14 +333,14 @@ TEST_F(Stage2, BatchWithoutAListedRowSkipsTheClearing) {
 
 TEST_F(Stage2, VesselLiftedBeforeItIsBackZeroesAgain) {
   Ready(100);
-  Begin(15, 1);
-  ASSERT_TRUE(ReachState(17, 5));
+  Begin(kStage2BalanceZero, 1);
+  ASSERT_TRUE(ReachState(kStage2VesselWait, 5));
   Hold(3.5);
-  const float idleBefore = w().ValveIdleTime;
+  const float idleBefore = Vars().ValveIdleTime;
   Steady(5, -11);
-  Hold(0.3);  // back through state 15, which zeroes it again
-  EXPECT_EQ(w().RunState, 17);
-  EXPECT_GT(w().ValveIdleTime, idleBefore);
+  Hold(0.3);  // back through kStage2BalanceZero, which zeroes it again
+  EXPECT_EQ(w().RunState, kStage2VesselWait);
+  EXPECT_GT(Vars().ValveIdleTime, idleBefore);
   EXPECT_FLOAT_EQ(w().ZeroWeight[5], -11);
 }
 

@@ -1,9 +1,11 @@
 // Guided pouring: the ladder at its boundaries, the pattern and colour of a
 // pour, automatic acceptance and its restart, the dye-box transfer check,
 // forced acceptance, the progress bar and the choice after the pour.
+#include "plc/table_slots.h"
 #include "run/guidance.h"
 #include "run/run.h"
 #include "run/run_steps.h"
+#include "run/run_vars.h"
 #include "run/tests/run_fixture.h"
 
 namespace dp::run::test {
@@ -58,7 +60,7 @@ class Pouring : public RunTest {
   void StartPour(float target = 100) {
     Ready(target);
     PlaceVessel(300);
-    ASSERT_EQ(w().RunState, 6);
+    ASSERT_EQ(w().RunState, kStockPour);
     ASSERT_TRUE(HoldUntil([&] { return w().ZeroPending3k == 0; }, 1));
   }
   void Pour(float grams, bool stable = true) { Steady(5, 300 + grams, stable); }
@@ -75,12 +77,12 @@ TEST_F(Pouring, NinetyThreeOfAHundredShowsBlueAndTheOneSecondPulse) {
   EXPECT_FLOAT_EQ(sent_[2], 1);
   EXPECT_EQ(w().Label2(3).Caption(), Format(7.0f, BalanceFormat[5]));
   EXPECT_EQ(w().Label4(40).Caption(), Format(465.0f, BalanceFormat[5]));
-  EXPECT_EQ(w().RunState, 6);  // waits for the confirmation
+  EXPECT_EQ(w().RunState, kStockPour);  // waits for the confirmation
   // The pattern is sent only when the alarm is free.
   const int before = patterns_;
   SignalTable[7] = 5;
   Tick t = TickNow();
-  State6(w(), t);
+  GuideStockPour(w(), t);
   EXPECT_EQ(SignalTable[7], 5);
   SignalTable[7] = -1;
   EXPECT_EQ(patterns_, before);
@@ -92,13 +94,15 @@ TEST_F(Pouring, ConfirmedPourGoesToTheWaterItNeeds) {
     const char* hot;
     int16_t margin;
     const char* autoLimit;
-    int16_t next;
+    RunStep next;
     const char* coldShown;
   };
   const Case cases[] = {
-      {"60", "40", 75, "100", 11, "60"},   {"60", "40", 75, "500", 21, "60"},
-      {"60", "40", 999, "100", 111, "60"}, {"70", "25", 75, "100", 11, "75.0"},
-      {"30", "20", 75, "100", 8, "30"},
+      {"60", "40", 75, "100", kOpenEndedFill, "60"},
+      {"60", "40", 75, "500", kFineTopUpPost, "60"},
+      {"60", "40", 999, "100", kTimedWater, "60"},
+      {"70", "25", 75, "100", kOpenEndedFill, "75.0"},
+      {"30", "20", 75, "100", kStage1Water, "30"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.next);
@@ -147,7 +151,7 @@ TEST_F(Pouring, AutomaticAcceptanceAfterTheStableSpell) {
     Hold(0.5);
     Pour(c.poured);
     Hold(c.hold);
-    EXPECT_EQ(w().RunState != 6, c.accepted);
+    EXPECT_EQ(w().RunState != kStockPour, c.accepted);
     if (!c.accepted && c.poured == 95) {
       EXPECT_EQ(Back(), 14);  // held over 1 s: yellow
       EXPECT_FLOAT_EQ(sent_[1], 2);
@@ -169,7 +173,7 @@ TEST_F(Pouring, StableSpellBetweenHalfASecondAndOneShowsNothing) {
       2));
   const int before = patterns_;
   Tick t = TickNow();
-  State6(w(), t);
+  GuideStockPour(w(), t);
   EXPECT_EQ(Back(), 0);
   TakeAlarm();
   EXPECT_EQ(patterns_, before);
@@ -186,7 +190,7 @@ TEST_F(Pouring, StableSpellOver30SecondsStartsCountingAgain) {
   ASSERT_TRUE(HoldUntil([&] { return w().AutoConfirm[2] != first; }, 32));
   EXPECT_GT(SecondsSince(TimeOfDay(), first), 30.0f);
   EXPECT_LT(SecondsSince(TimeOfDay(), first), 30.2f);
-  EXPECT_EQ(w().RunState, 6);
+  EXPECT_EQ(w().RunState, kStockPour);
   EXPECT_EQ(w().Label2(2).Caption(),
             Format(40.0f - SecondsFrom(TickNow(), w().AutoConfirm[2]), "#0.0"));
 }
@@ -214,13 +218,13 @@ class DyeBox : public RunTest {
     DispenseOptions[2] = 95;  // pass
     DispenseOptions[4] = 95;  // transfer minimum
     Begin();
-    ASSERT_TRUE(ReachState(2));
+    ASSERT_TRUE(ReachState(kDyeBoxWait));
     Hold(3.5);
     Steady(6, 40);  // the dye box with its dye
-    ASSERT_TRUE(ReachState(4, 2));
+    ASSERT_TRUE(ReachState(kVesselWait, 2));
     Hold(3.5);
     Steady(5, 300);
-    ASSERT_TRUE(ReachState(7, 5));
+    ASSERT_TRUE(ReachState(kDyeBoxPour, 5));
     ASSERT_TRUE(HoldUntil([&] { return w().ZeroPending3k == 0 && w().ZeroPending300 == 0; }, 1));
     BalanceSign[6] = 1;
   }
@@ -242,10 +246,10 @@ TEST_F(DyeBox, TransferIsCheckedAndAcceptedAfterFiveStableSeconds) {
   EXPECT_EQ(w().Label4(43).Caption(), "99.00%");
   EXPECT_EQ(w().Label4(42).Caption(), "102.00%");
   Hold(4.5);
-  EXPECT_EQ(w().RunState, 7);
+  EXPECT_EQ(w().RunState, kDyeBoxPour);
   EXPECT_EQ(Back(), 14);
-  ASSERT_TRUE(HoldUntil([&] { return w().RunState != 7; }, 1));
-  EXPECT_EQ(w().RunState, 11);
+  ASSERT_TRUE(HoldUntil([&] { return w().RunState != kDyeBoxPour; }, 1));
+  EXPECT_EQ(w().RunState, kOpenEndedFill);
   EXPECT_FLOAT_EQ(Rec(10), 10.2f);
   EXPECT_FLOAT_EQ(Rec(9), 1.02f * 500);
   EXPECT_EQ(w().Label4(47).Caption(), Format(10.2f, BalanceFormat[6]));
@@ -264,11 +268,11 @@ TEST_F(DyeBox, APourOverTheUpperBoundOfTheTargetIsNeitherReachedNorConfirmed) {
     StartTransfer();
     Transfer(c.taken, c.taken - 0.1f);
     Hold(6);
-    EXPECT_EQ(w().RunState != 7, c.accepted) << "after the stable spell";
+    EXPECT_EQ(w().RunState != kDyeBoxPour, c.accepted) << "after the stable spell";
     if (!c.accepted) {
       w().Command1_Click(1);
       Hold(1);
-      EXPECT_EQ(w().RunState, 7) << "after the confirm button";
+      EXPECT_EQ(w().RunState, kDyeBoxPour) << "after the confirm button";
       EXPECT_EQ(Back(), 12) << "shown as over the target";
     }
     ui::Desktop::Get().EndProgram();
@@ -282,14 +286,14 @@ TEST_F(DyeBox, DyeLostOnTheWayIsRedAndTheConfirmButtonCannotEndIt) {
   EXPECT_EQ(w().Label4(45).BackColor(), Color::Palette(12));
   w().Command1_Click(1);
   Hold(7);
-  EXPECT_EQ(w().RunState, 7);
+  EXPECT_EQ(w().RunState, kDyeBoxPour);
   w().Label4(8).SetEnabled(true);
   w().Label4(8).SetVisible(true);
   run::Label4_Click(w(), 8);  // forced
   EXPECT_EQ(w().PourOverride, 1);
   EXPECT_EQ(w().Label4(8).BackColor(), Color::Palette(9));
   Hold(0.1);
-  EXPECT_EQ(w().RunState, 11);
+  EXPECT_EQ(w().RunState, kOpenEndedFill);
 }
 
 TEST_F(DyeBox, WithAutomaticWaterOnlyTheForcedAcceptanceEndsThePour) {
@@ -298,22 +302,22 @@ TEST_F(DyeBox, WithAutomaticWaterOnlyTheForcedAcceptanceEndsThePour) {
   Hold(0.3);
   w().Command1_Click(1);
   Hold(7);
-  EXPECT_EQ(w().RunState, 7);
+  EXPECT_EQ(w().RunState, kDyeBoxPour);
   EXPECT_EQ(w().ConfirmRequest, 0);
   run::Label4_Click(w(), 8);
   Hold(0.1);
-  EXPECT_EQ(w().RunState, 4);
+  EXPECT_EQ(w().RunState, kVesselWait);
   EXPECT_EQ(w().PourOverride, 2);
 }
 
 TEST_F(DyeBox, AfterAForcedPourTheVesselGoesOnToTheWaterItsAmountNeeds) {
   struct Case {
     float missing;  // water still to add
-    int16_t next;
+    RunStep next;
   };
   // Above the auto-water limit (30 g) the open-ended fill, below it the
-  // fine top-up (state 21 posts its job in the same tick and waits in 23).
-  const Case cases[] = {{400, 11}, {20, 23}};
+  // fine top-up (kFineTopUpPost posts its job in the same tick and waits in 23).
+  const Case cases[] = {{400, kOpenEndedFill}, {20, kFineTopUp}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);
     StartTransfer("30");
@@ -321,16 +325,16 @@ TEST_F(DyeBox, AfterAForcedPourTheVesselGoesOnToTheWaterItsAmountNeeds) {
     Hold(0.3);
     run::Label4_Click(w(), 8);
     Hold(0.1);
-    ASSERT_EQ(w().RunState, 4);
+    ASSERT_EQ(w().RunState, kVesselWait);
     w().BatchTable[14] = c.missing;
     ASSERT_TRUE(HoldUntil([&] { return w().ZeroPending3k == 0; }, 1));
     Steady(5, 300 + 9.9f + 300);  // the vessel on the water station
-    ASSERT_TRUE(HoldUntil([&] { return w().RunState != 4; }, 10));
+    ASSERT_TRUE(HoldUntil([&] { return w().RunState != kVesselWait; }, 10));
     EXPECT_EQ(w().RunState, c.next);
     EXPECT_EQ(w().PourOverride, 0);
     if (c.next == 23) {
-      EXPECT_EQ(DoseJobTable[87], 13) << "the fine job on the small valve";
-      EXPECT_FLOAT_EQ(DoseJobTable[91], 20);
+      EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 13) << "the fine job on the small valve";
+      EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 20);
     }
     ui::Desktop::Get().EndProgram();
   }
@@ -344,10 +348,10 @@ TEST_F(DyeBox, NoDyeBoxTargetLeavesThePourAndTheBarHasNoScale) {
   const auto& ops = w().Picture1().Drawing();
   ASSERT_EQ(ops.size(), 3u);
   EXPECT_EQ(ops[2].y1, 10545);  // an empty bar, not a division by 0
-  const float before = w().StateTime;
-  EXPECT_TRUE(State7(w(), t));
-  EXPECT_EQ(w().RunState, 20);
-  EXPECT_EQ(w().StateTime, before);
+  const float before = Vars().StateTime;
+  EXPECT_TRUE(GuideDyeBoxPour(w(), t));
+  EXPECT_EQ(w().RunState, kBulkTopUp);
+  EXPECT_EQ(Vars().StateTime, before);
 }
 
 }  // namespace

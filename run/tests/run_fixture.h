@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "app/run_states.h"
 #include "app/tests/app_fixture.h"
 #include "core/format.h"
 #include "core/text.h"
@@ -44,7 +45,7 @@ class RunTest : public app::test::MainWindowTest {
     w().Label4(46).SetCaption(Format(target300, "##0.000"));
   }
   // Starts the run in `state` on batch row `row`.
-  void Begin(int16_t state = 1, int16_t row = 1) { ASSERT_TRUE(w().BeginRun(state, row)); }
+  void Begin(RunStep state = kRunStart, int16_t row = 1) { ASSERT_TRUE(w().BeginRun(state, row)); }
 
   // Balance b reads `grams`; it stays stable (every fresh reading agrees)
   // unless told otherwise.
@@ -72,7 +73,7 @@ class RunTest : public app::test::MainWindowTest {
     }
     return true;
   }
-  bool ReachState(int16_t state, double limit = 30) {
+  bool ReachState(RunStep state, double limit = 30) {
     return HoldUntil([&] { return w().RunState == state; }, limit);
   }
   // The last pattern the run sent (duration, sound, pause), then free again.
@@ -100,13 +101,13 @@ class RunTest : public app::test::MainWindowTest {
   }
   int Back() { return w().BackColor().Index(); }
   // Brings the run through placing to the start of the pour into the vessel
-  // (state 6), a vessel of `vessel` grams on balance 5.
+  // (kStockPour), a vessel of `vessel` grams on balance 5.
   void PlaceVessel(float vessel = 300) {
     Begin();
-    ASSERT_TRUE(ReachState(4));
+    ASSERT_TRUE(ReachState(kVesselWait));
     Hold(3.5);
     Steady(5, vessel);
-    ASSERT_TRUE(HoldUntil([&] { return w().RunState != 4; }, 10));
+    ASSERT_TRUE(HoldUntil([&] { return w().RunState != kVesselWait; }, 10));
   }
 
   app::QXADWb* w_ = nullptr;

@@ -2,6 +2,7 @@
 // placing, pouring and completion and nothing acts afterwards; a batch row
 // outside the list and targets that are no finite number end the run
 // instead of reaching a step.
+#include "plc/table_slots.h"
 #include "run/tests/run_fixture.h"
 
 namespace dp::run::test {
@@ -11,11 +12,14 @@ using Sequencer = RunTest;
 
 TEST_F(Sequencer, CancelEndsTheRunInEveryStateAndNothingActsAfterwards) {
   struct Case {
-    int16_t state;
+    RunStep state;
     float target300;
   };
-  const Case cases[] = {{1, 10}, {2, 10}, {3, 0},  {4, 0},  {66, 0}, {67, 0}, {68, 0}, {6, 0},
-                        {7, 10}, {15, 0}, {17, 0}, {18, 0}, {10, 0}, {30, 0}, {31, 0}};
+  const Case cases[] = {{kRunStart, 10},         {kDyeBoxWait, 10},      {kVesselBalanceZero, 0},
+                        {kVesselWait, 0},        {kBottomWater, 0},      {kBottomWaterSettling, 0},
+                        {kManualAddition, 0},    {kStockPour, 0},        {kDyeBoxPour, 10},
+                        {kStage2BalanceZero, 0}, {kStage2VesselWait, 0}, {kStage2VesselBack, 0},
+                        {kStage1Done, 0},        {kResult, 0},           {kResultStands, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
     Ready(100, c.target300);
@@ -30,13 +34,15 @@ TEST_F(Sequencer, CancelEndsTheRunInEveryStateAndNothingActsAfterwards) {
     w().ExtraConfirm = 1;
     Hold(0.1);
     w().Command1_Click(3);
-    EXPECT_EQ(w().RunState, 0);
+    EXPECT_EQ(w().RunState, kNoRun);
     EXPECT_EQ(w().Timer2().Interval(), 0);
-    for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1) << ch;
+    for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+      EXPECT_EQ(TimedOutputSlot(ch).request, -1) << ch;
     const int patterns = patterns_;
     Hold(10);
-    EXPECT_EQ(w().RunState, 0);
-    for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1) << ch;
+    EXPECT_EQ(w().RunState, kNoRun);
+    for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+      EXPECT_EQ(TimedOutputSlot(ch).request, -1) << ch;
     EXPECT_EQ(patterns_, patterns);
     ui::Desktop::Get().EndProgram();
   }
@@ -45,10 +51,10 @@ TEST_F(Sequencer, CancelEndsTheRunInEveryStateAndNothingActsAfterwards) {
 TEST_F(Sequencer, RowOutsideTheBatchListEndsTheRun) {
   for (float row : {0.0f, 11.0f, -3.0f}) {
     Ready(100);
-    Begin(1, 1);
+    Begin(kRunStart, 1);
     w().BatchTable[0] = row;
     Hold(0.1);
-    EXPECT_EQ(w().RunState, 0) << row;
+    EXPECT_EQ(w().RunState, kNoRun) << row;
     ui::Desktop::Get().EndProgram();
   }
 }
@@ -57,9 +63,9 @@ TEST_F(Sequencer, TargetsThatAreNoFiniteNumberReadAsZero) {
   Ready(100);
   w().Label4(47).SetCaption("1e39");  // beyond single precision
   w().Label4(46).SetCaption("3e40");
-  Begin(1, 1);
+  Begin(kRunStart, 1);
   Hold(0.1);
-  EXPECT_EQ(w().RunState, 0);  // no stock target: the run ends
+  EXPECT_EQ(w().RunState, kNoRun);  // no stock target: the run ends
   EXPECT_EQ(w().ZeroPending300, 0);
   EXPECT_EQ(sent_[0], 1);
 }

@@ -3,8 +3,10 @@
 // close a second after the job ended, and the abort that stops the job.
 #include <cmath>
 
+#include "app/run_states.h"
 #include "core/format.h"
 #include "core/text.h"
+#include "plc/table_slots.h"
 #include "plc/water_outputs.h"
 #include "run/tests/water_fixture.h"
 #include "run/w300.h"
@@ -26,13 +28,13 @@ W300& Monitor300() {
 
 // A fine job of 30 g on output 13, running, reference 100 g taken or not.
 void Job(float reference) {
-  DoseJobTable[87] = 13;
-  DoseJobTable[90] = -77;
-  DoseJobTable[91] = 30;
-  DoseJobTable[92] = 0.02f;
-  DoseJobTable[93] = TimeOfDay();
-  DoseJobTable[99] = reference;
-  DoseJobTable[81] = 1;
+  DoseJobSlot(kRunDoseSlot).channel = 13;
+  DoseJobSlot(kRunDoseSlot).status = kDoseRunning;
+  DoseJobSlot(kRunDoseSlot).target = 30;
+  DoseJobSlot(kRunDoseSlot).tolerance = 0.02f;
+  DoseJobSlot(kRunDoseSlot).firstPulseAt = TimeOfDay();
+  DoseJobSlot(kRunDoseSlot).referenceGross = reference;
+  DoseJobSlot(kRunDoseSlot).request = kDoseRequested;
 }
 
 TEST_F(Monitor, PositionRecord) {
@@ -60,8 +62,8 @@ TEST_F(Monitor, PositionRecord) {
     EXPECT_EQ(m.Timer1().Interval(), 5);
     EXPECT_EQ(m.Caption(), "3000.00g");
     if (c.movedTo) m.Move(c.movedTo, m.Top());
-    DoseJobTable[81] = 0;
-    DoseJobTable[90] = 10;
+    DoseJobSlot(kRunDoseSlot).request = 0;
+    DoseJobSlot(kRunDoseSlot).status = kDoseDone;
     Run(1.2);
     EXPECT_FALSE(m.IsLoaded()) << c.record;
     EXPECT_EQ(Trimmed(GetParamRecord(77, 5)), c.after);
@@ -118,8 +120,8 @@ TEST_F(Monitor, OpensClearOfTheMainWindowsWeightsAndResult) {
   EXPECT_EQ(MainWindowFiguresOnScreen().size(), 14u);
   EXPECT_TRUE(w.IsVisible());
   // Not moved by the operator: the record stays as it was.
-  DoseJobTable[81] = 0;
-  DoseJobTable[90] = 10;
+  DoseJobSlot(kRunDoseSlot).request = 0;
+  DoseJobSlot(kRunDoseSlot).status = kDoseDone;
   Run(1.2);
   EXPECT_FALSE(m.IsLoaded());
   EXPECT_EQ(Trimmed(GetParamRecord(77, 5)), "0150002000");
@@ -131,8 +133,8 @@ TEST_F(Monitor, ClosesOneSecondAfterTheJobEnded) {
   W300& m = Monitor300();
   Run(3);
   EXPECT_TRUE(m.IsLoaded());
-  DoseJobTable[81] = 0;
-  DoseJobTable[90] = 10;
+  DoseJobSlot(kRunDoseSlot).request = 0;
+  DoseJobSlot(kRunDoseSlot).status = kDoseDone;
   Run(0.9);
   EXPECT_TRUE(m.IsLoaded());
   Run(0.2);
@@ -175,8 +177,8 @@ TEST_F(Monitor, RefreshTable) {
     BalanceSign[5] = 0;
     Weigh(5, c.reading);
     Job(100);
-    DoseJobTable[94] = 2;
-    DoseJobTable[98] = 1.25f;
+    DoseJobSlot(kRunDoseSlot).pulses = 2;
+    DoseJobSlot(kRunDoseSlot).lastPulse = 1.25f;
     W300& m = Monitor300();
     Run(0.05);
     EXPECT_EQ(m.Label1(8).Caption(), c.percent) << c.reading;
@@ -203,8 +205,8 @@ TEST_F(Monitor, RunningPulseShowsItsSecondsLeft) {
   Start();
   Weigh(5, 110);
   Job(100);
-  TimedOutputTable[13] = 4;
-  TimedOutputTable[26] = TimeOfDay();
+  TimedOutputSlot(kSmallColdWater).request = 4;
+  TimedOutputSlot(kSmallColdWater).startedAt = TimeOfDay();
   W300& m = Monitor300();
   Run(1.5);
   EXPECT_EQ(m.Label1(12).BackColor(), Color::Palette(12));
@@ -219,25 +221,25 @@ TEST_F(Monitor, RunningPulseShowsItsSecondsLeft) {
 TEST_F(Monitor, AbortStopsTheJobAndTheRunEnds) {
   QXADWb& w = Start();
   Weigh(5, 110);
-  Enter(w, 23);
+  Enter(w, kFineTopUp);
   Job(100);
-  TimedOutputTable[13] = 4;
-  TimedOutputTable[26] = TimeOfDay();
+  TimedOutputSlot(kSmallColdWater).request = 4;
+  TimedOutputSlot(kSmallColdWater).startedAt = TimeOfDay();
   W300& m = Monitor300();
   Run(0.5);
   m.Click(m.Command1(0));
   EXPECT_TRUE(m.IsLoaded()) << "the confirm button does nothing";
   m.Click(m.Command1(1));
   EXPECT_FALSE(m.IsLoaded());
-  EXPECT_EQ(DoseJobTable[81], 0);
-  EXPECT_EQ(DoseJobTable[90], -1111);
-  EXPECT_EQ(TimedOutputTable[13], -1);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).request, 0);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).status, kDoseAborted);
+  EXPECT_EQ(TimedOutputSlot(kSmallColdWater).request, -1);
   EXPECT_EQ(plc::OutputStartTime(13), 0) << "the stop is sent at once";
   Run(0.1);
-  EXPECT_EQ(w.RunState, 0);
+  EXPECT_EQ(w.RunState, kNoRun);
   EXPECT_EQ(w.Timer2().Interval(), 0);
-  EXPECT_EQ(DoseJobTable[90], -1111);
-  for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).status, kDoseAborted);
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) EXPECT_EQ(TimedOutputSlot(ch).request, -1);
 }
 
 }  // namespace
@@ -253,11 +255,11 @@ TEST_F(Monitor, StillOpenForTheNextJob) {
   Start();
   Weigh(5, 110);
   Job(100);
-  DoseJobTable[92] = 20;
+  DoseJobSlot(kRunDoseSlot).tolerance = 20;
   W300& m = Monitor300();
   EXPECT_EQ(m.Label1(9).Caption(), Format(20.0f, BalanceFormat[5]));
-  DoseJobTable[81] = 0;
-  DoseJobTable[90] = 10;
+  DoseJobSlot(kRunDoseSlot).request = 0;
+  DoseJobSlot(kRunDoseSlot).status = kDoseDone;
   Run(0.5);
   ASSERT_TRUE(m.IsLoaded());
   Job(110);
@@ -265,7 +267,7 @@ TEST_F(Monitor, StillOpenForTheNextJob) {
   EXPECT_EQ(m.Label1(9).Caption(), Format(0.02f, BalanceFormat[5]));
   Run(3);
   EXPECT_TRUE(m.IsLoaded());
-  DoseJobTable[81] = 0;
+  DoseJobSlot(kRunDoseSlot).request = 0;
   Run(0.9);
   EXPECT_TRUE(m.IsLoaded());
   Run(0.2);

@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "app/run_states.h"
 #include "app/tests/app_fixture.h"
+#include "plc/table_slots.h"
 #include "plc/valve_learning.h"
 #include "run/run_common.h"
+#include "run/run_vars.h"
 #include "sim/machine_control.h"
+#include "store/table_slots.h"
 
 namespace dp::run::test {
 
@@ -29,8 +33,9 @@ struct Batch {
 
 // Valve v calibrated to grams in seconds (what the run reads as its rate).
 inline void Calibrate(int valve, float seconds, float grams) {
-  ValveTable[(valve - 1) * 6 + 1] = seconds;
-  ValveTable[(valve - 1) * 6 + 2] = grams;
+  const ValveFields cal = ValveSlot(valve);
+  cal.calSeconds = seconds;
+  cal.calGrams = grams;
 }
 
 // The water steps as the calibration times them (the station's valve
@@ -73,7 +78,7 @@ class WaterTest : public app::test::MainWindowTest {
 
   // Row 1 filled, the shares in the entry boxes, the run in state with its
   // gate long passed.
-  static void Enter(QXADWb& w, int16_t state, const Batch& b = {}) {
+  static void Enter(QXADWb& w, RunStep state, const Batch& b = {}) {
     w.Text1(3).SetText(Shown(b.cold));
     w.Text1(4).SetText(Shown(b.hot));
     w.BatchTable[1] = b.capacity;
@@ -86,22 +91,24 @@ class WaterTest : public app::test::MainWindowTest {
     w.BatchTable[10] = b.poured;
     w.BatchTable[14] = b.waterToAdd;
     w.ZeroPending3k = 0;
-    for (int ch = 11; ch <= 13; ++ch)
-      TimedOutputTable[ch] = 0;  // nothing left from an earlier start
+    for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+      TimedOutputSlot(ch).request = 0;  // nothing left from an earlier start
     ASSERT_TRUE(w.BeginRun(state, 1));
-    w.StateTime = TimeOfDay() - 10;
+    Vars().StateTime = TimeOfDay() - 10;
   }
 
   // Runs until the run reaches state (or leaves the run); false when it did
   // not within seconds.
-  // At the result: state 30, or 31 once the result is shown (state 30's
+  // At the result: kResult, or 31 once the result is shown (kResult's
   // step follows at once when the clock was kept).
-  static bool AtResult(const QXADWb& w) { return w.RunState == 30 || w.RunState == 31; }
+  static bool AtResult(const QXADWb& w) {
+    return w.RunState == kResult || w.RunState == kResultStands;
+  }
   bool RunUntilResult(QXADWb& w, double seconds) {
     for (double t = 0; t < seconds && !AtResult(w); t += 0.1) Run(0.1);
     return AtResult(w);
   }
-  bool RunUntilState(QXADWb& w, int16_t state, double seconds) {
+  bool RunUntilState(QXADWb& w, RunStep state, double seconds) {
     for (double t = 0; t < seconds; t += 0.1) {
       if (w.RunState == state) return true;
       Run(0.1);

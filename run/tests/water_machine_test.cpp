@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "plc/table_slots.h"
 #include "plc/water_outputs.h"
 #include "run/tests/water_fixture.h"
+#include "store/table_slots.h"
 #include "ui/form.h"
 
 namespace dp::run::test {
@@ -21,24 +23,25 @@ class WaterOnMachine : public WaterTest {
     Calibrate(11, 10, 100);
     Calibrate(12, 10, 100);
     Calibrate(13, 10, 30);
-    ValveTable[75] = 0.06f;
-    ValveTable[76] = 0.06f;
+    ValveSlot(kSmallColdWater).minPulseFull = 0.06f;
+    ValveSlot(kSmallColdWater).minPulseWeak = 0.06f;
   }
 };
 
-float W5() { return BalanceTable[50]; }
+float W5() { return BalanceSlot(5).latest; }
 
 TEST_F(WaterOnMachine, WholeWaterOfABatch) {
   struct Case {
     const char* name;
-    int16_t state, margin;
+    RunStep state;
+    int16_t margin;
     float cold, hot;
     bool bulkOn11;  // hot only: the bulk job runs on output 11, never 12
   };
   const Case cases[] = {
-      {"open-ended then fine", 11, 75, 60, 40, false},
-      {"timed (margin 999)", 111, 999, 60, 40, false},
-      {"hot 100 %", 111, 999, 0, 100, true},
+      {"open-ended then fine", kOpenEndedFill, 75, 60, 40, false},
+      {"timed (margin 999)", kTimedWater, 999, 60, 40, false},
+      {"hot 100 %", kTimedWater, 999, 0, 100, true},
   };
   for (const Case& c : cases) {
     QXADWb& w = StartWithMachine(300);
@@ -87,9 +90,9 @@ TEST_F(WaterOnMachine, FineJobEndingWith997) {
   const float start = W5();
   Batch b;
   b.waterToAdd = 300;
-  Enter(w, 21, b);
+  Enter(w, kFineTopUpPost, b);
   ASSERT_TRUE(RunUntilResult(w, 200)) << "in state " << w.RunState;
-  EXPECT_EQ(DoseJobTable[90], 997);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).status, kDoseTimeLimit);
   ASSERT_FALSE(boxes_.shown.empty());
   EXPECT_EQ(boxes_.shown.back().text, "997 (  997 >100 )( 998 > 15 )");
   Run(3);
@@ -100,22 +103,22 @@ TEST_F(WaterOnMachine, FineJobEndingWith997) {
 // Cancel while a top-up job runs: the job ends (status -1111) before the
 // outputs are stopped, and no water follows.
 TEST_F(WaterOnMachine, CancelDuringATopUpJob) {
-  for (int16_t enter : {19, 21}) {
+  for (RunStep enter : {kBulkTopUpPost, kFineTopUpPost}) {
     QXADWb& w = StartWithMachine(300);
     Valves();
     w.Text1(8).SetText("50");
     Batch b;
-    b.waterToAdd = enter == 19 ? 300 : 40;
+    b.waterToAdd = enter == kBulkTopUpPost ? 300 : 40;
     Enter(w, enter, b);
-    const int channel = enter == 19 ? 12 : 13;
+    const int channel = enter == kBulkTopUpPost ? kColdWater : kSmallColdWater;
     for (int i = 0; i < 100 && plc::OutputStartTime(channel) == 0; ++i) Run(0.1);
     ASSERT_NE(plc::OutputStartTime(channel), 0) << "no pulse in state " << w.RunState;
     Run(1);
-    const int16_t running = enter == 19 ? 20 : 23;
+    const RunStep running = enter == kBulkTopUpPost ? kBulkTopUp : kFineTopUp;
     EXPECT_EQ(w.RunState, running);
     w.Command1_Click(3);
-    EXPECT_EQ(DoseJobTable[81], 0);
-    EXPECT_EQ(DoseJobTable[90], -1111);
+    EXPECT_EQ(DoseJobSlot(kRunDoseSlot).request, 0);
+    EXPECT_EQ(DoseJobSlot(kRunDoseSlot).status, kDoseAborted);
     Run(2);
     const float after = W5();
     const int writes = machine->WriteCount(500 + 2 * (channel - 1));
@@ -137,19 +140,21 @@ TEST_F(WaterOnMachine, LineSilentDuringTheFill) {
   w.WaterStopMargin = 75;
   Batch b;
   b.waterToAdd = 450;
-  Enter(w, 11, b);
+  Enter(w, kOpenEndedFill, b);
   for (int i = 0; i < 100 && W5() < 400; ++i) Run(0.2);
   ASSERT_EQ(w.WaterPhase, 1);
   Machine("fault silent");
   Run(20);
-  EXPECT_EQ(w.RunState, 11);
+  EXPECT_EQ(w.RunState, kOpenEndedFill);
   EXPECT_EQ(w.WaterPhase, 2) << "the watch cannot see the water: it stops it";
-  EXPECT_EQ(TimedOutputTable[12], -1) << "a stop the PLC never confirmed stays posted";
+  EXPECT_EQ(TimedOutputSlot(kColdWater).request, -1)
+      << "a stop the PLC never confirmed stays posted";
   EXPECT_FALSE(Stable(5));
   EXPECT_EQ(w.Label2(0).Caption(), Tr(app::kSilentBalanceText));
   w.Command1_Click(3);
-  EXPECT_EQ(w.RunState, 0);
-  for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1) << ch;
+  EXPECT_EQ(w.RunState, kNoRun);
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+    EXPECT_EQ(TimedOutputSlot(ch).request, -1) << ch;
   Machine("fault none");
   Run(3);
   EXPECT_EQ(machine->LastWrite(520), 0);

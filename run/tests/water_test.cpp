@@ -4,8 +4,11 @@
 // zero calibrations, and the cancel that ends a running job.
 #include <cmath>
 
+#include "plc/table_slots.h"
 #include "plc/water_outputs.h"
+#include "run/run_vars.h"
 #include "run/tests/water_fixture.h"
+#include "store/table_slots.h"
 #include "ui/form.h"
 
 namespace dp::run::test {
@@ -44,14 +47,14 @@ TEST_F(Water, OpenEndedFillRequests) {
     b.cold = c.cold;
     b.hot = c.hot;
     b.waterToAdd = 500;
-    Enter(w, 11, b);
+    Enter(w, kOpenEndedFill, b);
     Run(0.1);
-    EXPECT_EQ(w.RunState, 11) << c.cold << "/" << c.hot;
+    EXPECT_EQ(w.RunState, kOpenEndedFill) << c.cold << "/" << c.hot;
     EXPECT_EQ(w.WaterPhase, 1);
-    EXPECT_FLOAT_EQ(TimedOutputTable[11], c.out11) << c.cold << "/" << c.hot;
-    EXPECT_FLOAT_EQ(TimedOutputTable[12], c.out12) << c.cold << "/" << c.hot;
-    EXPECT_EQ(w.WaterExtraMargin, c.extra);
-    EXPECT_EQ(w.WaterStartGross, kVessel);
+    EXPECT_FLOAT_EQ(TimedOutputSlot(kHotWater).request, c.out11) << c.cold << "/" << c.hot;
+    EXPECT_FLOAT_EQ(TimedOutputSlot(kColdWater).request, c.out12) << c.cold << "/" << c.hot;
+    EXPECT_EQ(Vars().WaterExtraMargin, c.extra);
+    EXPECT_EQ(Vars().WaterStartGross, kVessel);
     ui::Desktop::Get().EndProgram();
   }
 }
@@ -63,13 +66,13 @@ TEST_F(Water, WatchStopsAtTheMarginAndBooksOnceBalanceFiveSettled) {
   Weigh(5, kVessel);
   Batch b;
   b.waterToAdd = 500;
-  Enter(w, 11, b);
+  Enter(w, kOpenEndedFill, b);
   Run(0.1);
   ASSERT_EQ(w.WaterPhase, 1);
   // 76 g missing: the fill goes on, the bar shows 424 of 500 g.
   Weigh(5, kVessel + 424);
   Run(0.1);
-  EXPECT_FLOAT_EQ(TimedOutputTable[12], 24.5f) << "1.3 x 300 g / 20 g/s + 5 s";
+  EXPECT_FLOAT_EQ(TimedOutputSlot(kColdWater).request, 24.5f) << "1.3 x 300 g / 20 g/s + 5 s";
   ASSERT_FALSE(w.Picture1().Drawing().empty());
   const ui::DrawOp bar = w.Picture1().Drawing().back();
   EXPECT_EQ(bar.color, Color::Palette(10));
@@ -77,7 +80,8 @@ TEST_F(Water, WatchStopsAtTheMarginAndBooksOnceBalanceFiveSettled) {
   // 74 g missing: every water output stops at once.
   Weigh(5, kVessel + 426);
   Run(0.04);
-  for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1) << ch;
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+    EXPECT_EQ(TimedOutputSlot(ch).request, -1) << ch;
   EXPECT_EQ(w.WaterPhase, 2);
   EXPECT_FALSE(Stable(5)) << "the stop waits for a reading taken after it";
   // Phase 2 lasts at least 3 s, and then until balance 5 has settled.
@@ -92,39 +96,40 @@ TEST_F(Water, WatchStopsAtTheMarginAndBooksOnceBalanceFiveSettled) {
   ASSERT_EQ(w.WaterPhase, 3);
   // The water is booked only once the stop requests were taken.
   Run(4);
-  EXPECT_EQ(w.RunState, 11);
-  for (int ch = 11; ch <= 13; ++ch) TimedOutputTable[ch] = 0;
+  EXPECT_EQ(w.RunState, kOpenEndedFill);
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) TimedOutputSlot(ch).request = 0;
   Run(0.1);
   EXPECT_EQ(w.WaterPhase, 0);
   EXPECT_FLOAT_EQ(w.BatchTable[14], 71.5f);
-  EXPECT_EQ(w.RunState, 23) << "state 21 went on and posted the fine job in the same tick";
-  EXPECT_FLOAT_EQ(DoseJobTable[91], 71.5f);
-  EXPECT_EQ(DoseJobTable[87], 13);
+  EXPECT_EQ(w.RunState, kFineTopUp)
+      << "kFineTopUpPost went on and posted the fine job in the same tick";
+  EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 71.5f);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 13);
 }
 
 // One sample of balance 5 as the PLC link takes it: the ring of the last
-// three samples, stable (state 3) only while all three agree with the latest
+// three samples, stable (kVesselBalanceZero) only while all three agree with the latest
 // within the balance's stability difference.
 void Sample5(float grams) {
-  BalanceTable[41] = BalanceTable[42];
-  BalanceTable[42] = BalanceTable[43];
-  BalanceTable[43] = grams;
-  BalanceTable[50] = grams;
+  const BalanceFields bal = BalanceSlot(5);
+  bal.sample1 = bal.sample2;
+  bal.sample2 = bal.sample3;
+  bal.sample3 = grams;
+  bal.latest = grams;
   bool agree = true;
-  for (int i = 41; i <= 43; ++i)
-    agree = agree && std::fabs(BalanceTable[i] - grams) <= BalanceTable[45];
-  BalanceTable[48] = agree ? 3.0f : 12.0f;
+  for (int k = 1; k <= 3; ++k) agree = agree && std::fabs(bal.Sample(k) - grams) <= bal.tolerance;
+  bal.state = agree ? kBalanceStable : kBalanceUnsettled;
 }
 
 TEST_F(Water, AfterTheWatchsStopTheWaterIsBookedFromThreeAgreeingSamples) {
   QXADWb& w = Start();
   Rates(10, 20);
   w.WaterStopMargin = 75;
-  BalanceTable[45] = 0.5f;
+  BalanceSlot(5).tolerance = 0.5f;
   Weigh(5, kVessel);
   Batch b;
   b.waterToAdd = 500;
-  Enter(w, 11, b);
+  Enter(w, kOpenEndedFill, b);
   Run(0.1);
   ASSERT_EQ(w.WaterPhase, 1);
   Weigh(5, kVessel + 424);
@@ -138,7 +143,7 @@ TEST_F(Water, AfterTheWatchsStopTheWaterIsBookedFromThreeAgreeingSamples) {
   Run(4);  // the step's gate passes while the stop requests are still posted
   ASSERT_EQ(w.WaterPhase, 3);
   // The water still swings on the balance when the stop requests are taken.
-  for (int ch = 11; ch <= 13; ++ch) TimedOutputTable[ch] = 0;
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) TimedOutputSlot(ch).request = 0;
   for (float g : {431.0f, 425.0f, 429.5f, 428.2f, 428.9f}) {
     Sample5(kVessel + g);
     Run(0.1);
@@ -162,14 +167,14 @@ TEST_F(Water, FillWhoseValvesRanOutGoesToTheBulkTopUp) {
   Weigh(5, kVessel);
   Batch b;
   b.waterToAdd = 500;
-  Enter(w, 11, b);
+  Enter(w, kOpenEndedFill, b);
   Run(0.1);
   ASSERT_EQ(w.WaterPhase, 1);
   Weigh(5, kVessel + 200);
   Run(3.5);
   EXPECT_EQ(w.WaterPhase, 1) << "the valves still run";
-  for (int ch = 11; ch <= 13; ++ch) {
-    TimedOutputTable[ch] = 0;
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) {
+    TimedOutputSlot(ch).request = 0;
     plc::ClearOutputStartTime(ch);
   }
   Run(0.1);
@@ -177,27 +182,27 @@ TEST_F(Water, FillWhoseValvesRanOutGoesToTheBulkTopUp) {
   Weigh(5, kVessel + 200);
   Run(3.5);
   ASSERT_EQ(w.WaterPhase, 3);
-  for (int ch = 11; ch <= 13; ++ch) TimedOutputTable[ch] = 0;
+  for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) TimedOutputSlot(ch).request = 0;
   Run(3);
   EXPECT_FLOAT_EQ(w.BatchTable[14], 300);
-  EXPECT_EQ(w.RunState, 20);
-  EXPECT_EQ(DoseJobTable[87], 12);
-  EXPECT_FLOAT_EQ(DoseJobTable[91], 300 * 0.975f);
+  EXPECT_EQ(w.RunState, kBulkTopUp);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 12);
+  EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 300 * 0.975f);
 }
 
 TEST_F(Water, TimedWater) {
   struct Case {
     float cold, hot;
-    int16_t next;
+    RunStep next;
     float out11, out12;
     float jobChannel;  // 0: no job posted
   };
   const Case cases[] = {
-      {60, 40, 12, 0.4f * 480 * 0.95f / 10, 0.6f * 480 * 0.95f / 20, 0},
+      {60, 40, kTimedWaterRunning, 0.4f * 480 * 0.95f / 10, 0.6f * 480 * 0.95f / 20, 0},
       // One water only: no valve by time; 19 (clock kept) posts the bulk job
       // at once, on output 11 for hot-only water.
-      {0, 100, 20, 0, 0, 11},
-      {100, 0, 20, 0, 0, 12},
+      {0, 100, kBulkTopUp, 0, 0, 11},
+      {100, 0, kBulkTopUp, 0, 0, 12},
   };
   for (const Case& c : cases) {
     QXADWb& w = Start();
@@ -211,16 +216,16 @@ TEST_F(Water, TimedWater) {
     b.total = 500;
     b.poured = 20;
     b.waterToAdd = 480;
-    Enter(w, 111, b);
+    Enter(w, kTimedWater, b);
     Run(0.1);
     EXPECT_EQ(w.RunState, c.next) << c.cold << "/" << c.hot;
-    EXPECT_NEAR(TimedOutputTable[11], c.out11, 1e-4) << c.cold << "/" << c.hot;
-    EXPECT_NEAR(TimedOutputTable[12], c.out12, 1e-4) << c.cold << "/" << c.hot;
-    EXPECT_EQ(DoseJobTable[87], c.jobChannel) << c.cold << "/" << c.hot;
+    EXPECT_NEAR(TimedOutputSlot(kHotWater).request, c.out11, 1e-4) << c.cold << "/" << c.hot;
+    EXPECT_NEAR(TimedOutputSlot(kColdWater).request, c.out12, 1e-4) << c.cold << "/" << c.hot;
+    EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, c.jobChannel) << c.cold << "/" << c.hot;
     if (c.jobChannel != 0) {
-      EXPECT_FLOAT_EQ(DoseJobTable[91], 480 * 0.975f);
+      EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 480 * 0.975f);
     }
-    EXPECT_EQ(w.HotOnlyFlag, 0) << "cleared when the bulk job used it";
+    EXPECT_EQ(Vars().HotOnlyFlag, 0) << "cleared when the bulk job used it";
     ui::Desktop::Get().EndProgram();
   }
 }
@@ -236,36 +241,36 @@ TEST_F(Water, TimedWaterSettlesThenBooksAndTheBulkJobTakesTheRest) {
   b.total = 500;
   b.poured = 20;
   b.waterToAdd = 480;
-  Enter(w, 111, b);
+  Enter(w, kTimedWater, b);
   Run(0.04);
-  ASSERT_EQ(w.RunState, 12);
+  ASSERT_EQ(w.RunState, kTimedWaterRunning);
   // The valves run; the reading after they closed is the one booked.
-  TimedOutputTable[24] = TimeOfDay();
+  TimedOutputSlot(kHotWater).startedAt = TimeOfDay();
   Weigh(5, kVessel + 300);
   Run(3);
-  EXPECT_EQ(w.RunState, 12);
-  TimedOutputTable[24] = 0;
+  EXPECT_EQ(w.RunState, kTimedWaterRunning);
+  TimedOutputSlot(kHotWater).startedAt = 0;
   Weigh(5, kVessel + 455, false);
   Run(1);
-  EXPECT_EQ(w.RunState, 12);
+  EXPECT_EQ(w.RunState, kTimedWaterRunning);
   Weigh(5, kVessel + 456);
   Run(0.1);
-  ASSERT_EQ(w.RunState, 19);
+  ASSERT_EQ(w.RunState, kBulkTopUpPost);
   EXPECT_FLOAT_EQ(w.BatchTable[14], 24);
   // 24 g is below no limit of 50 g: straight to the fine job.
   w.Text1(8).SetText("20");
   Run(3);
-  ASSERT_EQ(w.RunState, 20);
-  EXPECT_EQ(DoseJobTable[87], 12);
-  EXPECT_FLOAT_EQ(DoseJobTable[91], 24 * 0.975f);
-  EXPECT_EQ(DoseJobTable[92], 20);
-  EXPECT_EQ(DoseJobTable[88], 180);
-  EXPECT_EQ(DoseJobTable[99], 0);
-  EXPECT_EQ(DoseJobTable[81], 1);
-  EXPECT_EQ(DoseJobTable[90], -77);
-  EXPECT_EQ(DoseJobTable[95], 7);
-  EXPECT_EQ(DoseJobTable[96], 5);
-  EXPECT_EQ(DoseJobTable[83], kVessel + 456);
+  ASSERT_EQ(w.RunState, kBulkTopUp);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 12);
+  EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 24 * 0.975f);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).tolerance, 20);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).timeLimit, 180);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).referenceGross, 0);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).request, 1);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).status, kDoseRunning);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).bottle, 7);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).balance, 5);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).grossAtPulse, kVessel + 456);
   ASSERT_NE(ui::Desktop::Get().FindForm("w300"), nullptr);
   EXPECT_TRUE(ui::Desktop::Get().FindForm("w300")->IsVisible());
   EXPECT_FALSE(ui::Desktop::Get().FindForm("w300")->IsModal());
@@ -277,22 +282,23 @@ TEST_F(Water, BulkJobSkippedBelowTheAutoWaterLimitAndNoFineJobBelowATenth) {
   Weigh(5, kVessel);
   Batch b;
   b.waterToAdd = 30;
-  Enter(w, 19, b);
+  Enter(w, kBulkTopUpPost, b);
   Run(0.04);
-  EXPECT_EQ(w.RunState, 23) << "19 kept the clock, so 21 posted at once";
-  EXPECT_EQ(DoseJobTable[87], 13);
-  EXPECT_FLOAT_EQ(DoseJobTable[91], 30);
-  EXPECT_FLOAT_EQ(DoseJobTable[92], 0.02f);
-  EXPECT_EQ(DoseJobTable[88], 100);
-  EXPECT_EQ(DoseJobTable[99], kVessel);
+  EXPECT_EQ(w.RunState, kFineTopUp)
+      << "kBulkTopUpPost kept the clock, so kFineTopUpPost posted at once";
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 13);
+  EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 30);
+  EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).tolerance, 0.02f);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).timeLimit, 100);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).referenceGross, kVessel);
   ui::Desktop::Get().EndProgram();
 
   QXADWb& w2 = Start();
   b.waterToAdd = 0.05f;
-  Enter(w2, 21, b);
+  Enter(w2, kFineTopUpPost, b);
   Run(0.04);
   EXPECT_TRUE(AtResult(w2)) << w2.RunState;
-  EXPECT_EQ(DoseJobTable[81], 0);
+  EXPECT_EQ(DoseJobSlot(kRunDoseSlot).request, 0);
 }
 
 TEST_F(Water, TheFineTopUpIsSkippedOnlyBelowATenthOfAGram) {
@@ -307,15 +313,15 @@ TEST_F(Water, TheFineTopUpIsSkippedOnlyBelowATenthOfAGram) {
     Weigh(5, kVessel);
     Batch b;
     b.waterToAdd = c.missing;
-    Enter(w, 21, b);
+    Enter(w, kFineTopUpPost, b);
     Run(0.04);
     if (c.fineJob) {
-      EXPECT_EQ(w.RunState, 23);
-      EXPECT_EQ(DoseJobTable[87], 13);
-      EXPECT_FLOAT_EQ(DoseJobTable[91], c.missing);
+      EXPECT_EQ(w.RunState, kFineTopUp);
+      EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 13);
+      EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, c.missing);
     } else {
       EXPECT_TRUE(AtResult(w)) << w.RunState;
-      EXPECT_EQ(DoseJobTable[81], 0) << "no job posted";
+      EXPECT_EQ(DoseJobSlot(kRunDoseSlot).request, 0) << "no job posted";
     }
     ui::Desktop::Get().EndProgram();
   }
@@ -323,39 +329,40 @@ TEST_F(Water, TheFineTopUpIsSkippedOnlyBelowATenthOfAGram) {
 
 TEST_F(Water, EndsOfATopUpJob) {
   struct Case {
-    int16_t state;
+    RunStep state;
     float status, delivered;
     float weighed;  // what balance 5 gained since the job's reference reading
-    int16_t next;
+    RunStep next;
     float toAddAfter;
     const char* message;  // "" = none
   };
   const Case cases[] = {
-      {20, 10, 438.75f, 438.75f, 23, 11.25f, ""},  // booked; 21 posts the fine job in the same tick
+      {kBulkTopUp, 10, 438.75f, 438.75f, kFineTopUp, 11.25f,
+       ""},  // booked; 21 posts the fine job in the same tick
       // Ended at a limit, before its last reading had settled: what the
       // settled balance shows is booked (a bulk job without a message).
-      {20, 997, 400, 402, 23, 48, ""},
-      {20, 995, 430, 431, 23, 19, ""},
-      {23, 10, 449.95f, 449.95f, 30, 0.05f, ""},
-      {23, 997, 440, 440, 30, 10, "997 (  997 >100 )( 998 > 15 )"},
-      {23, 998, 445, 446, 30, 4, "998 (  997 >100 )( 998 > 15 )"},
+      {kBulkTopUp, 997, 400, 402, kFineTopUp, 48, ""},
+      {kBulkTopUp, 995, 430, 431, kFineTopUp, 19, ""},
+      {kFineTopUp, 10, 449.95f, 449.95f, kResult, 0.05f, ""},
+      {kFineTopUp, 997, 440, 440, kResult, 10, "997 (  997 >100 )( 998 > 15 )"},
+      {kFineTopUp, 998, 445, 446, kResult, 4, "998 (  997 >100 )( 998 > 15 )"},
       // The balance did not settle after the fine job's pulse: weighed, and
       // a fresh fine job for the rest.
-      {23, 995, 440, 441, 21, 9, ""},
-      {23, 995, 449.9f, 449.95f, 30, 0.05f, ""},
-      {23, -1111, 100, 100, 0, 450, ""},  // aborted: the run ends
-      {20, -1111, 100, 100, 0, 450, ""},
+      {kFineTopUp, 995, 440, 441, kFineTopUpPost, 9, ""},
+      {kFineTopUp, 995, 449.9f, 449.95f, kResult, 0.05f, ""},
+      {kFineTopUp, -1111, 100, 100, kNoRun, 450, ""},  // aborted: the run ends
+      {kBulkTopUp, -1111, 100, 100, kNoRun, 450, ""},
   };
   for (const Case& c : cases) {
     QXADWb& w = Start();
     Weigh(5, kVessel);
     Enter(w, c.state);
-    DoseJobTable[87] = c.state == 20 ? 12 : 13;
-    DoseJobTable[88] = c.state == 20 ? 180 : 100;
-    DoseJobTable[90] = c.status;
-    DoseJobTable[99] = kVessel;
-    DoseJobTable[100] = c.delivered;
-    DoseJobTable[81] = 0;
+    DoseJobSlot(kRunDoseSlot).channel = c.state == kBulkTopUp ? kColdWater : kSmallColdWater;
+    DoseJobSlot(kRunDoseSlot).timeLimit = c.state == kBulkTopUp ? 180 : 100;
+    DoseJobSlot(kRunDoseSlot).status = c.status;
+    DoseJobSlot(kRunDoseSlot).referenceGross = kVessel;
+    DoseJobSlot(kRunDoseSlot).delivered = c.delivered;
+    DoseJobSlot(kRunDoseSlot).request = 0;
     Weigh(5, kVessel + c.weighed);
     const size_t shown = boxes_.shown.size();
     Run(0.04);
@@ -368,7 +375,8 @@ TEST_F(Water, EndsOfATopUpJob) {
       EXPECT_NEAR(w.BatchTable[14], c.toAddAfter, 1e-3) << c.state << " " << c.status;
     } else {
       EXPECT_EQ(w.Timer2().Interval(), 0);
-      for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1);
+      for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+        EXPECT_EQ(TimedOutputSlot(ch).request, -1);
     }
     if (*c.message) {
       ASSERT_EQ(boxes_.shown.size(), shown + 1);
@@ -383,37 +391,37 @@ TEST_F(Water, EndsOfATopUpJob) {
 TEST_F(Water, JobEndedUnsettledIsBookedOnlyOnceBalanceFiveSettled) {
   QXADWb& w = Start();
   Weigh(5, kVessel);
-  Enter(w, 23);
-  DoseJobTable[87] = 13;
-  DoseJobTable[90] = 995;
-  DoseJobTable[99] = kVessel;
-  DoseJobTable[100] = 440;  // from the unsettled reading the job saw last
-  DoseJobTable[81] = 0;
+  Enter(w, kFineTopUp);
+  DoseJobSlot(kRunDoseSlot).channel = 13;
+  DoseJobSlot(kRunDoseSlot).status = kDoseUnsettled;
+  DoseJobSlot(kRunDoseSlot).referenceGross = kVessel;
+  DoseJobSlot(kRunDoseSlot).delivered = 440;  // from the unsettled reading the job saw last
+  DoseJobSlot(kRunDoseSlot).request = 0;
   Weigh(5, kVessel + 443, false);
   Run(2);
-  EXPECT_EQ(w.RunState, 23);
+  EXPECT_EQ(w.RunState, kFineTopUp);
   EXPECT_FLOAT_EQ(w.BatchTable[14], 450) << "nothing booked from an unsettled reading";
   Weigh(5, kVessel + 445);
   Run(0.04);
   EXPECT_FLOAT_EQ(w.BatchTable[14], 5);
-  EXPECT_EQ(w.RunState, 21);
+  EXPECT_EQ(w.RunState, kFineTopUpPost);
 }
 
 TEST_F(Water, JobStillRunningOrItsValveStillOpenIsWaitedFor) {
   QXADWb& w = Start();
   Weigh(5, kVessel);
-  Enter(w, 23);
-  DoseJobTable[87] = 13;
-  DoseJobTable[90] = -77;
-  DoseJobTable[81] = 1;
+  Enter(w, kFineTopUp);
+  DoseJobSlot(kRunDoseSlot).channel = 13;
+  DoseJobSlot(kRunDoseSlot).status = kDoseRunning;
+  DoseJobSlot(kRunDoseSlot).request = kDoseRequested;
   Run(1);
-  EXPECT_EQ(w.RunState, 23);
-  DoseJobTable[81] = 0;
-  DoseJobTable[90] = 10;
-  TimedOutputTable[26] = TimeOfDay();  // the last pulse still runs
+  EXPECT_EQ(w.RunState, kFineTopUp);
+  DoseJobSlot(kRunDoseSlot).request = 0;
+  DoseJobSlot(kRunDoseSlot).status = kDoseDone;
+  TimedOutputSlot(kSmallColdWater).startedAt = TimeOfDay();  // the last pulse still runs
   Run(1);
-  EXPECT_EQ(w.RunState, 23);
-  TimedOutputTable[26] = 0;
+  EXPECT_EQ(w.RunState, kFineTopUp);
+  TimedOutputSlot(kSmallColdWater).startedAt = 0;
   Run(0.1);
   EXPECT_TRUE(AtResult(w)) << w.RunState;
 }
@@ -422,27 +430,27 @@ TEST_F(Water, JobStillRunningOrItsValveStillOpenIsWaitedFor) {
 // operator learns what is missing, and the run goes on to its result.
 TEST_F(Water, RejectedJobNamesWhatIsMissingAndBooksNothing) {
   struct Case {
-    int16_t state;
+    RunStep state;
     int valve;
     float target;
     const char* named;
   };
   const Case cases[] = {
-      {20, 12, 438.75f, "valve 12 has no calibration"},
-      {23, 13, 450, "valve 13 has no calibration"},
-      {23, 13, 0, "the target is 0 g"},
+      {kBulkTopUp, 12, 438.75f, "valve 12 has no calibration"},
+      {kFineTopUp, 13, 450, "valve 13 has no calibration"},
+      {kFineTopUp, 13, 0, "the target is 0 g"},
   };
   for (const Case& c : cases) {
     QXADWb& w = Start();
     if (c.target != 0) Calibrate(c.valve, 0, 0);
     Weigh(5, kVessel);
     Enter(w, c.state);
-    DoseJobTable[87] = static_cast<float>(c.valve);
-    DoseJobTable[91] = c.target;
-    DoseJobTable[96] = 5;
-    DoseJobTable[90] = plc::kDoseRejected;
-    DoseJobTable[100] = 0;
-    DoseJobTable[81] = 0;
+    DoseJobSlot(kRunDoseSlot).channel = static_cast<float>(c.valve);
+    DoseJobSlot(kRunDoseSlot).target = c.target;
+    DoseJobSlot(kRunDoseSlot).balance = 5;
+    DoseJobSlot(kRunDoseSlot).status = plc::kDoseRejected;
+    DoseJobSlot(kRunDoseSlot).delivered = 0;
+    DoseJobSlot(kRunDoseSlot).request = 0;
     Run(0.04);
     EXPECT_TRUE(AtResult(w)) << w.RunState << " " << c.named;
     EXPECT_FLOAT_EQ(w.BatchTable[14], 450) << c.named;
@@ -460,14 +468,14 @@ TEST_F(Water, RejectedJobNamesWhatIsMissingAndBooksNothing) {
 // divided by zero.
 TEST_F(Water, ZeroCalibrationEndsATimedStep) {
   struct Case {
-    int16_t state;
+    RunStep state;
     float cold, hot, hotRate, coldRate;
     const char* valve;
   };
   const Case cases[] = {
-      {111, 60, 40, 0, 20, "Valve 11"}, {111, 60, 40, 10, 0, "Valve 12"},
-      {11, 60, 40, 0, 20, "Valve 11"},  // the smaller share runs by time
-      {11, 40, 60, 10, 0, "Valve 12"},  {8, 30, 20, 10, 0, "Valve 12"},
+      {kTimedWater, 60, 40, 0, 20, "Valve 11"},    {kTimedWater, 60, 40, 10, 0, "Valve 12"},
+      {kOpenEndedFill, 60, 40, 0, 20, "Valve 11"},  // the smaller share runs by time
+      {kOpenEndedFill, 40, 60, 10, 0, "Valve 12"}, {kStage1Water, 30, 20, 10, 0, "Valve 12"},
   };
   for (const Case& c : cases) {
     QXADWb& w = Start();
@@ -479,12 +487,12 @@ TEST_F(Water, ZeroCalibrationEndsATimedStep) {
     Enter(w, c.state, b);
     SignalTable[7] = -1;
     Run(0.04);
-    EXPECT_EQ(w.RunState, 0) << c.state << " " << c.valve;
+    EXPECT_EQ(w.RunState, kNoRun) << c.state << " " << c.valve;
     EXPECT_EQ(SignalTable[7], 1);
     EXPECT_EQ(SignalTable[8], 1);
-    for (int ch = 11; ch <= 13; ++ch) {
-      EXPECT_EQ(TimedOutputTable[ch], -1) << c.state;
-      EXPECT_TRUE(std::isfinite(TimedOutputTable[ch]));
+    for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) {
+      EXPECT_EQ(TimedOutputSlot(ch).request, -1) << c.state;
+      EXPECT_TRUE(std::isfinite(TimedOutputSlot(ch).request));
     }
     ASSERT_FALSE(boxes_.shown.empty());
     EXPECT_NE(boxes_.shown.back().text.find(c.valve), std::string::npos)
@@ -497,30 +505,30 @@ TEST_F(Water, StageOneWaterByTime) {
   QXADWb& w = Start();
   Rates(10, 20);
   Weigh(5, kVessel);
-  w.PlacementWeights[0] = 0;
-  w.PlacementWeights[1] = 300;
+  Vars().PlacementWeights[0] = 0;
+  Vars().PlacementWeights[1] = 300;
   Batch b;
   b.cold = 30;
   b.hot = 20;
   b.total = 500;
   b.poured = 50;
-  w.BottomWaterWeight = 10;
+  Vars().BottomWaterWeight = 10;
   w.BatchTable[16] = 1100;
-  Enter(w, 8, b);
+  Enter(w, kStage1Water, b);
   Run(0.04);
-  ASSERT_EQ(w.RunState, 9);
+  ASSERT_EQ(w.RunState, kStage1WaterRunning);
   // water = (500 - 50 - 10) * 50 % = 220 g: hot 88 g, cold 132 g.
-  EXPECT_FLOAT_EQ(TimedOutputTable[11], 8.8f);
-  EXPECT_FLOAT_EQ(TimedOutputTable[12], 6.6f);
-  TimedOutputTable[25] = TimeOfDay();
+  EXPECT_FLOAT_EQ(TimedOutputSlot(kHotWater).request, 8.8f);
+  EXPECT_FLOAT_EQ(TimedOutputSlot(kColdWater).request, 6.6f);
+  TimedOutputSlot(kColdWater).startedAt = TimeOfDay();
   Run(3);
   EXPECT_EQ(w.BatchTable[8], kVessel);
-  TimedOutputTable[25] = 0;
+  TimedOutputSlot(kColdWater).startedAt = 0;
   Weigh(5, kVessel + 219);
   Run(5);
-  EXPECT_EQ(w.RunState, 9) << "6 s without a running valve are waited for";
+  EXPECT_EQ(w.RunState, kStage1WaterRunning) << "6 s without a running valve are waited for";
   Run(1.2);
-  ASSERT_EQ(w.RunState, 10);
+  ASSERT_EQ(w.RunState, kStage1Done);
   EXPECT_FLOAT_EQ(w.BatchTable[8], kVessel + 219);
   EXPECT_FLOAT_EQ(w.BatchTable[9], 500 - (kVessel + 219 - 300));
   EXPECT_EQ(w.Label17(0).Caption(), "81.00");
@@ -530,21 +538,22 @@ TEST_F(Water, StageOneWaterByTime) {
 // The cancel command ends a running top-up job as an abort does before it
 // stops the outputs, so the job sends no further pulse.
 TEST_F(Water, CancelEndsTheRunningJob) {
-  for (int16_t state : {20, 23}) {
+  for (RunStep state : {kBulkTopUp, kFineTopUp}) {
     QXADWb& w = Start();
     Weigh(5, kVessel);
     Enter(w, state);
-    DoseJobTable[87] = 13;
-    DoseJobTable[90] = -77;
-    DoseJobTable[81] = 1;
-    TimedOutputTable[13] = 2;
-    TimedOutputTable[26] = TimeOfDay();
+    DoseJobSlot(kRunDoseSlot).channel = 13;
+    DoseJobSlot(kRunDoseSlot).status = kDoseRunning;
+    DoseJobSlot(kRunDoseSlot).request = kDoseRequested;
+    TimedOutputSlot(kSmallColdWater).request = 2;
+    TimedOutputSlot(kSmallColdWater).startedAt = TimeOfDay();
     Run(0.5);
     w.Command1_Click(3);
-    EXPECT_EQ(w.RunState, 0);
-    EXPECT_EQ(DoseJobTable[81], 0) << state;
-    EXPECT_EQ(DoseJobTable[90], -1111) << state;
-    for (int ch = 11; ch <= 13; ++ch) EXPECT_EQ(TimedOutputTable[ch], -1) << state;
+    EXPECT_EQ(w.RunState, kNoRun);
+    EXPECT_EQ(DoseJobSlot(kRunDoseSlot).request, 0) << state;
+    EXPECT_EQ(DoseJobSlot(kRunDoseSlot).status, kDoseAborted) << state;
+    for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
+      EXPECT_EQ(TimedOutputSlot(ch).request, -1) << state;
     EXPECT_EQ(plc::OutputStartTime(13), 0);
     ui::Desktop::Get().EndProgram();
   }
