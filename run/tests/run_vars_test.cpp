@@ -42,5 +42,13 @@ TEST_F(RunVarsTest, GoBackWithTheWindowsMembers) {
   EXPECT_EQ(Vars().PlacementWeights[0], 0);
 }
 
+TEST_F(RunVarsTest, ANewRunDoesNotInheritTheHotValveOfACancelledOne) {
+  app::QXADWb& w = Start();
+  Vars().HotOnlyFlag = kHotWater;  // a hot-only batch cancelled before its bulk job
+  ASSERT_NE(w.RunBegun, nullptr);
+  w.RunBegun(w, kRunStart, 1);
+  EXPECT_EQ(Vars().HotOnlyFlag, 0);
+}
+
 }  // namespace
 }  // namespace dp::run::test
