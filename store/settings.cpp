@@ -186,7 +186,8 @@ void LoadStirrerSettings() {
 }  // namespace
 
 float SettingSingle(double x) {
-  if (!std::isfinite(x) || std::fabs(x) > std::numeric_limits<float>::max()) return 0.0f;
+  constexpr double kLargestSingle = std::numeric_limits<float>::max();
+  if (!std::isfinite(x) || std::fabs(x) > kLargestSingle) return 0.0f;
   return static_cast<float>(x);
 }
 

@@ -108,7 +108,7 @@ TEST_F(CaptionsTest, LanguageClicksStepThroughOneTwoThree) {
   int16_t choice = 0, request = 0;
   DecideLanguage(choice, request);
   ASSERT_EQ(LanguageNumber, 2);
-  for (int16_t want : {3, 1, 2}) {
+  for (int want : {3, 1, 2}) {
     request = NextLanguageRequest(choice);
     DecideLanguage(choice, request);
     EXPECT_EQ(LanguageNumber, want);

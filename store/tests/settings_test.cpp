@@ -162,7 +162,8 @@ TEST_F(SettingsTest, ValveFields) {
 }
 
 TEST_F(SettingsTest, GeneralSettingsAndStirrer) {
-  for (int c = 1; c <= 9; ++c) WriteParamText(44, 39 + c, std::to_string(c * 10) + ".5");
+  for (int c = 1; c <= 9; ++c)
+    WriteParamText(44, static_cast<int16_t>(39 + c), std::to_string(c * 10) + ".5");
   WriteParamText(44, 37, "17");  // one character only
   WriteParamText(44, 29, "-9999");
   WriteParamText(44, 19, "125");  // two characters
@@ -187,7 +188,8 @@ TEST_F(SettingsTest, GeneralSettingsAndStirrer) {
 
 TEST_F(SettingsTest, BottleCalibrationFile) {
   std::string file;
-  for (int p = 1; p <= 190; ++p) file += W190Rec(static_cast<int16_t>(p % 50 + 1), 20.0f + p);
+  for (int p = 1; p <= 190; ++p)
+    file += W190Rec(static_cast<int16_t>(p % 50 + 1), 20.0f + static_cast<float>(p));
   file.replace(40, 10, W190Rec(0, -1.0f));            // bottle 5
   file.replace(50, 10, W190Rec(101, std::nanf("")));  // bottle 6
   file.replace(60, 10, W190Rec(-32768, INFINITY));    // bottle 7
