@@ -1,8 +1,8 @@
 // The main window's caption routine pvbvb: decides the language (at load and
 // after a language click) and puts the texts of the caption file on the
 // window's controls. Without a caption file the built-in captions stay.
+#include "app/apply_captions.h"
 #include "app/qxadwb.h"
-#include "store/caption_tables.h"
 #include "store/captions.h"
 
 namespace dp::app {

@@ -31,9 +31,9 @@ class MaskStyle final : public QProxyStyle {
 };
 
 QStyle* MaskStyleFor(char c) {
-  // Shared and kept for the life of the process: a style must outlive every
-  // widget that uses it.
-  static std::map<char, QStyle*> styles;
+  // Shared and kept for the life of the process (never destroyed, also not
+  // at exit): a style must outlive every widget that uses it.
+  static auto& styles = *new std::map<char, QStyle*>;
   auto it = styles.find(c);
   if (it == styles.end()) it = styles.emplace(c, new MaskStyle(c)).first;
   return it->second;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/apply_captions.h"
 #include "core/format.h"
 #include "core/registry.h"
 #include "core/val.h"
@@ -11,7 +12,6 @@
 #include "plc/table_slots.h"
 #include "run/w300.h"
 #include "run/w300_place.h"
-#include "store/caption_tables.h"
 #include "store/captions.h"
 #include "store/param_record.h"
 #include "store/settings.h"

@@ -56,9 +56,15 @@ BalanceReading Balance::Reading(double t, double gross) {
     r.sign = 'O';
     return r;
   }
-  long long steps = std::llround(shown / rating_.digit);
+  // A weight beyond the largest magnitude a reply carries shows that
+  // magnitude. It is limited before the rounding, which a weight beyond the
+  // range of a long long (or not a number) would overflow.
+  constexpr double kMaxSteps = 0x0FFFFFFF;
+  double digits = shown / rating_.digit;
+  if (std::isnan(digits)) digits = 0;
+  const long long steps = std::llround(std::clamp(digits, -kMaxSteps, kMaxSteps));
   r.sign = steps < 0 ? '-' : '+';
-  r.magnitude = static_cast<int32_t>(std::min<long long>(std::llabs(steps), 0x0FFFFFFF));
+  r.magnitude = static_cast<int32_t>(std::llabs(steps));
   return r;
 }
 

@@ -7,6 +7,7 @@
 #include "store/batch_history.h"
 #include "store/history_columns.h"
 #include "store/history_schema.h"
+#include "store/sqlite_transaction.h"
 #include "store/window_texts.h"
 
 namespace dp::store {
@@ -459,23 +460,17 @@ HistoryStatus BatchHistory::FlushSamples() {
 }
 
 HistoryStatus BatchHistory::WriteSamplesNow() {
-  int rc = db_.Exec("BEGIN IMMEDIATE");
-  if (rc != SQLITE_OK) {
+  sql::Transaction tx(db_.get());
+  if (const int rc = tx.Began(); rc != SQLITE_OK) {
     pending_.clear();
     pendingShots_.clear();
     pendingStops_.clear();
     return Failed(rc, "cannot write the weight curve");
   }
   HistoryStatus status = WritePending();
-  if (!status.ok()) {
-    db_.Exec("ROLLBACK");
-    return status;
-  }
-  rc = db_.Exec("COMMIT");
-  if (rc != SQLITE_OK) {
-    db_.Exec("ROLLBACK");
+  if (!status.ok()) return status;
+  if (const int rc = tx.Commit(); rc != SQLITE_OK)
     return Failed(rc, "cannot store the weight curve");
-  }
   return status;
 }
 
@@ -488,30 +483,21 @@ HistoryStatus BatchHistory::FinishBatch(BatchRecord& batch) {
   BatchRecord row = batch;
   if (row.endedAt.empty()) row.endedAt = HistoryTimestamp();
 
-  int rc = db_.Exec("BEGIN IMMEDIATE");
-  if (rc != SQLITE_OK) return Failed(rc, "cannot record the end of the batch");
+  sql::Transaction tx(db_.get());
+  if (const int rc = tx.Began(); rc != SQLITE_OK)
+    return Failed(rc, "cannot record the end of the batch");
   status = WritePending();
-  if (status.ok()) {
-    history::BindBatch(finishBatch_, row);
-    finishBatch_.Bind(history::kBatchColumnCount + 1, row.id);
-    rc = finishBatch_.Step();
-    finishBatch_.Reset();
-    if (rc != SQLITE_DONE)
-      status = Failed(rc, "cannot record the end of the batch");
-    else if (sqlite3_changes(db_.get()) != 1)
-      status =
-          HistoryStatus::Fail("batch " + std::to_string(row.id) +
-                              " is not open in the batch history (ended already, or not there)");
-  }
-  if (!status.ok()) {
-    db_.Exec("ROLLBACK");
-    return status;
-  }
-  rc = db_.Exec("COMMIT");
-  if (rc != SQLITE_OK) {
-    db_.Exec("ROLLBACK");
-    return Failed(rc, "cannot store the end of the batch");
-  }
+  if (!status.ok()) return status;
+  history::BindBatch(finishBatch_, row);
+  finishBatch_.Bind(history::kBatchColumnCount + 1, row.id);
+  const int rc = finishBatch_.Step();
+  finishBatch_.Reset();
+  if (rc != SQLITE_DONE) return Failed(rc, "cannot record the end of the batch");
+  if (sqlite3_changes(db_.get()) != 1)
+    return HistoryStatus::Fail("batch " + std::to_string(row.id) +
+                               " is not open in the batch history (ended already, or not there)");
+  if (const int commit = tx.Commit(); commit != SQLITE_OK)
+    return Failed(commit, "cannot store the end of the batch");
   batch.endedAt = row.endedAt;
   return status;
 }

@@ -1,9 +1,7 @@
 // The caption routines of the station's windows as tables (control and index
-// <- caption record, with fixed text appended where a window adds it), and
-// the helper that puts them on a loaded form.
+// <- caption record, with fixed text appended where a window adds it). They
+// are data here; app/apply_captions.h puts them on the forms.
 #include "store/caption_tables.h"
-#include "store/captions.h"
-#include "ui/form.h"
 
 namespace dp {
 
@@ -102,34 +100,5 @@ const std::span<const CaptionEntry> w300Captions = kw300;
 const std::span<const CaptionEntry> QX09A3Captions = kQX09A3;
 const std::span<const CaptionEntry> QX09A2Captions = kQX09A2;
 const std::span<const CaptionEntry> QX09FCaptions = kQX09F;
-
-bool ApplyCaptions(ui::Form& form, std::span<const CaptionEntry> table) {
-  for (const CaptionEntry& e : table) {
-    std::string text;
-    if (e.record > 0) {
-      if (!AccessCaptionRecord(kCaptionGet, e.record, 0)) return false;
-      text = CaptionText;
-    }
-    text.append(e.suffix);
-    if (e.control.empty()) {
-      form.SetCaption(text);
-    } else if (ui::Control* c = form.Find(e.control, e.index)) {
-      c->SetCaption(text);
-    }
-  }
-  return true;
-}
-
-void ApplyAddedCaptions(ui::Form& form, std::span<const CaptionEntry> table) {
-  for (const CaptionEntry& e : table) {
-    const std::string text = Caption(e.record);
-    if (text.empty()) continue;
-    if (e.control.empty()) {
-      form.SetCaption(text + std::string(e.suffix));
-    } else if (ui::Control* c = form.Find(e.control, e.index)) {
-      c->SetCaption(text + std::string(e.suffix));
-    }
-  }
-}
 
 }  // namespace dp

@@ -1,14 +1,11 @@
-// Which caption record each window puts on which control, and the helper
-// that applies such a table to a loaded form.
+// Which caption record each window puts on which control, as data (the
+// window's caption routine as a table). app/apply_captions.h puts a table on a
+// loaded form.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
-
-namespace dp::ui {
-class Form;
-}
 
 namespace dp {
 
@@ -21,17 +18,6 @@ struct CaptionEntry {
   int16_t record = 0;
   std::string_view suffix = {};
 };
-
-// Applies the entries in order (a control set twice keeps the later text).
-// Stops at the first caption that cannot be read, leaving the remaining
-// controls with their built-in captions, and returns false then. Controls the
-// form does not have are skipped.
-bool ApplyCaptions(ui::Form& form, std::span<const CaptionEntry> table);
-
-// Captions of the controls this program added to a window, and of windows
-// the station's caption routines never named: a record that is blank in the
-// current language keeps the built-in caption, so nothing turns empty.
-void ApplyAddedCaptions(ui::Form& form, std::span<const CaptionEntry> table);
 
 // The tables of the station's windows.
 extern const std::span<const CaptionEntry> QXADWbCaptions;  // main window

@@ -176,7 +176,7 @@ CaptionSupply SupplyCaptionFiles() {
   supply.englishForChinese = !CodePageHoldsChinese();
   WriteEnglish();
   WriteChinese(supply.englishForChinese);
-  for (int16_t language : {1, 2})
+  for (int16_t language = 1; language <= 2; ++language)
     if (Exists(language)) supply.written.push_back(CaptionFileName(language));
   return supply;
 }
@@ -185,7 +185,7 @@ std::vector<InstalledFile> WriteDemoCaptionFiles() {
   MakeDir("c:\\kortexe");
   MakeDir("c:\\kortexe\\vbpp");
   std::vector<InstalledFile> files;
-  for (int16_t language : {1, 2, 3})
+  for (int16_t language = 1; language <= 3; ++language)
     files.push_back({CaptionFileName(language), !Exists(language)});
   if (files[0].written) WriteEnglish();
   if (files[1].written) WriteChinese(!CodePageHoldsChinese());

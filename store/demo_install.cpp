@@ -1,6 +1,7 @@
 // The demonstration installation: what a station has on its disk after the
 // recipe program and a few days of work, sized for the simulated machine.
 // Each file is written only when it does not exist yet.
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -31,8 +32,7 @@ DateTime HoursAgo(double hours) {
   DateTime now = CurrentDateTime();
   double t = static_cast<double>(DaysFromCivil(now.year, now.month, now.day)) * 86400 +
              now.hour * 3600.0 + now.minute * 60.0 - hours * 3600.0;
-  auto days = static_cast<int64_t>(t / 86400);
-  if (t < 0 && days * 86400 > t) --days;
+  const auto days = static_cast<int64_t>(std::floor(t / 86400));
   auto secs = static_cast<int64_t>(t - static_cast<double>(days) * 86400);
   DateTime d;
   CivilFromDays(days, d.year, d.month, d.day);
@@ -64,8 +64,8 @@ const DemoDye kDyes[] = {
 };
 
 void SetSlot(std::string& r, int slot, float concentration, int16_t bottle) {
-  store::PutSingle(r, slot <= 4 ? 12 + 4 * (slot - 1) : 218 + 4 * (slot - 5), concentration);
-  store::PutInt16(r, slot <= 4 ? 28 + 2 * (slot - 1) : 226 + 2 * (slot - 5), bottle);
+  store::PutSingle(r, CatalogueConcentrationAt(slot), concentration);
+  store::PutInt16(r, CatalogueBottleAt(slot), bottle);
 }
 
 // Notes the file, and whether it is to be written (it is not there yet).

@@ -17,10 +17,6 @@ namespace {
 const std::string kBlank(kCatalogueRecordLength, ' ');
 const store::FileKind kKind{kCatalogueRecordLength, kBlank, 0, {}, false, true, false};
 
-// Offsets of slot k's concentration and bottle number.
-size_t ConcentrationAt(int slot) { return slot <= 4 ? 12 + 4 * (slot - 1) : 218 + 4 * (slot - 5); }
-size_t BottleAt(int slot) { return slot <= 4 ? 28 + 2 * (slot - 1) : 226 + 2 * (slot - 5); }
-
 std::string TrimUpper(std::string_view s) {
   std::string r(TrimSpaces(s));
   for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -38,10 +34,13 @@ std::string RecordAt(const store::RecordFile& file, int n) {
 
 std::string CatalogueRecordData::DyeName() const { return Raw.substr(0, 12); }
 float CatalogueRecordData::Concentration(int slot) const {
-  return slot >= 1 && slot <= kCatalogueSlots ? store::GetSingle(Raw, ConcentrationAt(slot)) : 0.0f;
+  return slot >= 1 && slot <= kCatalogueSlots
+             ? store::GetSingle(Raw, CatalogueConcentrationAt(slot))
+             : 0.0f;
 }
 int16_t CatalogueRecordData::Bottle(int slot) const {
-  return slot >= 1 && slot <= kCatalogueSlots ? store::GetInt16(Raw, BottleAt(slot)) : int16_t{0};
+  return slot >= 1 && slot <= kCatalogueSlots ? store::GetInt16(Raw, CatalogueBottleAt(slot))
+                                              : int16_t{0};
 }
 std::string CatalogueRecordData::ShelfLife() const { return Raw.substr(36, 4); }
 std::string CatalogueRecordData::ShownFlag() const { return Raw.substr(40, 1); }

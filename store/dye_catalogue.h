@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,5 +48,17 @@ enum CatalogueMode : int16_t {
 // empty; the matching record stays in CatalogueRecord.
 void AccessDyeCatalogue(int16_t mode, int16_t& value, std::string& text, float& concentration,
                         int16_t& status);
+
+// Byte offsets inside a catalogue record of slot k's (1..6) concentration (a
+// single) and bottle number (a 16-bit integer): slots 1..4 from byte 12 and
+// 28, slots 5 and 6 at the end of the record, from byte 218 and 226.
+inline constexpr size_t CatalogueConcentrationAt(int slot) {
+  const auto k = static_cast<size_t>(slot);
+  return k <= 4 ? 12 + 4 * (k - 1) : 218 + 4 * (k - 5);
+}
+inline constexpr size_t CatalogueBottleAt(int slot) {
+  const auto k = static_cast<size_t>(slot);
+  return k <= 4 ? 28 + 2 * (k - 1) : 226 + 2 * (k - 5);
+}
 
 }  // namespace dp

@@ -4,6 +4,7 @@
 #include "store/batch_history.h"
 #include "store/history_schema.h"
 #include "store/sqlite_handle.h"
+#include "store/sqlite_transaction.h"
 
 namespace dp::store {
 
@@ -127,45 +128,38 @@ const SchemaStep* HistorySchemaSteps(int& count) {
 }
 
 int MigrateHistory(sqlite3* db, int& from, std::string& error) {
-  auto exec = [db](const char* s) { return sqlite3_exec(db, s, nullptr, nullptr, nullptr); };
   // The write lock first, so that two programs opening a new file at once
   // cannot both run the steps.
-  int rc = exec("BEGIN IMMEDIATE");
+  sql::Transaction tx(db);
+  int rc = tx.Began();
   if (rc != SQLITE_OK) {
-    error = sql::Describe(db, rc, "cannot lock the batch history");
+    error = tx.Describe(rc, "cannot lock the batch history");
     return rc;
   }
   rc = UserVersion(db, from);
   if (rc != SQLITE_OK) {
-    error = sql::Describe(db, rc, "cannot read the schema version");
-    exec("ROLLBACK");
+    error = tx.Describe(rc, "cannot read the schema version");
     return rc;
   }
   if (from > kHistorySchemaVersion) {
-    exec("ROLLBACK");
     error = "the batch history has schema version " + std::to_string(from) +
             ", newer than this program's " + std::to_string(kHistorySchemaVersion);
     return SQLITE_ERROR;
   }
   for (const SchemaStep& step : kSteps) {
     if (step.version <= from) continue;
-    rc = exec(step.sql);
+    rc = sqlite3_exec(db, step.sql, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
       const std::string set = "PRAGMA user_version = " + std::to_string(step.version);
-      rc = exec(set.c_str());
+      rc = sqlite3_exec(db, set.c_str(), nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
-      error = sql::Describe(db, rc,
-                            "schema step to version " + std::to_string(step.version) + " failed");
-      exec("ROLLBACK");
+      error = tx.Describe(rc, "schema step to version " + std::to_string(step.version) + " failed");
       return rc;
     }
   }
-  rc = exec("COMMIT");
-  if (rc != SQLITE_OK) {
-    error = sql::Describe(db, rc, "cannot store the schema");
-    exec("ROLLBACK");
-  }
+  rc = tx.Commit();
+  if (rc != SQLITE_OK) error = tx.Describe(rc, "cannot store the schema");
   return rc;
 }
 

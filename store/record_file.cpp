@@ -127,7 +127,7 @@ void Prepare(const std::filesystem::path& p, const FileKind& kind) {
   bool keepMode = false;
   if (::stat(p.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode) || ::access(p.c_str(), W_OK) != 0) return;
-    len = static_cast<int64_t>(st.st_size);
+    len = st.st_size;
     mode = st.st_mode & 07777;
     keepMode = true;
   } else if (errno != ENOENT) {
@@ -237,7 +237,7 @@ RecordFile::RecordFile(std::string_view windowsPath, const FileKind& kind)
 bool RecordFile::StatOpen() {
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  length_ = static_cast<int64_t>(st.st_size);
+  length_ = st.st_size;
   return true;
 }
 
@@ -257,7 +257,7 @@ bool RecordFile::Read(int n, std::string& out) const {
   size_t done = 0;
   while (done < buf.size()) {
     ssize_t got =
-        ::pread(fd_, buf.data() + done, buf.size() - done, static_cast<off_t>(offset + done));
+        ::pread(fd_, buf.data() + done, buf.size() - done, offset + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     done += static_cast<size_t>(got);
@@ -279,7 +279,7 @@ bool RecordFile::Write(int n, std::string_view record) {
   data.append(record.substr(0, static_cast<size_t>(len)));
   if (static_cast<int64_t>(record.size()) < len)
     data.append(static_cast<size_t>(len) - record.size(), ' ');
-  if (!WriteAll(fd_, data.data(), data.size(), static_cast<off_t>(at))) return false;
+  if (!WriteAll(fd_, data.data(), data.size(), at)) return false;
   length_ = std::max<int64_t>(length_, at + static_cast<int64_t>(data.size()));
   return true;
 }

@@ -9,6 +9,7 @@
 #include "store/param_record.h"
 #include "store/settings.h"
 #include "store/slot_groups.h"
+#include "store/table_slots.h"
 
 namespace dp {
 
@@ -61,14 +62,14 @@ int16_t ReadWhole(int16_t file, int record, int n) {
 
 float Clamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
-// Step 1.
+// The axis configuration code of file 44, and from it the number of axes.
 void LoadAxisConfiguration() {
   AccessParamRecord(kParamGet, file44::kAxisConfig, file44::kFile);
   AxisConfigCode = ParamChars(10);
   AxisCount = AxisConfigCode == "6666666666" ? 6 : 5;
 }
 
-// Step 2, field 4: decimal places -> display pattern.
+// A balance's decimal places (its record 4) as its display pattern.
 void SetBalanceFormat(int b, float x) {
   if (x > 4 || !(x > 0)) x = 0;
   static const char* const kPatterns[] = {"######0", "######0.0", "######0.00", "######0.000",
@@ -76,21 +77,23 @@ void SetBalanceFormat(int b, float x) {
   if (x == std::floor(x)) BalanceFormat[b] = kPatterns[static_cast<int>(x)];
 }
 
-// Step 2.
+// The ten records of each balance in file 22: its stability interval,
+// calibration coefficient, sign, display pattern, stability difference and
+// maximum weight.
 void LoadBalanceCoefficients() {
   for (int b = 1; b <= kBalanceCount; ++b) {
-    const int s = (b - 1) * 10;
+    const auto bal = BalanceSlot(b);
     for (int k = 1; k <= 10; ++k) {
-      const int record = s + k;
+      const int record = (b - 1) * 10 + k;
       float x = ReadSingle(kBalanceFile, record, 6);
       switch (k) {
         case 1:  // stability interval, s
           if (x == 0) x = 0.75f;
-          BalanceTable[s + 7] = Clamp(x, 0.5f, 1.0f);
+          bal.interval = Clamp(x, 0.5f, 1.0f);
           break;
         case 2:  // calibration coefficient
           if (x == 0) x = 1.0f;
-          BalanceTable[s + 4] = Clamp(x, 0.75f, 1.0f);
+          bal.coefficient = Clamp(x, 0.75f, 1.0f);
           break;
         case 3:  // sign
           BalanceSign[b] = ParamChars(1) == "-" ? 1 : 0;
@@ -101,7 +104,7 @@ void LoadBalanceCoefficients() {
         case 5:  // stability difference, g
           if (!(x > 0)) x = 0;
           if (x > 0.03f) x = 0.03f;
-          BalanceTable[s + 5] = x;
+          bal.tolerance = x;
           break;
         case 6:  // maximum usable weight, g
           BalanceMaxWeight[b] = CInt(x);
@@ -115,10 +118,10 @@ void LoadBalanceCoefficients() {
 
 bool IsFixedValve(int v) { return v == 1 || v == 2 || v == 5 || v == 6; }
 
-// Step 3.
+// The six coefficients of each valve in file 33 (records (v - 1) * 10 + 1..6).
 void LoadValveCoefficients() {
   for (int v = 1; v <= kValveCount; ++v) {
-    const int s = (v - 1) * 6;
+    const auto valve = ValveSlot(v);
     for (int e = 1; e <= 6; ++e) {
       float x = ReadSingle(kValveFile, (v - 1) * 10 + e, 8);
       switch (e) {
@@ -135,30 +138,30 @@ void LoadValveCoefficients() {
           if (x > 0.1f) x = 0.1f;
           break;
         case 4:
-          if (!(x > ValveTable[s + 3])) x = ValveTable[s + 3];
+          if (!(x > valve.minPulseFull)) x = valve.minPulseFull;
           if (x > 0.06f) x = 0.06f;
           break;
         case 5: x = Clamp(x, 0.75f, 1.0f); break;
         case 6: x = Clamp(x, 0.0f, 0.02f); break;
       }
-      ValveTable[s + e] = x;
+      valve.Field(e) = x;
     }
   }
 }
 
-// Step 4.
+// The dispense options 1..9 of file 44.
 void LoadDispenseOptions() {
   for (int c = 1; c <= 9; ++c)
     DispenseOptions[c] = ReadWhole(file44::kFile, file44::kDispenseOptionsBase + c, 4);
 }
 
-// Step 6: the switch of the slot maintenance.
+// The switch of the slot maintenance (file 44).
 bool SlotMaintenanceOn() {
   double sw = ReadParamNumber(file44::kFile, file44::kSlotMaintenance, 2);
   return sw == 1 || sw == 10 || sw == 11;
 }
 
-// Step 8.
+// Each bottle's calibration seconds and amount from W190.DAT.
 void LoadBottleCalibration() {
   for (int p = 1; p <= kBottleCalCount; ++p) {
     AccessW190Record(1, p);
@@ -169,7 +172,7 @@ void LoadBottleCalibration() {
   }
 }
 
-// Step 9.
+// The stirrer's times, acceleration and rates of file 44, limited.
 void LoadStirrerSettings() {
   StirTable[22] = ReadWhole(file44::kFile, file44::kStirTime, 2);
   int16_t stop = ReadWhole(file44::kFile, file44::kStirStopTime, 2);
@@ -183,7 +186,8 @@ void LoadStirrerSettings() {
 }  // namespace
 
 float SettingSingle(double x) {
-  if (!std::isfinite(x) || std::fabs(x) > std::numeric_limits<float>::max()) return 0.0f;
+  constexpr double kLargestSingle = std::numeric_limits<float>::max();
+  if (!std::isfinite(x) || std::fabs(x) > kLargestSingle) return 0.0f;
   return static_cast<float>(x);
 }
 
@@ -200,25 +204,15 @@ void LoadSettings() {
   LoadStirrerSettings();
 }
 
-namespace {
-
-// Reading status of a balance without a stable reading.
-constexpr float kNoStableReading = 12.0f;
-
-}  // namespace
-
 void ResetBalanceReadings(int b) {
-  const int s = (b - 1) * 10;
-  if (s < 0 || s + 8 > 60) return;
-  BalanceTable[s + 1] = -999999.0f;
-  BalanceTable[s + 2] = -99998.0f;
-  BalanceTable[s + 3] = -99997.0f;
-  BalanceTable[s + 8] = kNoStableReading;
+  if (!IsBalance(b)) return;
+  const auto bal = BalanceSlot(b);
+  bal.sample1 = kImpossibleSample1;
+  bal.sample2 = kImpossibleSample2;
+  bal.sample3 = kImpossibleSample3;
+  bal.state = kBalanceUnsettled;
 }
 
-bool HasStableReading(int b) {
-  const int s = (b - 1) * 10;
-  return s >= 0 && s + 8 <= 60 && BalanceTable[s + 8] != kNoStableReading;
-}
+bool HasStableReading(int b) { return IsBalance(b) && BalanceSlot(b).Settled(); }
 
 }  // namespace dp

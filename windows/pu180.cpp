@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "app/apply_captions.h"
 #include "core/format.h"
 #include "core/registry.h"
 #include "core/text.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/apply_captions.h"
 #include "app/qxadwb.h"
 #include "core/clock.h"
 #include "core/format.h"
@@ -12,7 +13,6 @@
 #include "core/text.h"
 #include "plc/tables.h"
 #include "store/access_code.h"
-#include "store/caption_tables.h"
 #include "store/param_record.h"
 #include "store/record_text.h"
 #include "store/settings.h"

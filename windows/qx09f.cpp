@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "app/apply_captions.h"
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/log.h"
@@ -12,7 +13,6 @@
 #include "core/text.h"
 #include "plc/tables.h"
 #include "store/access_code.h"
-#include "store/caption_tables.h"
 #include "store/captions.h"
 #include "store/settings.h"
 #include "store/table_slots.h"

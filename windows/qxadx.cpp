@@ -3,11 +3,11 @@
 #include <map>
 #include <string>
 
+#include "app/apply_captions.h"
 #include "core/format.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "core/text.h"
-#include "store/caption_tables.h"
 #include "store/captions.h"
 #include "store/dye_catalogue.h"
 #include "store/param_record.h"

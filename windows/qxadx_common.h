@@ -3,7 +3,7 @@
 // main window (a box taking the focus has no length limit and the cursor at
 // the start; every key first selects the character under the cursor, so
 // typing overwrites). The captions this program added to them are applied
-// with ApplyAddedCaptions (store/caption_tables.h).
+// with ApplyAddedCaptions (app/apply_captions.h).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "app/apply_captions.h"
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/log.h"

@@ -197,13 +197,14 @@ TEST_F(BatchHistoryTest, ABatchReadsBackWholeWithItsCurve) {
   ASSERT_EQ(curve.size(), 45u);
   for (int i = 0; i < 45; ++i) {
     const BatchSample want = Sample(i);
-    EXPECT_EQ(curve[i].seconds, want.seconds);
-    EXPECT_EQ(curve[i].net5, want.net5);
-    EXPECT_EQ(curve[i].gross5, want.gross5);
-    EXPECT_EQ(curve[i].net6, want.net6);
-    EXPECT_EQ(curve[i].gross6, want.gross6);
-    EXPECT_EQ(curve[i].state, want.state);
-    EXPECT_EQ(curve[i].outputs, want.outputs);
+    const BatchSample& got = curve[static_cast<size_t>(i)];
+    EXPECT_EQ(got.seconds, want.seconds);
+    EXPECT_EQ(got.net5, want.net5);
+    EXPECT_EQ(got.gross5, want.gross5);
+    EXPECT_EQ(got.net6, want.net6);
+    EXPECT_EQ(got.gross6, want.gross6);
+    EXPECT_EQ(got.state, want.state);
+    EXPECT_EQ(got.outputs, want.outputs);
   }
 }
 
@@ -568,7 +569,7 @@ TEST_F(BatchHistoryTest, AKillMidBatchLosesOnlyThatBatch) {
   std::vector<BatchRecord> rows;
   ASSERT_TRUE(h->Batches({}, rows).ok());
   ASSERT_EQ(rows.size(), static_cast<size_t>(kTold + 1));
-  for (int n = 0; n < kTold; ++n) {
+  for (size_t n = 0; n < static_cast<size_t>(kTold); ++n) {
     EXPECT_EQ(rows[n].id, told[n]);
     EXPECT_EQ(rows[n].end, BatchEnd::Completed);
     EXPECT_EQ(rows[n].made, 499.8f);

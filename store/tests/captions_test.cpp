@@ -1,50 +1,15 @@
 // Caption files: creation and completion, the 70-character text in the
-// caption code page, the language decision with record 1000, and the caption
-// routine helper on a form.
-#include "store/caption_tables.h"
+// caption code page, and the language decision with record 1000.
+#include "captions_fixture.h"
 #include "store/captions.h"
 #include "store/param_record.h"
-#include "store_fixture.h"
-#include "ui/form.h"
-#include "ui/form_desc.h"
 
 namespace dp {
 namespace {
 
-using testing::StoreTest;
-
-// "校正天平" in CP950.
-const std::string kCalibrateBig5 = "\xAE\xD5\xA5\xBF\xA4\xD1\xA5\xAD";
-const std::string kCalibrateUtf8 = "校正天平";
-
-class CaptionsTest : public StoreTest {
- protected:
-  void SetUp() override {
-    StoreTest::SetUp();
-    LanguageNumber = 0;
-    SetCaptionCodePage("CP950");
-  }
-  static std::string Rec82(std::string_view text, int16_t number = 0) {
-    std::string r = store::Fixed(text, 80) + "  ";
-    store::PutInt16(r, 80, number);
-    return r;
-  }
-  // A caption file of 1200 records with some texts set.
-  void WriteCaptions(int16_t language, std::initializer_list<std::pair<int, std::string>> texts) {
-    std::string file;
-    for (int i = 0; i < 1200; ++i) file += Rec82("");
-    for (const auto& [n, t] : texts) file.replace(static_cast<size_t>(n - 1) * 82, 82, Rec82(t));
-    SetBytes(CaptionFileName(language), file);
-  }
-  void SetLanguageRecord(int16_t number) {
-    std::string f = Bytes(CaptionFileName(1));
-    f.replace(999 * 82, 82, Rec82("", number));
-    SetBytes(CaptionFileName(1), f);
-  }
-  int16_t LanguageRecordNumber() {
-    return store::GetInt16(Bytes(CaptionFileName(1)), 999 * 82 + 80);
-  }
-};
+using testing::CaptionsTest;
+using testing::kCalibrateBig5;
+using testing::kCalibrateUtf8;
 
 TEST_F(CaptionsTest, AbsentFileIsCreatedBlankAndLanguageZeroMeansTwo) {
   CaptionText = "old";
@@ -143,7 +108,7 @@ TEST_F(CaptionsTest, LanguageClicksStepThroughOneTwoThree) {
   int16_t choice = 0, request = 0;
   DecideLanguage(choice, request);
   ASSERT_EQ(LanguageNumber, 2);
-  for (int16_t want : {3, 1, 2}) {
+  for (int want : {3, 1, 2}) {
     request = NextLanguageRequest(choice);
     DecideLanguage(choice, request);
     EXPECT_EQ(LanguageNumber, want);
@@ -159,58 +124,6 @@ TEST_F(CaptionsTest, UncheckedLanguageTakesRecord1000AsItStands) {
   SetLanguageRecord(40);
   EXPECT_TRUE(ReadLanguageUnchecked());
   EXPECT_EQ(LanguageNumber, 40);
-}
-
-// ---- The caption routine helper ---------------------------------------------
-
-const ui::FormDesc& Desc() {
-  static const ui::FormDesc fd = ui::ParseFormDesc(R"(
-[form]
-caption = "built-in"
-[[control]]
-kind = "label"
-name = "Label7"
-count = 3
-caption = "label"
-[[control]]
-kind = "button"
-name = "Command1"
-count = 2
-caption = "button"
-)",
-                                                   "captions_test.toml");
-  return fd;
-}
-
-TEST_F(CaptionsTest, ApplyCaptionsPutsTextsSuffixesAndFixedTexts) {
-  WriteCaptions(2, {{10, kCalibrateBig5}, {11, "Save"}, {12, "END"}, {13, "later"}});
-  const CaptionEntry table[] = {
-      {"", 0, 10, " <v2>"}, {"Command1", 1, 11}, {"Command1", 0, 12}, {"Label7", 0, 0, "fixed"},
-      {"Label7", 1, 11},    {"Label7", 1, 13},   {"Label7", 2, 999},  {"Label9", 0, 12},
-  };
-  ui::Form f("CaptionForm", Desc());
-  f.Load();
-  EXPECT_TRUE(ApplyCaptions(f, table));
-  EXPECT_EQ(f.Caption(), kCalibrateUtf8 + " <v2>");
-  EXPECT_EQ(f("Command1", 1).Caption(), "Save");
-  EXPECT_EQ(f("Command1", 0).Caption(), "END");
-  EXPECT_EQ(f("Label7", 0).Caption(), "fixed");
-  EXPECT_EQ(f("Label7", 1).Caption(), "later");  // the later text stays
-  EXPECT_EQ(f("Label7", 2).Caption(), "");       // a blank record gives an empty caption
-  f.Unload();
-}
-
-TEST_F(CaptionsTest, ApplyCaptionsStopsWhenTheFileCannotBeOpened) {
-  std::filesystem::remove_all(root_ / "kortexe" / "vbpp");
-  ui::Form f("CaptionForm", Desc());
-  f.Load();
-  const CaptionEntry table[] = {
-      {"Label7", 0, 0, "fixed"}, {"Label7", 1, 11}, {"Label7", 2, 0, "x"}};
-  EXPECT_FALSE(ApplyCaptions(f, table));
-  EXPECT_EQ(f("Label7", 0).Caption(), "fixed");
-  EXPECT_EQ(f("Label7", 1).Caption(), "label");
-  EXPECT_EQ(f("Label7", 2).Caption(), "label");
-  f.Unload();
 }
 
 }  // namespace

@@ -26,13 +26,13 @@ class DataFilesTest : public StoreTest {
     std::string r(256, ' ');
     PutText(r, 0, name, 12);
     for (int k = 1; k <= 6; ++k) {
-      PutSingle(r, k <= 4 ? 12 + 4 * (k - 1) : 218 + 4 * (k - 5), 0.0f);
-      PutInt16(r, k <= 4 ? 28 + 2 * (k - 1) : 226 + 2 * (k - 5), 0);
+      PutSingle(r, CatalogueConcentrationAt(k), 0.0f);
+      PutInt16(r, CatalogueBottleAt(k), 0);
     }
     int k = 1;
     for (auto [c, b] : slots) {
-      PutSingle(r, k <= 4 ? 12 + 4 * (k - 1) : 218 + 4 * (k - 5), c);
-      PutInt16(r, k <= 4 ? 28 + 2 * (k - 1) : 226 + 2 * (k - 5), b);
+      PutSingle(r, CatalogueConcentrationAt(k), c);
+      PutInt16(r, CatalogueBottleAt(k), b);
       ++k;
     }
     return r;
@@ -99,13 +99,13 @@ TEST_F(DataFilesTest, SolutionRecordLayoutRoundTripsByteForByte) {
   PutSingle(r, 12, 2.4875f);
   PutSingle(r, 16, -0.5f);
   PutText(r, 20, "2017/02/28 23:50", 20);
-  for (int i = 40; i < 52; ++i) r[i] = static_cast<char>(0xA0 + i);  // not interpreted
+  for (size_t i = 40; i < 52; ++i) r[i] = static_cast<char>(0xA0 + i);  // not interpreted
   PutSingle(r, 52, 0.934f);
   PutSingle(r, 56, 40.0f);
   r[60] = '1';
   r[61] = '0';
   PutText(r, 62, "512.3", 7);
-  for (int i = 69; i < 80; ++i) r[i] = static_cast<char>(0x80 + i);  // not interpreted
+  for (size_t i = 69; i < 80; ++i) r[i] = static_cast<char>(0x80 + i);  // not interpreted
   std::string file(14400, '\0');
   file.replace(80 * 11, 80, r);
   SetBytes("c:\\kortexe\\data\\ADD20.DAT", file);

@@ -153,9 +153,10 @@ TEST_F(ParamRecordTest, FileCutInsideARecordIsCompletedKeepingItsBytes) {
     EXPECT_EQ(b.substr(0, c.cut), whole.substr(0, c.cut));
     EXPECT_EQ(b.substr(c.cut), std::string(c.length - c.cut, ' '));
     EXPECT_EQ(ReadParamText(44, 1, 7), whole.substr(0, std::min<size_t>(c.cut, 7)));
-    const int16_t last = static_cast<int16_t>((c.cut + 19) / 20);
-    EXPECT_EQ(GetParamRecord(44, last), whole.substr((last - 1) * 20u, c.cut - (last - 1) * 20u) +
-                                            std::string(last * 20u - c.cut, ' '));
+    const size_t lastAt = (c.cut + 19) / 20 * 20 - 20;  // where the last record begins
+    const auto last = static_cast<int16_t>(lastAt / 20 + 1);
+    EXPECT_EQ(GetParamRecord(44, last),
+              whole.substr(lastAt, c.cut - lastAt) + std::string(lastAt + 20 - c.cut, ' '));
     const std::string logged = LastLogLine();
     if (c.cut == c.length) {
       EXPECT_EQ(logged, before);  // a whole file is not touched

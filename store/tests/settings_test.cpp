@@ -7,6 +7,7 @@
 #include "core/registry.h"
 #include "store/param_record.h"
 #include "store/settings.h"
+#include "store/table_slots.h"
 #include "store/w190.h"
 #include "store_fixture.h"
 
@@ -27,8 +28,8 @@ class SettingsTest : public StoreTest {
 };
 
 TEST_F(SettingsTest, EmptyInstallationGetsFilesAndDefaults) {
-  BalanceTable[10] = 123.0f;  // run-time slots are not the loader's
-  BalanceTable[8] = 3.0f;
+  BalanceSlot(1).latest = 123.0f;  // run-time fields are not the loader's
+  BalanceSlot(1).state = kBalanceStable;
   StirTable[0] = -1;
   LoadSettings();
   EXPECT_EQ(Bytes(ParamFileName(22)).size(), 3200u);
@@ -43,26 +44,26 @@ TEST_F(SettingsTest, EmptyInstallationGetsFilesAndDefaults) {
   EXPECT_EQ(AxisConfigCode, std::string(10, ' '));
   EXPECT_EQ(AxisCount, 5);
   for (int b = 1; b <= 6; ++b) {
-    const int s = (b - 1) * 10;
-    EXPECT_FLOAT_EQ(BalanceTable[s + 7], 0.75f) << b;
-    EXPECT_FLOAT_EQ(BalanceTable[s + 4], 1.0f) << b;
-    EXPECT_FLOAT_EQ(BalanceTable[s + 5], 0.0f) << b;
+    const auto bal = BalanceSlot(b);
+    EXPECT_FLOAT_EQ(bal.interval, 0.75f) << b;
+    EXPECT_FLOAT_EQ(bal.coefficient, 1.0f) << b;
+    EXPECT_FLOAT_EQ(bal.tolerance, 0.0f) << b;
     EXPECT_EQ(BalanceSign[b], 0);
     EXPECT_EQ(BalanceFormat[b], "######0");
     EXPECT_EQ(BalanceMaxWeight[b], 0);
   }
-  EXPECT_EQ(BalanceTable[10], 123.0f);
-  EXPECT_EQ(BalanceTable[8], 3.0f);
+  EXPECT_EQ(BalanceSlot(1).latest, 123.0f);
+  EXPECT_EQ(BalanceSlot(1).state, kBalanceStable);
   EXPECT_EQ(StirTable[0], -1);
   for (int v = 1; v <= 13; ++v) {
-    const int s = (v - 1) * 6;
+    const auto valve = ValveSlot(v);
     const bool fixed = v == 1 || v == 2 || v == 5 || v == 6;
-    EXPECT_FLOAT_EQ(ValveTable[s + 1], 10.0f) << v;
-    EXPECT_FLOAT_EQ(ValveTable[s + 2], fixed ? 58.0f : (v <= 6 ? 50.0f : 100.0f)) << v;
-    EXPECT_FLOAT_EQ(ValveTable[s + 3], 0.0f);
-    EXPECT_FLOAT_EQ(ValveTable[s + 4], 0.0f);
-    EXPECT_FLOAT_EQ(ValveTable[s + 5], 0.75f);
-    EXPECT_FLOAT_EQ(ValveTable[s + 6], 0.0f);
+    EXPECT_FLOAT_EQ(valve.calSeconds, 10.0f) << v;
+    EXPECT_FLOAT_EQ(valve.calGrams, fixed ? 58.0f : (v <= 6 ? 50.0f : 100.0f)) << v;
+    EXPECT_FLOAT_EQ(valve.minPulseFull, 0.0f);
+    EXPECT_FLOAT_EQ(valve.minPulseWeak, 0.0f);
+    EXPECT_FLOAT_EQ(valve.responseFactor, 0.75f);
+    EXPECT_FLOAT_EQ(valve.responseOffset, 0.0f);
   }
   EXPECT_EQ(StirTable[22], 0);
   EXPECT_EQ(StirTable[23], 3);
@@ -107,17 +108,21 @@ TEST_F(SettingsTest, BalanceFields) {
   struct Limit {
     int16_t record;
     const char* text;
-    int slot;
     float want;
   } limits[] = {
-      {1, "0.3", 7, 0.5f},   {1, "0.9", 7, 0.9f},   {1, "1.2", 7, 1.0f},
-      {2, "0.5", 4, 0.75f},  {2, "0.98", 4, 0.98f}, {2, "1.5", 4, 1.0f},
-      {5, "0.02", 5, 0.02f}, {5, "0.05", 5, 0.03f}, {5, "-1", 5, 0.0f},
+      {1, "0.3", 0.5f},   {1, "0.9", 0.9f},   {1, "1.2", 1.0f},
+      {2, "0.5", 0.75f},  {2, "0.98", 0.98f}, {2, "1.5", 1.0f},
+      {5, "0.02", 0.02f}, {5, "0.05", 0.03f}, {5, "-1", 0.0f},
+  };
+  // The field of balance 1 that each of its records fills.
+  auto field = [](int16_t record) -> float& {
+    const auto bal = BalanceSlot(1);
+    return record == 1 ? bal.interval : record == 2 ? bal.coefficient : bal.tolerance;
   };
   for (const Limit& l : limits) {
     WriteParamText(22, l.record, l.text);
     LoadSettings();
-    EXPECT_FLOAT_EQ(BalanceTable[l.slot], l.want) << "record " << l.record << " = " << l.text;
+    EXPECT_FLOAT_EQ(field(l.record), l.want) << "record " << l.record << " = " << l.text;
   }
   WriteParamText(22, 13, "-");
   WriteParamText(22, 16, "3000.4");
@@ -142,22 +147,23 @@ TEST_F(SettingsTest, ValveFields) {
   WriteParamText(33, 46, "0.5");
   WriteParamText(33, 102, "123.456");  // valve 11, 8 characters
   LoadSettings();
-  EXPECT_FLOAT_EQ(ValveTable[20], 50.0f);
-  EXPECT_FLOAT_EQ(ValveTable[38], 80.0f);
-  EXPECT_FLOAT_EQ(ValveTable[8], 58.0f);
-  EXPECT_FLOAT_EQ(ValveTable[7], 10.0f);
-  EXPECT_FLOAT_EQ(ValveTable[37], 7.5f);
-  EXPECT_FLOAT_EQ(ValveTable[3], 0.05f);
-  EXPECT_FLOAT_EQ(ValveTable[4], 0.05f);
-  EXPECT_FLOAT_EQ(ValveTable[15], 0.1f);
-  EXPECT_FLOAT_EQ(ValveTable[16], 0.06f);
-  EXPECT_FLOAT_EQ(ValveTable[29], 0.9f);
-  EXPECT_FLOAT_EQ(ValveTable[30], 0.02f);
-  EXPECT_FLOAT_EQ(ValveTable[62], 123.456f);
+  EXPECT_FLOAT_EQ(ValveSlot(4).calGrams, 50.0f);  // beyond 15..70 on valves 1..6
+  EXPECT_FLOAT_EQ(ValveSlot(7).calGrams, 80.0f);
+  EXPECT_FLOAT_EQ(ValveSlot(2).calGrams, 58.0f);
+  EXPECT_FLOAT_EQ(ValveSlot(2).calSeconds, 10.0f);
+  EXPECT_FLOAT_EQ(ValveSlot(7).calSeconds, 7.5f);
+  EXPECT_FLOAT_EQ(ValveSlot(1).minPulseFull, 0.05f);
+  EXPECT_FLOAT_EQ(ValveSlot(1).minPulseWeak, 0.05f);
+  EXPECT_FLOAT_EQ(ValveSlot(3).minPulseFull, 0.1f);
+  EXPECT_FLOAT_EQ(ValveSlot(3).minPulseWeak, 0.06f);
+  EXPECT_FLOAT_EQ(ValveSlot(5).responseFactor, 0.9f);
+  EXPECT_FLOAT_EQ(ValveSlot(5).responseOffset, 0.02f);
+  EXPECT_FLOAT_EQ(ValveSlot(11).calGrams, 123.456f);
 }
 
 TEST_F(SettingsTest, GeneralSettingsAndStirrer) {
-  for (int c = 1; c <= 9; ++c) WriteParamText(44, 39 + c, std::to_string(c * 10) + ".5");
+  for (int c = 1; c <= 9; ++c)
+    WriteParamText(44, static_cast<int16_t>(39 + c), std::to_string(c * 10) + ".5");
   WriteParamText(44, 37, "17");  // one character only
   WriteParamText(44, 29, "-9999");
   WriteParamText(44, 19, "125");  // two characters
@@ -182,7 +188,8 @@ TEST_F(SettingsTest, GeneralSettingsAndStirrer) {
 
 TEST_F(SettingsTest, BottleCalibrationFile) {
   std::string file;
-  for (int p = 1; p <= 190; ++p) file += W190Rec(static_cast<int16_t>(p % 50 + 1), 20.0f + p);
+  for (int p = 1; p <= 190; ++p)
+    file += W190Rec(static_cast<int16_t>(p % 50 + 1), 20.0f + static_cast<float>(p));
   file.replace(40, 10, W190Rec(0, -1.0f));            // bottle 5
   file.replace(50, 10, W190Rec(101, std::nanf("")));  // bottle 6
   file.replace(60, 10, W190Rec(-32768, INFINITY));    // bottle 7
@@ -248,10 +255,10 @@ TEST_F(SettingsTest, NumbersBeyondTheirTypesTakeLimitsOrDefaults) {
   WriteParamText(22, 16, "-99999");
   WriteParamText(44, 18, "1e39");
   LoadSettings();
-  EXPECT_FLOAT_EQ(BalanceTable[7], 0.75f);
-  EXPECT_FLOAT_EQ(BalanceTable[4], 1.0f);
+  EXPECT_FLOAT_EQ(BalanceSlot(1).interval, 0.75f);
+  EXPECT_FLOAT_EQ(BalanceSlot(1).coefficient, 1.0f);
   EXPECT_EQ(BalanceMaxWeight[1], 32767);
-  EXPECT_FLOAT_EQ(ValveTable[37], 10.0f);
+  EXPECT_FLOAT_EQ(ValveSlot(7).calSeconds, 10.0f);
   EXPECT_EQ(PlcSpecialCode, 32767);
   EXPECT_EQ(BalanceMaxWeight[2], -32768);
   EXPECT_EQ(StirTable[26], 200);
@@ -276,22 +283,22 @@ TEST_F(SettingsTest, CorruptFilesKeepEveryTableInsideItsLimits) {
     SetBytes(kW190FileName, noise(rng() % 2000, false));
     LoadSettings();
     for (int b = 1; b <= 6; ++b) {
-      const int s = (b - 1) * 10;
-      EXPECT_TRUE(BalanceTable[s + 7] >= 0.5f && BalanceTable[s + 7] <= 1.0f);
-      EXPECT_TRUE(BalanceTable[s + 4] >= 0.75f && BalanceTable[s + 4] <= 1.0f);
-      EXPECT_TRUE(BalanceTable[s + 5] >= 0.0f && BalanceTable[s + 5] <= 0.03f);
+      const auto bal = BalanceSlot(b);
+      EXPECT_TRUE(bal.interval >= 0.5f && bal.interval <= 1.0f);
+      EXPECT_TRUE(bal.coefficient >= 0.75f && bal.coefficient <= 1.0f);
+      EXPECT_TRUE(bal.tolerance >= 0.0f && bal.tolerance <= 0.03f);
       EXPECT_EQ(BalanceFormat[b].rfind("######0", 0), 0u);
     }
     for (int v = 1; v <= 13; ++v) {
-      const int s = (v - 1) * 6;
-      for (int e = 1; e <= 6; ++e) EXPECT_TRUE(std::isfinite(ValveTable[s + e]));
+      const auto valve = ValveSlot(v);
+      for (int e = 1; e <= 6; ++e) EXPECT_TRUE(std::isfinite(valve.Field(e)));
       if (v <= 6) {
-        EXPECT_TRUE(ValveTable[s + 2] >= 15.0f && ValveTable[s + 2] <= 70.0f);
+        EXPECT_TRUE(valve.calGrams >= 15.0f && valve.calGrams <= 70.0f);
       }
-      EXPECT_TRUE(ValveTable[s + 3] >= 0.0f && ValveTable[s + 3] <= 0.1f);
-      EXPECT_TRUE(ValveTable[s + 4] >= 0.0f && ValveTable[s + 4] <= 0.06f);
-      EXPECT_TRUE(ValveTable[s + 5] >= 0.75f && ValveTable[s + 5] <= 1.0f);
-      EXPECT_TRUE(ValveTable[s + 6] >= 0.0f && ValveTable[s + 6] <= 0.02f);
+      EXPECT_TRUE(valve.minPulseFull >= 0.0f && valve.minPulseFull <= 0.1f);
+      EXPECT_TRUE(valve.minPulseWeak >= 0.0f && valve.minPulseWeak <= 0.06f);
+      EXPECT_TRUE(valve.responseFactor >= 0.75f && valve.responseFactor <= 1.0f);
+      EXPECT_TRUE(valve.responseOffset >= 0.0f && valve.responseOffset <= 0.02f);
     }
     for (int p = 1; p <= 190; ++p) {
       EXPECT_TRUE(BottleCalSeconds[p] >= 1 && BottleCalSeconds[p] <= 100);
@@ -308,15 +315,34 @@ TEST_F(SettingsTest, CorruptFilesKeepEveryTableInsideItsLimits) {
 TEST_F(SettingsTest, ResetBalanceReadingsMarksOneBalance) {
   for (float& x : BalanceTable) x = 1.0f;
   ResetBalanceReadings(2);
-  EXPECT_EQ(BalanceTable[11], -999999.0f);
-  EXPECT_EQ(BalanceTable[12], -99998.0f);
-  EXPECT_EQ(BalanceTable[13], -99997.0f);
-  EXPECT_EQ(BalanceTable[18], 12.0f);
-  EXPECT_EQ(BalanceTable[14], 1.0f);
-  EXPECT_EQ(BalanceTable[1], 1.0f);
+  const auto bal = BalanceSlot(2);
+  EXPECT_EQ(bal.sample1, -999999.0f);
+  EXPECT_EQ(bal.sample2, -99998.0f);
+  EXPECT_EQ(bal.sample3, -99997.0f);
+  EXPECT_EQ(bal.state, 12.0f);
+  EXPECT_FALSE(HasStableReading(2));
+  EXPECT_EQ(bal.coefficient, 1.0f);
+  EXPECT_EQ(BalanceSlot(1).sample1, 1.0f);
+  EXPECT_TRUE(HasStableReading(1));
   ResetBalanceReadings(7);  // no such balance: nothing outside the table
   ResetBalanceReadings(0);
-  EXPECT_EQ(BalanceTable[60], 1.0f);
+  EXPECT_EQ(BalanceSlot(6).latest, 1.0f);
+  EXPECT_FALSE(HasStableReading(0));
+  EXPECT_FALSE(HasStableReading(7));
+}
+
+// The named fields are the station's own elements of the tables (the
+// scenario runner, `var` and the stored files number them so).
+TEST(TableSlots, FieldsAreTheStationsElements) {
+  EXPECT_EQ(&BalanceSlot(1).sample1, &BalanceTable[1]);
+  EXPECT_EQ(&BalanceSlot(2).state, &BalanceTable[18]);
+  EXPECT_EQ(&BalanceSlot(5).latest, &BalanceTable[50]);
+  EXPECT_EQ(&BalanceSlot(6).latest, &BalanceTable[60]);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(&BalanceSlot(3).Sample(k), &BalanceTable[20 + k]);
+  EXPECT_EQ(&ValveSlot(1).calSeconds, &ValveTable[1]);
+  EXPECT_EQ(&ValveSlot(12).calGrams, &ValveTable[68]);
+  EXPECT_EQ(&ValveSlot(13).responseOffset, &ValveTable[78]);
+  for (int e = 1; e <= 6; ++e) EXPECT_EQ(&ValveSlot(4).Field(e), &ValveTable[18 + e]);
 }
 
 }  // namespace

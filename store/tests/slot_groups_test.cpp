@@ -20,14 +20,10 @@ class SlotGroupsTest : public StoreTest {
     // A catalogue listing bottle 12 at 2.5 and bottle 30 with no concentration.
     std::string r(256, ' ');
     store::PutText(r, 0, "RED 1", 12);
-    for (int k = 0; k < 4; ++k) {
-      store::PutSingle(r, 12 + 4 * k, 0.0f);
-      store::PutInt16(r, 28 + 2 * k, 0);
+    for (int k = 1; k <= kCatalogueSlots; ++k) {
+      store::PutSingle(r, CatalogueConcentrationAt(k), 0.0f);
+      store::PutInt16(r, CatalogueBottleAt(k), 0);
     }
-    store::PutSingle(r, 218, 0.0f);
-    store::PutSingle(r, 222, 0.0f);
-    store::PutInt16(r, 226, 0);
-    store::PutInt16(r, 228, 0);
     store::PutSingle(r, 12, 2.5f);
     store::PutInt16(r, 28, 12);
     store::PutSingle(r, 16, 0.0f);
