@@ -190,7 +190,7 @@ TEST_F(Monitor, RefreshTable) {
       EXPECT_EQ(m.Label1(2).Caption(), Format(c.missingShown, BalanceFormat[5])) << c.reading;
       EXPECT_EQ(m.Label1(2).ForeColor(), Color::Palette(c.missingColour)) << c.reading;
       ASSERT_EQ(m.Picture1().Drawing().size(), 2u);
-      const int width = m.Picture1().Width();
+      const float width = static_cast<float>(m.Picture1().Width());
       const float delivered = c.reading - 100;
       EXPECT_EQ(m.Picture1().Drawing()[0].x2, std::lround(delivered / 30 * 0.85f * width));
       EXPECT_EQ(m.Picture1().Drawing()[1].x1, std::lround(0.85f * width));
