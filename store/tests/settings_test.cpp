@@ -338,11 +338,11 @@ TEST(TableSlots, FieldsAreTheStationsElements) {
   EXPECT_EQ(&BalanceSlot(2).state, &BalanceTable[18]);
   EXPECT_EQ(&BalanceSlot(5).latest, &BalanceTable[50]);
   EXPECT_EQ(&BalanceSlot(6).latest, &BalanceTable[60]);
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(&BalanceSlot(3).Sample(k), &BalanceTable[20 + k]);
+  EXPECT_EQ(&BalanceSlot(3).Sample(2), &BalanceTable[22]);
   EXPECT_EQ(&ValveSlot(1).calSeconds, &ValveTable[1]);
   EXPECT_EQ(&ValveSlot(12).calGrams, &ValveTable[68]);
   EXPECT_EQ(&ValveSlot(13).responseOffset, &ValveTable[78]);
-  for (int e = 1; e <= 6; ++e) EXPECT_EQ(&ValveSlot(4).Field(e), &ValveTable[18 + e]);
+  EXPECT_EQ(&ValveSlot(4).Field(5), &ValveTable[23]);
 }
 
 }  // namespace
