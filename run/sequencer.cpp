@@ -90,9 +90,7 @@ bool Go(app::QXADWb& w, const Tick& t, RunStep state, Leave how) {
   return how != Leave::GoOn;
 }
 
-float StateElapsed(const Tick& t) {
-  return std::fabs(t.now - Vars().StateTime);
-}
+float StateElapsed(const Tick& t) { return std::fabs(t.now - Vars().StateTime); }
 
 void Timer2_Timer(app::QXADWb& w) {
   if (w.RunState == kNoRun) return;
