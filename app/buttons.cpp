@@ -215,9 +215,9 @@ void QXADWb::StopWaterOutputs() {
 
 void QXADWb::Alarm(float duration, float sound, float pause) {
   // Parameters first, the request element last.
-  SignalTable[8] = sound;
-  SignalTable[9] = pause;
-  SignalTable[7] = duration;
+  SignalSlot(kAlarmChannel).sound = sound;
+  SignalSlot(kAlarmChannel).pause = pause;
+  SignalSlot(kAlarmChannel).duration = duration;
 }
 
 }  // namespace dp::app

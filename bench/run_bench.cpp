@@ -87,7 +87,7 @@ void BM_Timer2Tick(benchmark::State& state) {
     const float wobble = (i & 1) ? 0.01f : 0.0f;
     Weigh(5, 300 + poured + wobble);
     Weigh(6, 35 - wobble);
-    dp::SignalTable[7] = -1;  // the PLC link took the last pattern
+    dp::SignalSlot(dp::kAlarmChannel).duration = -1;  // the PLC link took the last pattern
     station.clock_.AdvanceBy(0.03);
     dp::run::Timer2_Timer(w);
     ++i;
@@ -121,7 +121,7 @@ void BM_Timer2StepTick(benchmark::State& state) {
       Arrange(w, runState);
       Weigh(5, 350);
       Weigh(6, 35);
-      dp::SignalTable[7] = -1;
+      dp::SignalSlot(dp::kAlarmChannel).duration = -1;
       station.clock_.AdvanceBy(3.5);  // past the gate of every state
       state.ResumeTiming();
       dp::run::Timer2_Timer(w);

@@ -102,6 +102,8 @@ inline DoseJobFields DoseJobSlot(int s) {
 // ---- Signal channels: channel ch (1..3) owns SignalTable[(ch - 1) * 3 + 1 .. + 3]
 
 inline constexpr int kSignalChannelCount = 3;
+// The channel the main window and the run play their alarm patterns on.
+inline constexpr int kAlarmChannel = 3;
 // The idle value of a channel's request (SignalSlot(ch).duration), which the
 // link sets once it sent the channel: any value >= 0 is a request.
 inline constexpr float kSignalIdle = -1;

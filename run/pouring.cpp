@@ -8,6 +8,7 @@
 #include "app/qxadwb.h"
 #include "core/format.h"
 #include "core/text.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "run/guidance.h"
 #include "run/run_common.h"
@@ -28,7 +29,7 @@ constexpr float kDyeBoxHold = 5;
 constexpr float kTransferCheckLimit = 1.2f;
 constexpr float kDyeRatioMax = 1.05f;
 
-bool AlarmFree() { return SignalTable[7] < 0; }
+bool AlarmFree() { return SignalSlot(kAlarmChannel).duration < 0; }
 
 }  // namespace
 

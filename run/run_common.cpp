@@ -1,5 +1,6 @@
 // Net weights, stable readings, alarm patterns and the end of a run.
 #include "app/qxadwb.h"
+#include "plc/table_slots.h"
 #include "plc/tables.h"
 #include "run/run_common.h"
 #include "store/settings.h"
@@ -20,14 +21,14 @@ bool Stable(int b) { return HasStableReading(b); }
 void AwaitFreshReading(int b) { ResetBalanceReadings(b); }
 
 void AlarmWhenFree(float duration, float sound, float pause) {
-  if (SignalTable[7] < 0) AlarmNow(duration, sound, pause);
+  if (SignalSlot(kAlarmChannel).duration < 0) AlarmNow(duration, sound, pause);
 }
 
 void AlarmNow(float duration, float sound, float pause) {
   // Parameters first, the request element last.
-  SignalTable[8] = sound;
-  SignalTable[9] = pause;
-  SignalTable[7] = duration;
+  SignalSlot(kAlarmChannel).sound = sound;
+  SignalSlot(kAlarmChannel).pause = pause;
+  SignalSlot(kAlarmChannel).duration = duration;
 }
 
 void EndRun(app::QXADWb& w) { w.Command1_Click(3); }

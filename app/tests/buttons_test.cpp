@@ -6,6 +6,7 @@
 
 #include "app/run_states.h"
 #include "app/tests/app_fixture.h"
+#include "plc/table_slots.h"
 
 namespace dp::app::test {
 namespace {
@@ -39,11 +40,11 @@ TEST_F(Buttons, StartNeedsItsEntriesAndCorrectsTheWaterShare) {
   for (const Case& c : cases) {
     QXADWb& w = Start();
     Entries(w, "500", c.stock, c.prep, c.cold, c.hot);
-    SignalTable[7] = -1;
+    SignalSlot(kAlarmChannel).duration = -1;
     w.Command1_Click(1);
     EXPECT_EQ(w.RunState, c.state) << c.cold << "+" << c.hot;
     EXPECT_EQ(w.Text1(3).Text(), c.coldAfter) << c.cold << "+" << c.hot;
-    EXPECT_EQ(SignalTable[7], c.alarm) << c.cold << "+" << c.hot;
+    EXPECT_EQ(SignalSlot(kAlarmChannel).duration, c.alarm) << c.cold << "+" << c.hot;
     if (c.state == kRunStart) {
       EXPECT_EQ(w.BatchTable[0], 1);
       EXPECT_EQ(w.Timer2().Interval(), 30);
@@ -52,8 +53,8 @@ TEST_F(Buttons, StartNeedsItsEntriesAndCorrectsTheWaterShare) {
       EXPECT_EQ(w.Label4(48).Caption(), "---");
       for (int i = 0; i <= 5; ++i) EXPECT_EQ(w.Label16(i).BackColor(), Color::Palette(1));
     } else {
-      EXPECT_EQ(SignalTable[8], 1);
-      EXPECT_EQ(SignalTable[9], 0);
+      EXPECT_EQ(SignalSlot(kAlarmChannel).sound, 1);
+      EXPECT_EQ(SignalSlot(kAlarmChannel).pause, 0);
       EXPECT_EQ(w.Timer2().Interval(), 0);
     }
     ui::Desktop::Get().EndProgram();
@@ -91,12 +92,12 @@ TEST_F(Buttons, BatchRowChoice) {
   fill(rows);
   EXPECT_EQ(w.te1010(), 0);
   Entries(w, "500", "5", "10", "60", "40");
-  SignalTable[7] = -1;
+  SignalSlot(kAlarmChannel).duration = -1;
   w.Command1_Click(1);
   EXPECT_EQ(w.RunState, kNoRun);
-  EXPECT_EQ(SignalTable[7], 10);
-  EXPECT_EQ(SignalTable[8], 10);
-  EXPECT_EQ(SignalTable[9], 0);
+  EXPECT_EQ(SignalSlot(kAlarmChannel).duration, 10);
+  EXPECT_EQ(SignalSlot(kAlarmChannel).sound, 10);
+  EXPECT_EQ(SignalSlot(kAlarmChannel).pause, 0);
 }
 
 TEST_F(Buttons, ConfirmWhileARunIsActive) {
@@ -106,16 +107,16 @@ TEST_F(Buttons, ConfirmWhileARunIsActive) {
     w.ConfirmRequest = 0;
     w.Command1(1).SetEnabled(true);
     w.Command1(3).SetEnabled(false);
-    SignalTable[7] = -1;
+    SignalSlot(kAlarmChannel).duration = -1;
     w.Command1_Click(1);
     EXPECT_EQ(w.ConfirmRequest, 1) << state;
-    EXPECT_EQ(SignalTable[7], 2) << state;
+    EXPECT_EQ(SignalSlot(kAlarmChannel).duration, 2) << state;
     EXPECT_FALSE(w.Command1(1).Enabled()) << state;
     EXPECT_TRUE(w.Command1(3).Enabled()) << state;
     // Pressed again with the confirmation pending: no second alarm.
-    SignalTable[7] = -1;
+    SignalSlot(kAlarmChannel).duration = -1;
     w.Command1_Click(1);
-    EXPECT_EQ(SignalTable[7], -1) << state;
+    EXPECT_EQ(SignalSlot(kAlarmChannel).duration, -1) << state;
   }
   w.RunState = kVesselBalanceZero;
   w.ConfirmRequest = 0;
@@ -123,7 +124,7 @@ TEST_F(Buttons, ConfirmWhileARunIsActive) {
   w.Command1(3).SetEnabled(false);
   w.Command1_Click(1);
   EXPECT_EQ(w.ConfirmRequest, 0);
-  EXPECT_EQ(SignalTable[7], -1);
+  EXPECT_EQ(SignalSlot(kAlarmChannel).duration, -1);
   EXPECT_TRUE(w.Command1(1).Enabled());
   EXPECT_TRUE(w.Command1(3).Enabled());
 }

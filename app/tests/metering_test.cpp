@@ -2,6 +2,7 @@
 // fill them: calibration shot and its store, repeated shots and their
 // colours, the missing vessel.
 #include "app/tests/app_fixture.h"
+#include "plc/table_slots.h"
 #include "plc/valve_learning.h"
 #include "store/station_history.h"
 
@@ -201,12 +202,12 @@ TEST_F(Metering, NextShotWaitsForFreshStableReadings) {
 TEST_F(Metering, NoVesselSoundsTheAlarmAndCancels) {
   QXADWb& w = StartWithVessel(12);
   w.Text1(6).SetText("2");
-  SignalTable[7] = -1;
+  SignalSlot(kAlarmChannel).duration = -1;
   w.Command1_Click(4);
   ASSERT_TRUE(RunUntilState(w, 0));
-  EXPECT_EQ(SignalTable[7], 5);
-  EXPECT_EQ(SignalTable[8], 1);
-  EXPECT_EQ(SignalTable[9], 1);
+  EXPECT_EQ(SignalSlot(kAlarmChannel).duration, 5);
+  EXPECT_EQ(SignalSlot(kAlarmChannel).sound, 1);
+  EXPECT_EQ(SignalSlot(kAlarmChannel).pause, 1);
   EXPECT_EQ(w.Timer3().Interval(), 0);
   EXPECT_TRUE(w.Command1(4).Enabled());
 }

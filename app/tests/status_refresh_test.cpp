@@ -3,6 +3,7 @@
 // recognition of a stage-1 vessel, and the pending tares.
 #include "app/run_states.h"
 #include "app/tests/app_fixture.h"
+#include "plc/table_slots.h"
 
 namespace dp::app::test {
 namespace {
@@ -115,9 +116,9 @@ TEST_F(StatusRefresh, StandTimeAlarmBeepsEveryThreeSecondsForSixMinutes) {
   bool sawRed = false, sawBlue = false;
   // Count the alarm requests over the next 400 s of standing.
   for (int step = 0; step < 400 * 100 / 3; ++step) {
-    SignalTable[7] = -1;
+    SignalSlot(kAlarmChannel).duration = -1;
     Run(0.03);
-    if (SignalTable[7] == 1) ++beeps;
+    if (SignalSlot(kAlarmChannel).duration == 1) ++beeps;
     if (w.Label10(0).BackColor() == Color::Palette(12)) sawRed = true;
     if (w.Label10(0).BackColor() == Color::Palette(9)) sawBlue = true;
   }
@@ -127,9 +128,9 @@ TEST_F(StatusRefresh, StandTimeAlarmBeepsEveryThreeSecondsForSixMinutes) {
   EXPECT_TRUE(sawRed);
   EXPECT_TRUE(sawBlue);
   // Past 960 s: no more beeps, the label stays blue.
-  SignalTable[7] = -1;
+  SignalSlot(kAlarmChannel).duration = -1;
   Run(10);
-  EXPECT_EQ(SignalTable[7], -1);
+  EXPECT_EQ(SignalSlot(kAlarmChannel).duration, -1);
   EXPECT_EQ(w.Label10(0).BackColor(), Color::Palette(9));
 }
 

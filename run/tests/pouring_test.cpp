@@ -80,11 +80,11 @@ TEST_F(Pouring, NinetyThreeOfAHundredShowsBlueAndTheOneSecondPulse) {
   EXPECT_EQ(w().RunState, kStockPour);  // waits for the confirmation
   // The pattern is sent only when the alarm is free.
   const int before = patterns_;
-  SignalTable[7] = 5;
+  SignalSlot(kAlarmChannel).duration = 5;
   Tick t = TickNow();
   GuideStockPour(w(), t);
-  EXPECT_EQ(SignalTable[7], 5);
-  SignalTable[7] = -1;
+  EXPECT_EQ(SignalSlot(kAlarmChannel).duration, 5);
+  SignalSlot(kAlarmChannel).duration = -1;
   EXPECT_EQ(patterns_, before);
 }
 

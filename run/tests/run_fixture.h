@@ -10,6 +10,7 @@
 #include "app/tests/app_fixture.h"
 #include "core/format.h"
 #include "core/text.h"
+#include "plc/table_slots.h"
 #include "plc/water_outputs.h"
 #include "run/states.h"
 
@@ -34,7 +35,7 @@ class RunTest : public app::test::MainWindowTest {
     w.WaterStopMargin = 75;
     w.AutoConfirm[0] = 0;
     w.AutoConfirmSeconds = 0;
-    SignalTable[7] = -1;
+    SignalSlot(kAlarmChannel).duration = -1;
     Steady(5, 0);
     Steady(6, 0);
     return w;
@@ -78,12 +79,12 @@ class RunTest : public app::test::MainWindowTest {
   }
   // The last pattern the run sent (duration, sound, pause), then free again.
   void TakeAlarm() {
-    if (SignalTable[7] >= 0) {
-      sent_[0] = SignalTable[7];
-      sent_[1] = SignalTable[8];
-      sent_[2] = SignalTable[9];
+    if (SignalSlot(kAlarmChannel).duration >= 0) {
+      sent_[0] = SignalSlot(kAlarmChannel).duration;
+      sent_[1] = SignalSlot(kAlarmChannel).sound;
+      sent_[2] = SignalSlot(kAlarmChannel).pause;
       ++patterns_;
-      SignalTable[7] = -1;
+      SignalSlot(kAlarmChannel).duration = -1;
     }
   }
   // One tick of the run timer as the sequencer makes it.

@@ -485,11 +485,11 @@ TEST_F(Water, ZeroCalibrationEndsATimedStep) {
     b.cold = c.cold;
     b.hot = c.hot;
     Enter(w, c.state, b);
-    SignalTable[7] = -1;
+    SignalSlot(kAlarmChannel).duration = -1;
     Run(0.04);
     EXPECT_EQ(w.RunState, kNoRun) << c.state << " " << c.valve;
-    EXPECT_EQ(SignalTable[7], 1);
-    EXPECT_EQ(SignalTable[8], 1);
+    EXPECT_EQ(SignalSlot(kAlarmChannel).duration, 1);
+    EXPECT_EQ(SignalSlot(kAlarmChannel).sound, 1);
     for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) {
       EXPECT_EQ(TimedOutputSlot(ch).request, -1) << c.state;
       EXPECT_TRUE(std::isfinite(TimedOutputSlot(ch).request));
