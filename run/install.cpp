@@ -16,8 +16,9 @@ namespace {
 
 // A run begins: the water steps start afresh, the history gets its row.
 void RunBegun(app::QXADWb& w, int16_t state, int16_t row) {
-  // A hot-only batch cancelled before its bulk top-up leaves the flag set;
-  // the next batch's bulk job must not take the hot valve for it.
+  // A hot-only batch that needed no bulk top-up (its timed water brought
+  // it all) or was cancelled before one leaves the flag set; the next
+  // batch's bulk job must not take the hot valve for it.
   Vars().HotOnlyFlag = 0;
   ResetWaterRun();
   PromptRunBegun();

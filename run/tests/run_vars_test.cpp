@@ -44,7 +44,7 @@ TEST_F(RunVarsTest, GoBackWithTheWindowsMembers) {
 
 TEST_F(RunVarsTest, ANewRunDoesNotInheritTheHotValveOfACancelledOne) {
   app::QXADWb& w = Start();
-  Vars().HotOnlyFlag = kHotWater;  // a hot-only batch cancelled before its bulk job
+  Vars().HotOnlyFlag = kHotWater;  // a hot-only batch that ran no bulk job
   ASSERT_NE(w.RunBegun, nullptr);
   w.RunBegun(w, kRunStart, 1);
   EXPECT_EQ(Vars().HotOnlyFlag, 0);
