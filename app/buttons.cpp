@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/batch_slots.h"
 #include "app/qxadwb.h"
 #include "app/run_states.h"
 #include "core/format.h"
@@ -119,7 +120,7 @@ bool QXADWb::BeginRun(int16_t state, int16_t row) {
     Log().error("a run was asked for in state {} but the program has no preparation run", state);
     return false;
   }
-  BatchTable[0] = row;
+  CurrentBatchRow(*this) = row;
   RunState = state;
   Command1(1).SetEnabled(false);
   Command1(3).SetEnabled(true);
@@ -181,8 +182,9 @@ void QXADWb::CancelRun() {
   Label4(38).SetBackColor(8);
   Label4(8).SetBackColor(8);
   // The metering cycle ends.
-  ManualOutputJob[0] = 0;
-  ManualOutputJob[10] = 0;
+  const auto metering = MeteringJob(*this);
+  metering.state = 0;
+  metering.storeShot = 0;
   MeterSeconds = 0;
   Timer3().SetInterval(0);
   Command1(1).SetFocus();
@@ -190,7 +192,7 @@ void QXADWb::CancelRun() {
 
 void QXADWb::StartMetering() {
   for (int i = 0; i <= 37; ++i) Label13(i).SetCaption("");
-  if (ManualOutputJob[0] > 0 || RunState > kNoRun) return;
+  if (MeteringState(*this) > 0 || RunState > kNoRun) return;
   // A shot time beyond single precision ("1E66") is no time the valve can
   // be given: the cycle does not start.
   const float seconds = SingleOf(Text1(6).Text());
@@ -201,7 +203,7 @@ void QXADWb::StartMetering() {
   Command1(4).SetEnabled(false);
   MeterSeconds = seconds;
   MeterCount = 0;
-  ManualOutputJob[0] = 1;
+  MeteringJob(*this).state = 1;
   Timer3().SetInterval(30);
   Command1(1).SetEnabled(false);
   Command1(3).SetEnabled(true);

@@ -4,6 +4,7 @@
 // the language cycle and the access code shortcut. Most of them only post a
 // request that the status timer, the metering cycle or the PLC link carries
 // out.
+#include "app/batch_slots.h"
 #include "app/qxadwb.h"
 #include "app/run_states.h"
 #include "core/text.h"
@@ -56,21 +57,23 @@ void LanguageCycle(QXADWb& w) {
 // A 10-second shot of output v whose weight becomes the valve's calibration
 // (stored by the metering cycle once the code was accepted).
 void CalibrationShot(QXADWb& w, int v) {
-  if (w.ManualOutputJob[0] > 0 || !CodeBoxHoldsCode(w)) return;
-  w.ManualOutputJob[2] = static_cast<float>(v);
-  w.ManualOutputJob[0] = 1;
+  const auto job = MeteringJob(w);
+  if (job.state > 0 || !CodeBoxHoldsCode(w)) return;
+  job.output = static_cast<float>(v);
+  job.state = 1;
   w.Timer3().SetInterval(kTimerInterval);
   w.Label4(51 + v).SetBackColor(3);
-  w.ManualOutputJob[10] = 1;
-  w.ManualOutputJob[3] = 10;
+  job.storeShot = 1;
+  job.seconds = 10;
 }
 
 // A shot of output v for the chosen shot time; a second click restarts it.
 void ManualShot(QXADWb& w, int v) {
-  w.ManualOutputJob[2] = static_cast<float>(v);
-  w.ManualOutputJob[3] = w.ShotSeconds;
-  w.ManualOutputJob[0] = 1;
-  w.ManualOutputJob[10] = 0;
+  const auto job = MeteringJob(w);
+  job.output = static_cast<float>(v);
+  job.seconds = w.ShotSeconds;
+  job.state = 1;
+  job.storeShot = 0;
   w.Timer3().SetInterval(kTimerInterval);
 }
 
@@ -106,7 +109,7 @@ void QXADWb::Label4_Click(int index) {
   if (int v = OutputOfOffLabel(index)) {
     TimedOutputSlot(v).request = kOutputStopNow;
     // A shot of the metering cycle stopped early is no measure of its valve.
-    if (ManualOutputJob[0] > 0) ShotCutShort = true;
+    if (MeteringState(*this) > 0) ShotCutShort = true;
     return;
   }
   switch (index) {

@@ -6,6 +6,7 @@
 // learning.
 #include <cmath>
 
+#include "app/batch_slots.h"
 #include "app/qxadwb.h"
 #include "core/clock.h"
 #include "core/format.h"
@@ -41,9 +42,10 @@ void QXADWb::Timer3_Timer() {
   const float now = TimeOfDay();
   const float gross = BalanceSlot(5).latest;
   const float net = gross - ZeroWeight[5];
-  const int v = CInt(ManualOutputJob[2]);
-  float& state = ManualOutputJob[0];
-  float& since = ManualOutputJob[1];
+  const auto job = MeteringJob(*this);
+  const int v = CInt(job.output);
+  float& state = job.state;
+  float& since = job.enteredAt;
   const float waited = std::fabs(now - since);
 
   // Net weight on the large display and beside the valve being shot.
@@ -70,7 +72,7 @@ void QXADWb::Timer3_Timer() {
       if (IsTimedOutput(MeterOutput)) TimedOutputSlot(MeterOutput).request = MeterSeconds;
       state = 4;
     } else {
-      if (IsTimedOutput(v)) TimedOutputSlot(v).request = ManualOutputJob[3];
+      if (IsTimedOutput(v)) TimedOutputSlot(v).request = job.seconds;
       state = 3;
     }
     since = now;
@@ -78,9 +80,9 @@ void QXADWb::Timer3_Timer() {
     // Single calibration shot weighed.
     if (!(waited > 5)) return;
     if (plc::WaterOutputRunning() || !HasStableReading(5)) return;
-    NoteMeteringShot(v, ManualOutputJob[3], net, ShotCutShort);
+    NoteMeteringShot(v, job.seconds, net, ShotCutShort);
     if (valveLabel) Label4(51 + v).SetBackColor(0);
-    if (UnlockText == "ok" && ManualOutputJob[10] == 1 && IsTimedOutput(v)) {
+    if (UnlockText == "ok" && job.storeShot == 1 && IsTimedOutput(v)) {
       WriteParamText(kValveFile, static_cast<int16_t>((v - 1) * 10 + 1), Format(10, "##0"));
       WriteParamText(kValveFile, static_cast<int16_t>((v - 1) * 10 + 2), Format(net, "###0.00"));
       LoadSettings();

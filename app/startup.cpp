@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/batch_slots.h"
 #include "app/plc_window.h"
 #include "app/qxadwb.h"
 #include "app/run_states.h"
@@ -282,7 +283,8 @@ void QXADWb::KeepSelectionAfterSettings() {
   // The bottle's record is the buffer the run writes its result from; the
   // bottle status list of the settings window reads other bottles into it.
   AccessSolutionRecord(kSolutionGet, SelectedBottle);
-  if (RunState == kNoRun && ManualOutputJob[0] == 0 && WeightCalculation) WeightCalculation(*this);
+  if (RunState == kNoRun && MeteringState(*this) == 0 && WeightCalculation)
+    WeightCalculation(*this);
 }
 
 void QXADWb::Form_Unload(bool& cancel) {

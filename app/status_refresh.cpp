@@ -4,6 +4,7 @@
 // A tick only touches what changed: the labels skip equal sets.
 #include <cmath>
 
+#include "app/batch_slots.h"
 #include "app/qxadwb.h"
 #include "app/run_states.h"
 #include "core/clock.h"
@@ -96,16 +97,18 @@ void QXADWb::ShowWaterOutputs(float now) {
 
 void QXADWb::ShowBatchStandTimes(float now) {
   // Minutes each batch row has stood, and the alarm once it stood too long.
-  for (int r = 1; r <= 10; ++r) {
-    if (!(BatchTable[r * 20] > 0) || !(Val(Label8(r - 1).Caption()) > 0)) continue;
-    float elapsed = SecondsSince(now, BatchTable[(r - 1) * 20 + 12]);
+  for (int r = 1; r <= kBatchRows; ++r) {
+    const auto batch = BatchSlot(*this, r);
+    if (!(batch.listedRow > 0) || !(Val(Label8(r - 1).Caption()) > 0)) continue;
+    float elapsed = SecondsSince(now, batch.recordedAt);
     Label10(r - 1).SetCaption(Format(elapsed / 60, "#0.00"));
-    float limit = BatchStandTime[r];
+    const auto stand = StandTimeSlot(*this, r);
+    float limit = stand.limit;
     if (limit > 0 && elapsed > limit) {
-      float t = SecondsSince(now, BatchStandTime[r + 10]);
+      float t = SecondsSince(now, stand.lastAlarm);
       if (elapsed < limit + 360 && t > 3) {
         Alarm(1, 1, 0);
-        BatchStandTime[r + 10] = now;
+        stand.lastAlarm = now;
       }
       Label10(r - 1).SetBackColor(t < 1.5f ? 12 : 9);
     }
@@ -115,7 +118,7 @@ void QXADWb::ShowBatchStandTimes(float now) {
 void QXADWb::RecogniseStageOneVessel() {
   // A stage-1 vessel put back on the 3 kg balance continues its batch: the
   // one row whose recorded weight is within 5 g of the gross reading.
-  if (DispenseOptions[3] != 1 || ManualOutputJob[0] != 0 || RunState != kNoRun ||
+  if (DispenseOptions[3] != 1 || MeteringState(*this) != 0 || RunState != kNoRun ||
       !HasStableReading(5))
     return;
   const float gross = BalanceSlot(5).latest;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/batch_slots.h"
 #include "app/program.h"
 #include "app/qxadwb.h"
 #include "app/run_states.h"
@@ -40,9 +41,10 @@ void BM_Timer1Tick(benchmark::State& state) {
   dp::DispenseOptions[3] = 1;
   const float now = dp::TimeOfDay();
   for (int r = 1; r <= 10; ++r) {
-    w.BatchTable[r * 20] = 1;
-    w.BatchTable[(r - 1) * 20 + 12] = now - 60.0f * static_cast<float>(r);
-    w.BatchStandTime[r] = 30;
+    const auto batch = dp::app::BatchSlot(w, r);
+    batch.listedRow = 1;
+    batch.recordedAt = now - 60.0f * static_cast<float>(r);
+    dp::app::StandTimeSlot(w, r).limit = 30;
     w.Label7(r - 1).SetCaption("B-" + std::to_string(r));
     w.Label8(r - 1).SetCaption(std::to_string(r));
     w.Label11(r - 1).SetCaption(std::to_string(500 + 50 * r));

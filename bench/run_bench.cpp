@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/batch_slots.h"
 #include "app/program.h"
 #include "app/qxadwb.h"
 #include "bench/bench_station.h"
@@ -63,9 +64,10 @@ void Arrange(dp::app::QXADWb& w, int16_t runState) {
   w.AutoConfirm[0] = 1;
   w.AutoConfirmSeconds = 8;
   w.ZeroWeight[9] = 3;
-  w.BatchTable[21] = 500;
-  w.BatchTable[28] = 600;
-  w.BatchTable[36] = 800;
+  const auto batch = dp::app::BatchSlot(w, 2);
+  batch.capacity = 500;
+  batch.stage1Gross = 600;
+  batch.stage1FinalGross = 800;
   if (runState == 67) dp::TimedOutputSlot(dp::kColdWater).startedAt = dp::TimeOfDay();
 }
 

@@ -1,6 +1,7 @@
 // The main window's labels that belong to the recipe entry: the switches
 // that travel with a recipe, automatic acceptance, the delete mode and the
 // clearing of a batch-list row, the copy targets and the copy window.
+#include "app/batch_slots.h"
 #include "app/qxadwb.h"
 #include "core/text.h"
 #include "recipe/entry_state.h"
@@ -11,7 +12,7 @@ namespace dp::recipe {
 
 namespace {
 
-constexpr int kBatchRows = 10;
+using app::kBatchRows;
 
 // A two-state label switch: "1" becomes "0", anything else "1".
 void ToggleSwitch(ui::Control& label) {

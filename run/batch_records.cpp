@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "core/val.h"
 #include "run/batch_records.h"
+#include "run/current_batch.h"
 #include "run/run_steps.h"
 #include "store/binary_fields.h"
 #include "store/param_record.h"
@@ -20,28 +21,28 @@ namespace dp::run {
 
 namespace {
 
-constexpr int kBatchRows = 10;
 constexpr int16_t kStandTimeFile = 99;
 
 }  // namespace
 
 void EnterInBatchList(app::QXADWb& w, const Tick& t, int kind) {
-  float* rec = &w.BatchTable[t.base];
-  rec[20] = w.BatchTable[0];
-  rec[12] = t.now;
-  const int r = CInt(w.BatchTable[0]);
-  if (r < 1 || r > kBatchRows) return;
+  const auto rec = Batch(w, t);
+  rec.listedRow = app::CurrentBatchRow(w);
+  rec.recordedAt = t.now;
+  const int r = CInt(app::CurrentBatchRow(w));
+  if (!app::IsBatchRow(r)) return;
   w.Label7(r - 1).SetCaption(w.Label4(6).Caption());
-  w.Label8(r - 1).SetCaption(Format(rec[6], "##0"));
-  w.BatchStandTime[r] = 0;
-  w.BatchStandTime[r + 10] = 0;
-  const int16_t bottle = CInt(rec[6]);
+  w.Label8(r - 1).SetCaption(Format(rec.bottle, "##0"));
+  const auto stand = app::StandTimeSlot(w, r);
+  stand.limit = 0;
+  stand.lastAlarm = 0;
+  const int16_t bottle = CInt(rec.bottle);
   if (bottle > 0) {
     AccessParamRecord(kParamGet, bottle, kStandTimeFile);
-    w.BatchStandTime[r] = Finite(static_cast<float>(ParamNumber(4)));
+    stand.limit = Finite(static_cast<float>(ParamNumber(4)));
   }
   w.Label9(r - 1).SetCaption(w.Text1(2).Text());
-  rec[19] = static_cast<float>(kind);
+  rec.kind = static_cast<float>(kind);
   w.Label15(r - 1).SetCaption(kind == kKindStage1 ? "2" : "1");
 }
 
@@ -68,11 +69,11 @@ std::string ResultDateText() {
 
 bool StoreSolutionRecord(app::QXADWb& w, const Tick& t, const BatchResult& r,
                          const std::string& date) {
-  const float* rec = &w.BatchTable[t.base];
-  const int16_t bottle = CInt(rec[6]);
+  const auto rec = Batch(w, t);
+  const int16_t bottle = CInt(rec.bottle);
   if (bottle < 1) {
     Log().error("the result of the batch on row {} names no bottle; no solution record written",
-                w.BatchTable[0]);
+                app::CurrentBatchRow(w));
     return false;
   }
   // The record in the buffer is the chosen bottle's, as read when it was
@@ -81,14 +82,14 @@ bool StoreSolutionRecord(app::QXADWb& w, const Tick& t, const BatchResult& r,
   const SolutionRecordData chosen = SolutionRecord;
   if (bottle != w.SelectedBottle) AccessSolutionRecord(kSolutionGet, bottle);
   SolutionRecordData s = SolutionRecord;
-  s.CupCapacity = CInt(rec[1]);
-  s.StockPercent = Finite(rec[2]);
+  s.CupCapacity = CInt(rec.capacity);
+  s.StockPercent = Finite(rec.stockPercent);
   s.PrepPercent = ValueOf(w.Text1(2).Text());
-  s.ColdWaterPercent = CInt(rec[4]);
-  s.HotWaterPercent = Finite(rec[5]);
+  s.ColdWaterPercent = CInt(rec.coldPercent);
+  s.HotWaterPercent = Finite(rec.hotPercent);
   s.ActualConcentration = r.concentration;
   s.ErrorPercent = r.errorPercent;
-  s.TransferRatio = Finite(rec[15]);
+  s.TransferRatio = Finite(rec.transferRatio);
   s.PreparedAt = store::Fixed(date, 20);
   s.TotalWeightText = Trimmed(w.Label4(40).Caption());
   s.Use300g = Trimmed(w.Label4(68).Caption());

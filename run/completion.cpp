@@ -7,6 +7,7 @@
 #include "core/format.h"
 #include "core/log.h"
 #include "run/batch_records.h"
+#include "run/current_batch.h"
 #include "run/run_common.h"
 #include "run/run_prompt.h"
 #include "run/run_steps.h"
@@ -63,9 +64,9 @@ bool EndStage1(app::QXADWb& w, Tick& t) {
 }
 
 bool StoreResult(app::QXADWb& w, Tick& t) {
-  const float* rec = &w.BatchTable[t.base];
+  const auto rec = Batch(w, t);
   w.Label2(2).SetCaption(Tr(Text::ResultOk));
-  const BatchResult r = ResultOf(rec[9], rec[14], rec[3]);
+  const BatchResult r = ResultOf(rec.solutionTotal, rec.waterMissing, rec.prepPercent);
   // A batch without a positive total counts as out of tolerance: it made
   // nothing that can be called in tolerance.
   const bool good = InTolerance(r);
@@ -73,12 +74,13 @@ bool StoreResult(app::QXADWb& w, Tick& t) {
   w.ZeroWeight[kRunMarker] = good ? kGoodMarker : kBadMarker;
   for (int i : {58, 59}) w.Label4(i).SetForeColor(good ? 11 : 12);
   const std::string date = ResultDateText();
-  ShowResult(w, r, date, rec[15]);
+  ShowResult(w, r, date, rec.transferRatio);
   if (!StoreSolutionRecord(w, t, r, date))
     ui::MsgBox(Tr(Text::ResultNotStored), ui::MsgButtons::Ok);
   if (ValueOf(w.Text1(1).Text()) == 100 && w.SelectedBottle >= 1) StoreStrengthRecord(w);
-  Log().info("batch row {} bottle {}: made {} g of {} g, {}% reached, error {}%", w.BatchTable[0],
-             rec[6], r.made, rec[9], r.concentration, r.errorPercent);
+  Log().info("batch row {} bottle {}: made {} g of {} g, {}% reached, error {}%",
+             app::CurrentBatchRow(w), rec.bottle, r.made, rec.solutionTotal, r.concentration,
+             r.errorPercent);
   WaterRun& water = ThisRunsWater();
   water.resultGross = BalanceSlot(5).latest;
   water.resultShown = true;
@@ -113,8 +115,8 @@ bool WaitForVesselTaken(app::QXADWb& w, Tick& t) {
     }
     return Go(w, t, kResultStands);
   }
-  const float* rec = &w.BatchTable[t.base];
-  if (rec[2] == 100 && FullStrengthMode == 0 && rec[4] + rec[5] > 99)
+  const auto rec = Batch(w, t);
+  if (rec.stockPercent == 100 && FullStrengthMode == 0 && rec.coldPercent + rec.hotPercent > 99)
     EnterInBatchList(w, t, kKindUndiluted);
   w.ZeroWeight[kRunMarker] = kNoMarker;
   EndRun(w);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/batch_slots.h"
 #include "app/qxadwb.h"
 #include "app/run_states.h"
 #include "core/clock.h"
@@ -121,22 +122,22 @@ void TellOpenReport() {
 // them at the end.
 void FillFromBatchRecord(const app::QXADWb& w, store::BatchRecord& r, int16_t endState,
                          int16_t highestState) {
-  const int base = CInt((w.BatchTable[0] - 1) * 20);  // as the run timer reads it
-  if (base < 0 || base > 180) return;
-  const float* b = &w.BatchTable[base];
-  if (b[6] > 0) r.bottle = static_cast<int>(b[6]);
-  r.capacity = Finite(b[1]);
-  r.stockPercent = Finite(b[2]);
-  r.prepPercent = Finite(b[3]);
-  r.coldPercent = Finite(b[4]);
-  r.hotPercent = Finite(b[5]);
-  r.stockPoured = Finite(b[10]);
+  const int row = CInt(app::CurrentBatchRow(w));  // as the run timer reads it
+  if (!app::IsBatchRow(row)) return;
+  const auto b = app::BatchSlot(w, row);
+  if (b.bottle > 0) r.bottle = static_cast<int>(b.bottle);
+  r.capacity = Finite(b.capacity);
+  r.stockPercent = Finite(b.stockPercent);
+  r.prepPercent = Finite(b.prepPercent);
+  r.coldPercent = Finite(b.coldPercent);
+  r.hotPercent = Finite(b.hotPercent);
+  r.stockPoured = Finite(b.stockPoured);
   r.bottomWater = Finite(Vars().BottomWaterWeight);
   r.manualAddition = SingleOf(w.Label4(73).Caption());
   r.strengthFactor = SingleOf(w.Text1(9).Text());
   if (!(r.strengthFactor > 0)) r.strengthFactor = 1;
   if (highestState >= 30 || endState == 31) {
-    const BatchResult result = ResultOf(b[9], b[14], b[3]);
+    const BatchResult result = ResultOf(b.solutionTotal, b.waterMissing, b.prepPercent);
     r.made = Finite(result.made);
     r.concentration = Finite(result.concentration);
     r.errorPercent = Finite(result.errorPercent);
@@ -175,9 +176,8 @@ void HistoryRunBegun(app::QXADWb& w, int16_t state, int16_t row) {
   r.target300 = SingleOf(w.Label4(46).Caption());
   if (state != kRunStart) {
     r.stage = 2;
-    const int base = (row - 1) * 20;
-    if (base >= 0 && base <= 180 && w.BatchTable[base + 6] > 0)
-      r.bottle = static_cast<int>(w.BatchTable[base + 6]);
+    if (app::IsBatchRow(row) && app::BatchSlot(w, row).bottle > 0)
+      r.bottle = static_cast<int>(app::BatchSlot(w, row).bottle);
     auto found = StageOneRows().find(row);
     if (found != StageOneRows().end()) r.stage1Batch = found->second;
   }
@@ -254,7 +254,7 @@ void HistoryRunEnded(app::QXADWb& w, int16_t state) {
   r.end = EndOf(*run, state);
   r.endState = state;
   if (r.end == store::BatchEnd::Stage1Done && r.id > 0) {
-    const int row = static_cast<int>(std::lround(w.BatchTable[0]));
+    const int row = static_cast<int>(std::lround(app::CurrentBatchRow(w)));
     StageOneRows()[row] = r.id;
   }
   // Not a number: the batch ended before anything was weighed as made.

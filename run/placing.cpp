@@ -3,6 +3,7 @@
 // batch inputs are recorded when the vessel is accepted (kRunStart to kVesselWait).
 #include "app/qxadwb.h"
 #include "core/text.h"
+#include "run/current_batch.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
 #include "run/run_vars.h"
@@ -29,16 +30,16 @@ void ResetResultDisplays(app::QXADWb& w) {
 // The batch inputs as they stand in the entry boxes when the vessel is
 // accepted.
 void RecordBatchInputs(app::QXADWb& w, const Tick& t, float vesselNet) {
-  float* rec = &w.BatchTable[t.base];
-  rec[1] = ValueOf(w.Text1(0).Text());
-  rec[2] = ValueOf(w.Text1(1).Text());
-  rec[3] = ValueOf(w.Text1(2).Text());
+  const auto rec = Batch(w, t);
+  rec.capacity = ValueOf(w.Text1(0).Text());
+  rec.stockPercent = ValueOf(w.Text1(1).Text());
+  rec.prepPercent = ValueOf(w.Text1(2).Text());
   Vars().ConcentrationOverride = ValueOf(w.Label4(80).Caption());
-  if (Vars().ConcentrationOverride > 0) rec[3] = Vars().ConcentrationOverride;
-  rec[4] = ValueOf(w.Text1(3).Text());
-  rec[5] = ValueOf(w.Text1(4).Text());
-  rec[6] = w.SelectedBottle;
-  rec[7] = vesselNet;
+  if (Vars().ConcentrationOverride > 0) rec.prepPercent = Vars().ConcentrationOverride;
+  rec.coldPercent = ValueOf(w.Text1(3).Text());
+  rec.hotPercent = ValueOf(w.Text1(4).Text());
+  rec.bottle = w.SelectedBottle;
+  rec.vesselNet = vesselNet;
 }
 
 bool ReadsOne(const ui::Control& c) { return Trimmed(c.Caption()) == "1"; }
@@ -84,7 +85,7 @@ bool StartRun(app::QXADWb& w, Tick& t) {
   w.Command1(1).SetEnabled(false);
   w.Command1(3).SetEnabled(true);
   w.ZeroLock300 = 0;
-  w.BatchTable[t.base + 19] = 0;
+  Batch(w, t).kind = 0;
   ResetResultDisplays(w);
   if (!(t.target300 > 0)) {
     AwaitFreshReading(5);
@@ -178,7 +179,7 @@ bool WaitForVessel(app::QXADWb& w, Tick& t) {
     w.Label4(8).SetBackColor(8);
     w.PourOverride = 0;
     w.ZeroWeight[kVesselSeenAt] = t.now;
-    const float missing = w.BatchTable[t.base + 14];
+    const float missing = Batch(w, t).waterMissing;
     return Go(w, t, missing > t.autoWaterLimit ? kOpenEndedFill : kFineTopUpPost, Leave::Keep);
   }
   w.PourOverride = 0;

@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "plc/table_slots.h"
 #include "plc/tables.h"
+#include "run/current_batch.h"
 #include "run/guidance.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
@@ -45,10 +46,10 @@ bool GuideStockPour(app::QXADWb& w, Tick& t) {
   w.Label2(3).SetForeColor(0);
   w.Label2(3).SetBackColor(11);
   const PourLimits limits = ReadPourLimits();
-  float* rec = &w.BatchTable[t.base];
+  const auto rec = Batch(w, t);
   float poured = Net5(w);
   const float ratio = poured / t.target3k;
-  float total = ratio * rec[1];
+  float total = ratio * rec.capacity;
   ShowWeight(w.Label2(3), t.target3k - poured, 5);
   w.Label4(45).SetCaption(Format(ratio, "##0.0%"));
 
@@ -101,7 +102,7 @@ bool GuideStockPour(app::QXADWb& w, Tick& t) {
   ShowWeight(w.Label4(47), poured, 6);
   w.Label2(2).SetForeColor(15);
   w.Label2(2).SetBackColor(0);
-  rec[10] = poured;
+  rec.stockPoured = poured;
   return ChooseWaterAfterPour(w, t, false, poured, total);
 }
 
@@ -115,7 +116,7 @@ bool GuideDyeBoxPour(app::QXADWb& w, Tick& t) {
     w.Label2(i).SetBackColor(11);
   }
   const PourLimits limits = ReadPourLimits();
-  float* rec = &w.BatchTable[t.base];
+  const auto rec = Batch(w, t);
   const float taken = TakenFromDyeBox(w);
   const float received = Net5(w);
   const float ratio = received / t.target300;
@@ -130,7 +131,7 @@ bool GuideDyeBoxPour(app::QXADWb& w, Tick& t) {
     if (dyeRatio < kTransferCheckLimit) {
       transferValid = true;
       transfer = received / taken;
-      rec[15] = transfer;
+      rec.transferRatio = transfer;
     } else {
       transfer = received / t.target300;
     }
@@ -138,7 +139,7 @@ bool GuideDyeBoxPour(app::QXADWb& w, Tick& t) {
   w.Label4(45).SetCaption(Format(transfer, "##0.0%"));
   w.Label4(43).SetCaption(Format(ratio, "##0.00%"));
   w.Label4(42).SetCaption(Format(dyeRatio, "##0.00%"));
-  float total = ratio * rec[1];
+  float total = ratio * rec.capacity;
   const float cold = ValueOf(w.Text1(3).Text());
   const float hot = ValueOf(w.Text1(4).Text());
   const float water = (cold + hot) / 100 * total - taken - Vars().BottomWaterWeight;
@@ -154,7 +155,7 @@ bool GuideDyeBoxPour(app::QXADWb& w, Tick& t) {
     g = GuidanceFor(ratio);
     Vars().PourColour = static_cast<int16_t>(g.colour);
   } else {
-    const float held = SecondsFrom(t, w.ManualOutputJob[kPourSettledSince]);
+    const float held = SecondsFrom(t, app::PourSettledSince(w));
     if (held > 0.5f && AlarmFree()) {
       g = {14, 2, 8};
       Vars().PourColour = 14;
@@ -165,7 +166,7 @@ bool GuideDyeBoxPour(app::QXADWb& w, Tick& t) {
   SendGuidance(g);
   w.SetBackColor(Color::Palette(Vars().PourColour));
   if (!Stable(6) || !Stable(5)) {
-    w.ManualOutputJob[kPourSettledSince] = t.now;
+    app::PourSettledSince(w) = t.now;
     return true;
   }
   if (t.autoWaterLimit < 50) {  // only a forced acceptance ends this pour
@@ -186,31 +187,31 @@ bool GuideDyeBoxPour(app::QXADWb& w, Tick& t) {
   w.SetBackColor(Color::Palette(0));
   w.Label2(2).SetForeColor(15);
   w.Label2(2).SetBackColor(0);
-  rec[10] = taken;
-  total = dyeRatio * rec[1];
+  rec.stockPoured = taken;
+  total = dyeRatio * rec.capacity;
   ShowWeight(w.Label4(40), total, 5);
   return ChooseWaterAfterPour(w, t, true, taken, total);
 }
 
 bool ChooseWaterAfterPour(app::QXADWb& w, Tick& t, bool fromDyeBox, float poured, float total) {
-  float* rec = &w.BatchTable[t.base];
-  rec[9] = Finite(total - Vars().BottomWaterWeight);
+  const auto rec = Batch(w, t);
+  rec.solutionTotal = Finite(total - Vars().BottomWaterWeight);
   float cold = ValueOf(w.Text1(3).Text());
   const float hot = ValueOf(w.Text1(4).Text());
   const float sum = cold + hot;
   if (!(sum > 90)) {  // two-stage batch: stage 1 water by valve time
     if (fromDyeBox) w.Label4(45).SetCaption("< 2 >");
-    rec[9] = Finite(total);
-    rec[16] = Finite(Vars().PlacementWeights[1] - Vars().PlacementWeights[0] + total);
+    rec.solutionTotal = Finite(total);
+    rec.stage1FinalGross = Finite(Vars().PlacementWeights[1] - Vars().PlacementWeights[0] + total);
     w.ZeroPending3k = 5;
     return Go(w, t, kStage1Water);
   }
   if (sum != 100) {
     cold = 100 - hot;
     w.Text1(3).SetText(Format(cold, "#0.0"));
-    rec[4] = ValueOf(w.Text1(3).Text());
+    rec.coldPercent = ValueOf(w.Text1(3).Text());
   }
-  rec[14] = Finite(rec[9] - poured);
+  rec.waterMissing = Finite(rec.solutionTotal - poured);
   if (fromDyeBox) w.Label4(45).SetBackColor(7);
   w.ZeroPending3k = 5;  // tare again with the stock in the vessel
   if (w.WaterStopMargin == kWaterByValveTime) return Go(w, t, kTimedWater);
@@ -218,7 +219,7 @@ bool ChooseWaterAfterPour(app::QXADWb& w, Tick& t, bool fromDyeBox, float poured
     w.PourOverride = 2;
     return Go(w, t, kVesselWait);
   }
-  return Go(w, t, rec[14] > t.autoWaterLimit ? kOpenEndedFill : kFineTopUpPost);
+  return Go(w, t, rec.waterMissing > t.autoWaterLimit ? kOpenEndedFill : kFineTopUpPost);
 }
 
 }  // namespace dp::run

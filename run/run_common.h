@@ -20,9 +20,6 @@ inline constexpr float kNoMarker = 0;
 inline constexpr float kGoodMarker = 1;          // in tolerance: a 1 s pulse every 2 s
 inline constexpr float kBadMarker = 3;           // out of tolerance: a 3 s pulse every 6 s
 inline constexpr float kDyeBoxPourHeld = 99999;  // the reached dye-box pour held still long enough
-// The element of the window's ManualOutputJob the run borrows while the dye
-// box is poured: when both balances were last unsettled.
-inline constexpr int kPourSettledSince = 6;
 
 // Latest reading of balance 5 / 6 less its zero.
 float Net5(const app::QXADWb& w);

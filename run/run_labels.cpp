@@ -1,5 +1,6 @@
 // The main window's labels that act on a run: the forced acceptance of the
 // 300 g pour and the start of stage 2 from the batch list.
+#include "app/batch_slots.h"
 #include "app/qxadwb.h"
 #include "app/run_states.h"
 #include "core/text.h"
@@ -10,7 +11,7 @@ namespace dp::run {
 
 namespace {
 
-constexpr int kBatchRows = 10;
+using app::kBatchRows;
 
 }  // namespace
 
@@ -28,7 +29,7 @@ void Label7_Click(app::QXADWb& w, int index) {
   if (w.RunState >= kRunStart || Trimmed(w.Label7(index).Caption()).empty() ||
       Trimmed(w.Label15(index).Caption()) != "2")
     return;
-  if (w.BatchTable[r * 20] != static_cast<float>(r)) {
+  if (app::BatchSlot(w, r).listedRow != static_cast<float>(r)) {
     ui::MsgBox(Tr(Text::BatchRowMismatch), ui::MsgButtons::Ok);
     return;
   }

@@ -2,6 +2,7 @@
 // hand-over to pouring.
 #include <cmath>
 
+#include "app/batch_slots.h"
 #include "app/qxadwb.h"
 #include "app/run_states.h"
 #include "core/format.h"
@@ -56,7 +57,7 @@ void EndRunForMissingEntry(app::QXADWb& w, const char* what) {
 bool ToPouring(app::QXADWb& w, Tick& t, PourFrom from) {
   if (t.target300 > 0) {
     w.ZeroWeight[kRunMarker] = kNoMarker;
-    w.ManualOutputJob[kPourSettledSince] = 0;
+    app::PourSettledSince(w) = 0;
     w.ZeroPending3k = 5;
     w.ZeroPending300 = 6;
     if (from == PourFrom::ManualAddition) Vars().PourColour = 8;

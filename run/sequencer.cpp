@@ -5,6 +5,7 @@
 // clock restarted) has passed.
 #include <cmath>
 
+#include "app/batch_slots.h"
 #include "app/qxadwb.h"
 #include "core/clock.h"
 #include "core/val.h"
@@ -71,7 +72,7 @@ float ValveRate(int valve) {
 Tick ReadTick(const app::QXADWb& w) {
   Tick t;
   t.now = TimeOfDay();
-  t.base = CInt((w.BatchTable[0] - 1) * 20);
+  t.row = CInt(app::CurrentBatchRow(w));
   // A caption or box that holds no finite number reads as 0, so no step
   // divides by or compares with an infinity.
   t.target300 = ValueOf(w.Label4(46).Caption());
@@ -96,7 +97,7 @@ void Timer2_Timer(app::QXADWb& w) {
   if (w.RunState == kNoRun) return;
   Tick t = ReadTick(w);
   // A row outside the batch list has no record to work on.
-  if (t.base < 0 || t.base > 180) {
+  if (!app::IsBatchRow(t.row)) {
     EndRun(w);
     return;
   }

@@ -4,6 +4,7 @@
 #include "app/qxadwb.h"
 #include "core/format.h"
 #include "core/val.h"
+#include "run/current_batch.h"
 #include "run/run_common.h"
 #include "run/run_steps.h"
 #include "run/run_vars.h"
@@ -15,18 +16,19 @@ namespace dp::run {
 
 namespace {
 
-constexpr int kBatchRows = 10;
+using app::kBatchRows;
 
 // The batch list row the batch occupies, cleared now that stage 2 runs. A
 // batch without a listed row (0) has nothing to clear.
 void ClearListedRow(app::QXADWb& w, const Tick& t) {
-  const int row = CInt(w.BatchTable[t.base + 20]);
-  if (row >= 1 && row <= kBatchRows) {
+  const auto rec = Batch(w, t);
+  const int row = CInt(rec.listedRow);
+  if (app::IsBatchRow(row)) {
     for (app::ControlArray* column :
          {&w.Label7, &w.Label8, &w.Label9, &w.Label10, &w.Label11, &w.Label15})
       (*column)(row - 1).SetCaption("");
   }
-  w.BatchTable[t.base + 20] = 0;
+  rec.listedRow = 0;
   for (int i = 0; i < kBatchRows; ++i) w.Label11(i).SetBackColor(8);
 }
 
@@ -70,11 +72,11 @@ bool WaitForStage1Vessel(app::QXADWb& w, Tick& t) {
 // gross target, and the state that adds it.
 bool WorkOutStage2Water(app::QXADWb& w, Tick& t) {
   if (!Stable(5)) return true;
-  float* rec = &w.BatchTable[t.base];
+  const auto rec = Batch(w, t);
   const float net5 = Net5(w);
   ShowWeight(w.Label2(3), net5, 5);
-  ShowWeight(w.Label4(40), rec[8], 5);
-  w.Label2(2).SetCaption(Format(net5 - rec[8], "##0.00"));
+  ShowWeight(w.Label4(40), rec.stage1Gross, 5);
+  w.Label2(2).SetCaption(Format(net5 - rec.stage1Gross, "##0.00"));
   if (SecondsFrom(t, w.ZeroWeight[kAlarmClock]) > 4) {
     AlarmPulse(0.1f);
     w.ZeroWeight[kAlarmClock] = t.now;
@@ -84,12 +86,13 @@ bool WorkOutStage2Water(app::QXADWb& w, Tick& t) {
   w.Command1(3).SetEnabled(true);
   w.SetBackColor(Color::Palette(0));
   ClearListedRow(w, t);
-  rec[14] = Finite(rec[16] - (BalanceSlot(5).latest - Vars().PlacementWeights[0]));
-  w.Label4(40).SetCaption(Format(rec[14], "##0.00"));
+  rec.waterMissing =
+      Finite(rec.stage1FinalGross - (BalanceSlot(5).latest - Vars().PlacementWeights[0]));
+  w.Label4(40).SetCaption(Format(rec.waterMissing, "##0.00"));
   if (w.WaterStopMargin == kWaterByValveTime) return Go(w, t, kBulkTopUpPost);
   w.WaterPhase = kWaterIdle;
   w.ZeroPending3k = 5;
-  return Go(w, t, rec[14] > t.autoWaterLimit ? kStage2OpenEndedFill : kFineTopUpPost);
+  return Go(w, t, rec.waterMissing > t.autoWaterLimit ? kStage2OpenEndedFill : kFineTopUpPost);
 }
 
 }  // namespace dp::run

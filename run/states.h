@@ -19,7 +19,7 @@ namespace dp::run {
 // Read once at the start of every tick.
 struct Tick {
   float now = 0;             // time of day, seconds
-  int16_t base = 0;          // (BatchTable(0) - 1) * 20: the batch record
+  int16_t row = 0;           // BatchTable(0): the row of the batch record
   float target300 = 0;       // Label4(46): grams to take from the dye box
   float target3k = 0;        // Label4(47): grams of stock to pour
   float hotRate = 0;         // grams per second of valve 11 (0 when not calibrated)

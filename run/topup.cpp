@@ -23,6 +23,7 @@
 #include "plc/table_slots.h"
 #include "plc/water_outputs.h"
 #include "run/batch_records.h"
+#include "run/current_batch.h"
 #include "run/run_common.h"
 #include "run/run_prompt.h"
 #include "run/run_vars.h"
@@ -57,7 +58,7 @@ void PostDoseJob(app::QXADWb& w, const Tick& t, const DosePost& p) {
   job.tolerance = p.tolerance;
   job.firstPulseAt = t.now;
   job.pulses = 0;
-  job.bottle = Record(w, t, 6);
+  job.bottle = Batch(w, t).bottle;
   job.balance = kRunBalance;
   job.referenceGross = p.referenceGross;
   job.delivered = 0;
@@ -82,7 +83,7 @@ bool ReportRejectedJob(app::QXADWb& w, const Tick& t) {
   std::string why = plc::DoseRejectionText(kRunDoseSlot);
   if (why.empty()) why = Tr(Text::TopUpPostRefused);
   Log().error("water top-up (state {}) not run: {}", w.RunState, why);
-  ui::MsgBox(Filled(Tr(Text::TopUpNotRun), {why, Format(Record(w, t, 14), "##0.00")}));
+  ui::MsgBox(Filled(Tr(Text::TopUpNotRun), {why, Format(Batch(w, t).waterMissing, "##0.00")}));
   return Go(w, t, kResult, Leave::Keep);
 }
 
@@ -138,7 +139,7 @@ float FineCapacity() { return FineFlow() * kFineJobSeconds; }
 
 // Grams missing that the batch's own tolerance still takes as made.
 float WithinTolerance(app::QXADWb& w, const Tick& t) {
-  return std::fabs(Record(w, t, 9)) * (kTolerancePercent / 100);
+  return std::fabs(Batch(w, t).solutionTotal) * (kTolerancePercent / 100);
 }
 
 // Nothing more can finish the water: every water output stops, the operator
@@ -146,8 +147,8 @@ float WithinTolerance(app::QXADWb& w, const Tick& t) {
 bool StopWaterShort(app::QXADWb& w, const Tick& t, float status) {
   const DoseJobFields job = RunJob();
   w.StopWaterOutputs();
-  const std::string missing = Format(Record(w, t, 14), "##0.00");
-  PromptWaterShort(Record(w, t, 14));
+  const std::string missing = Format(Batch(w, t).waterMissing, "##0.00");
+  PromptWaterShort(Batch(w, t).waterMissing);
   Log().error("water stopped with {} g missing (state {}, job status {}): {}", missing, w.RunState,
               job.status, GiveUpReason(status));
   ui::MsgBox(Filled(Tr(Text::WaterStoppedShort),
@@ -183,16 +184,16 @@ void EndDoseJobForLift() {
 
 bool PostBulkTopUp(app::QXADWb& w, Tick& t) {
   w.SetBackColor(Color::Palette(0));
-  if (Record(w, t, 14) < BulkLimit(t)) return Go(w, t, kFineTopUpPost, Leave::Keep);
+  if (Batch(w, t).waterMissing < BulkLimit(t)) return Go(w, t, kFineTopUpPost, Leave::Keep);
   if (!Stable(5)) return true;
   ShowWaterRunning(w);
   const float channel = Vars().HotOnlyFlag >= 1 ? kHotWater : kColdWater;
   Vars().HotOnlyFlag = 0;
   if (Learning()) {
     const float share = FineShareGrams();
-    PostDoseJob(w, t, {channel, 180, Record(w, t, 14) - share, share, 0});
+    PostDoseJob(w, t, {channel, 180, Batch(w, t).waterMissing - share, share, 0});
   } else {
-    PostDoseJob(w, t, {channel, 180, Record(w, t, 14) * 0.975f, 20, 0});
+    PostDoseJob(w, t, {channel, 180, Batch(w, t).waterMissing * 0.975f, 20, 0});
   }
   return Go(w, t, kBulkTopUp);
 }
@@ -200,7 +201,7 @@ bool PostBulkTopUp(app::QXADWb& w, Tick& t) {
 bool FollowBulkTopUp(app::QXADWb& w, Tick& t) {
   const DoseJobFields job = RunJob();
   w.Label2(3).SetCaption(
-      Format(Record(w, t, 14) - (BalanceSlot(5).latest - job.referenceGross), "##0.00"));
+      Format(Batch(w, t).waterMissing - (BalanceSlot(5).latest - job.referenceGross), "##0.00"));
   if (!JobFinished()) return true;
   if (job.status == plc::kDoseAborted) {
     EndRun(w);
@@ -208,33 +209,34 @@ bool FollowBulkTopUp(app::QXADWb& w, Tick& t) {
   }
   if (job.status == plc::kDoseRejected) return ReportRejectedJob(w, t);
   if (EndedUnsettled() && !WeighDelivered()) return true;
-  Record(w, t, 14) = Record(w, t, 14) - Delivered();
+  Batch(w, t).waterMissing = Batch(w, t).waterMissing - Delivered();
   const float status = job.status;
   if (status == kDoseEndedForLift) return Go(w, t, kBulkTopUpPost);
-  if (GaveUp(status) && Record(w, t, 14) >= BulkLimit(t)) {
+  if (GaveUp(status) && Batch(w, t).waterMissing >= BulkLimit(t)) {
     WaterRun& water = ThisRunsWater();
     if (++water.bulkGiveUps <= kBulkRetries) {
       Log().warn("bulk top-up gave up ({}) with {:.2f} g missing: {}; a fresh bulk job follows",
-                 status, Record(w, t, 14), GiveUpReason(status));
+                 status, Batch(w, t).waterMissing, GiveUpReason(status));
       if (job.channel == kHotWater) Vars().HotOnlyFlag = kHotWater;
       return Go(w, t, kBulkTopUpPost);
     }
-    if (Record(w, t, 14) > FineCapacity()) return StopWaterShort(w, t, status);
+    if (Batch(w, t).waterMissing > FineCapacity()) return StopWaterShort(w, t, status);
   }
   return Go(w, t, kFineTopUpPost, Leave::GoOn);
 }
 
 bool PostFineTopUp(app::QXADWb& w, Tick& t) {
-  if (Record(w, t, 14) < 0.1f) return Go(w, t, kResult, Leave::Keep);
+  if (Batch(w, t).waterMissing < 0.1f) return Go(w, t, kResult, Leave::Keep);
   if (!Stable(5)) return true;
-  PostDoseJob(w, t,
-              {kSmallColdWater, 100, Record(w, t, 14), FineTolerance(w, t), BalanceSlot(5).latest});
+  PostDoseJob(
+      w, t,
+      {kSmallColdWater, 100, Batch(w, t).waterMissing, FineTolerance(w, t), BalanceSlot(5).latest});
   return Go(w, t, kFineTopUp);
 }
 
 bool FollowFineTopUp(app::QXADWb& w, Tick& t) {
   const DoseJobFields job = RunJob();
-  w.Label2(3).SetCaption(Format(Record(w, t, 14) - job.delivered, "##0.00"));
+  w.Label2(3).SetCaption(Format(Batch(w, t).waterMissing - job.delivered, "##0.00"));
   if (!JobFinished()) return true;
   if (job.status == plc::kDoseAborted) {
     EndRun(w);
@@ -247,21 +249,22 @@ bool FollowFineTopUp(app::QXADWb& w, Tick& t) {
         Filled(Tr(Text::TopUpLimits), {Format(job.status, "000"), Format(job.timeLimit, "##0")}));
     if (!w.IsLoaded() || w.RunState != kFineTopUp) return true;  // ended meanwhile
   }
-  Record(w, t, 14) = Record(w, t, 14) - Delivered();
+  Batch(w, t).waterMissing = Batch(w, t).waterMissing - Delivered();
   if (job.status == kDoseEndedForLift) return Go(w, t, kFineTopUpPost);
   // A job that gave up waiting for the balance to settle leaves water
   // missing: a fresh fine job brings it, a few times. A valve that gave too
   // little, or a balance that never settles, stops the water with a word to
   // the operator (the limits 997 and 998 have had theirs above).
   const float status = job.status;
-  const bool missing = Record(w, t, 14) >= 0.1f && Record(w, t, 14) > WithinTolerance(w, t);
+  const bool missing =
+      Batch(w, t).waterMissing >= 0.1f && Batch(w, t).waterMissing > WithinTolerance(w, t);
   if ((status == kDoseUnsettled || status == kDoseStalled) && missing) {
     WaterRun& water = ThisRunsWater();
     if (status == kDoseUnsettled && ++water.fineGiveUps <= kFineRetries)
       return Go(w, t, kFineTopUpPost);
     return StopWaterShort(w, t, status);
   }
-  if (status == kDoseUnsettled && Record(w, t, 14) >= 0.1f) return Go(w, t, kFineTopUpPost);
+  if (status == kDoseUnsettled && Batch(w, t).waterMissing >= 0.1f) return Go(w, t, kFineTopUpPost);
   return Go(w, t, kResult, Leave::Keep);
 }
 

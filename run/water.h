@@ -13,9 +13,6 @@ class QXADWb;
 
 namespace dp::run {
 
-// BatchTable(base + k) of the current batch.
-float& Record(app::QXADWb& w, const Tick& t, int k);
-
 // Cold and hot shares of the water (Text1(3), Text1(4)), read afresh.
 struct WaterShares {
   float cold = 0, hot = 0;

@@ -14,8 +14,6 @@
 
 namespace dp::run {
 
-float& Record(app::QXADWb& w, const Tick& t, int k) { return w.BatchTable[t.base + k]; }
-
 WaterShares ReadShares(const app::QXADWb& w) {
   WaterShares s;
   s.cold = SingleOf(w.Text1(3).Text());

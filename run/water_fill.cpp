@@ -17,6 +17,7 @@
 #include "plc/tables.h"
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
+#include "run/current_batch.h"
 #include "run/run_common.h"
 #include "run/run_vars.h"
 #include "run/states.h"
@@ -62,16 +63,16 @@ void StartOpenEnded(app::QXADWb& w) {
 // outputs are idle and balance 5 is stable, and the run goes on to the fine
 // top-up.
 bool FollowFill(app::QXADWb& w, Tick& t) {
-  const float missing = Record(w, t, 14) - (BalanceSlot(5).latest - Vars().WaterStartGross);
+  const float missing = Batch(w, t).waterMissing - (BalanceSlot(5).latest - Vars().WaterStartGross);
   w.Label2(3).SetCaption(Format(missing, "##0.00"));
   if (w.WaterPhase != kWaterSettled) return true;
   if (AnyWaterRequestPending() || !Stable(5)) return true;
   const float added = BalanceSlot(5).latest - Vars().WaterStartGross;
   ThisRunsWater().stop.Teach(added);
-  Record(w, t, 14) = Record(w, t, 14) - added;
+  Batch(w, t).waterMissing = Batch(w, t).waterMissing - added;
   w.WaterPhase = kWaterIdle;
   if (Learning())
-    return Go(w, t, Record(w, t, 14) >= BulkWorthGrams() ? kBulkTopUpPost : kFineTopUpPost,
+    return Go(w, t, Batch(w, t).waterMissing >= BulkWorthGrams() ? kBulkTopUpPost : kFineTopUpPost,
               Leave::GoOn);
   // A fill the watch stopped short of its margin (no reading, the valves'
   // time ran out) leaves more than the fine top-up is for: the bulk top-up
@@ -80,7 +81,7 @@ bool FollowFill(app::QXADWb& w, Tick& t) {
   // comes after the stop; the slack covers a reading's noise.)
   const float margin =
       static_cast<float>(w.WaterStopMargin + Vars().WaterExtraMargin) + kShortFillSlack;
-  if (Record(w, t, 14) >= margin) return Go(w, t, kBulkTopUpPost, Leave::GoOn);
+  if (Batch(w, t).waterMissing >= margin) return Go(w, t, kBulkTopUpPost, Leave::GoOn);
   return Go(w, t, kFineTopUpPost, Leave::GoOn);
 }
 
@@ -91,7 +92,7 @@ bool FillOpenEnded(app::QXADWb& w, Tick& t) {
   if (w.ZeroPending3k > 0 || !Stable(5)) return true;
   ShowWaterRunning(w);
   const WaterShares shares = ReadShares(w);
-  const float water = Record(w, t, 14);
+  const float water = Batch(w, t).waterMissing;
   const float hotGrams = shares.HotGrams(water);
   const float coldGrams = shares.ColdGrams(water);
   // The smaller share runs for its computed time: it needs its valve's rate.
@@ -116,7 +117,8 @@ bool FillOpenEnded(app::QXADWb& w, Tick& t) {
 bool FillStage2OpenEnded(app::QXADWb& w, Tick& t) {
   if (w.WaterPhase != kWaterIdle) return FollowFill(w, t);
   if (w.ZeroPending3k > 0 || !Stable(5)) return true;
-  TimedOutputSlot(kColdWater).request = OpenEndedSeconds(Record(w, t, 14), ValveFlow(kColdWater));
+  TimedOutputSlot(kColdWater).request =
+      OpenEndedSeconds(Batch(w, t).waterMissing, ValveFlow(kColdWater));
   plc::ClearOutputStartTime(kColdWater);
   plc::ClearOutputStartTime(kSmallColdWater);
   Vars().WaterExtraMargin = 0;

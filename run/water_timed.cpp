@@ -20,6 +20,7 @@
 #include "plc/tables.h"
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
+#include "run/current_batch.h"
 #include "run/run_common.h"
 #include "run/run_vars.h"
 #include "run/states.h"
@@ -143,7 +144,8 @@ bool StartStage1Water(app::QXADWb& w, Tick& t) {
   ShowWaterRunning(w);
   const WaterShares shares = ReadShares(w);
   const float water =
-      (Record(w, t, 9) - Record(w, t, 10) - Vars().BottomWaterWeight) * shares.Sum() / 100;
+      (Batch(w, t).solutionTotal - Batch(w, t).stockPoured - Vars().BottomWaterWeight) *
+      shares.Sum() / 100;
   int valve = 0;
   if (!OpenValvesFor(shares, water, t, valve)) return EndForMissingCalibration(w, valve);
   w.Command1(1).SetEnabled(false);
@@ -158,11 +160,11 @@ bool BookStage1Water(app::QXADWb& w, Tick& t) {
   w.Label2(3).SetCaption(Format(Net5(w), BalanceFormat[5]));
   const float gross = BalanceSlot(5).latest - Vars().PlacementWeights[0];
   w.Label2(2).SetCaption(Format(gross, BalanceFormat[5]));
-  Record(w, t, 8) = gross;
-  const int row = static_cast<int>(w.BatchTable[0]) - 1;
+  Batch(w, t).stage1Gross = gross;
+  const int row = static_cast<int>(app::CurrentBatchRow(w)) - 1;
   if (row >= 0 && row < w.Label11.Count() && row < w.Label17.Count()) {
-    w.Label11(row).SetCaption(Format(Record(w, t, 8), BalanceFormat[5]));
-    w.Label17(row).SetCaption(Format(Record(w, t, 16) - gross, "##0.00"));
+    w.Label11(row).SetCaption(Format(Batch(w, t).stage1Gross, BalanceFormat[5]));
+    w.Label17(row).SetCaption(Format(Batch(w, t).stage1FinalGross - gross, "##0.00"));
   }
   if (HotOrColdRunning()) {
     Vars().ValveIdleTime = t.now;
@@ -172,7 +174,8 @@ bool BookStage1Water(app::QXADWb& w, Tick& t) {
   if (!(SecondsSince(t.now, Vars().ValveIdleTime) >= 6) || !Stable(5)) return true;
   ShowWaterDone(w);
   w.SetBackColor(Color::Palette(1));
-  Record(w, t, 9) = Record(w, t, 9) - (BalanceSlot(5).latest - Vars().PlacementWeights[1]);
+  Batch(w, t).solutionTotal =
+      Batch(w, t).solutionTotal - (BalanceSlot(5).latest - Vars().PlacementWeights[1]);
   return Go(w, t, kStage1Done);
 }
 
@@ -185,7 +188,7 @@ bool StartTimedWater(app::QXADWb& w, Tick& t) {
     if (!Learning()) return Go(w, t, kBulkTopUpPost, Leave::Keep);
   }
   const float margin = WholeWaterMargin(shares);
-  const float whole = Record(w, t, 9) - Record(w, t, 10);
+  const float whole = Batch(w, t).solutionTotal - Batch(w, t).stockPoured;
   const float water = margin > 0 ? whole : whole * 0.95f;
   int valve = 0;
   if (!OpenValvesFor(shares, margin > 0 ? water * kTimedBound : water, t, valve))
@@ -204,7 +207,7 @@ bool StartTimedWater(app::QXADWb& w, Tick& t) {
 
 bool BookTimedWater(app::QXADWb& w, Tick& t) {
   ShowWaterRunning(w);
-  w.Label2(3).SetCaption(Format(Record(w, t, 9) - Net5(w), BalanceFormat[5]));
+  w.Label2(3).SetCaption(Format(Batch(w, t).solutionTotal - Net5(w), BalanceFormat[5]));
   if (HotOrColdRunning()) {
     WatchTimedWater(w);
     AwaitFreshReading(5);
@@ -216,7 +219,7 @@ bool BookTimedWater(app::QXADWb& w, Tick& t) {
     NoteTimedShare(BalanceSlot(5).latest - timed.startGross);
     timed.stop.Teach(BalanceSlot(5).latest - timed.startGross);
   }
-  Record(w, t, 14) = Record(w, t, 14) - Net5(w);
+  Batch(w, t).waterMissing = Batch(w, t).waterMissing - Net5(w);
   return Go(w, t, kBulkTopUpPost);
 }
 

@@ -24,6 +24,7 @@
 #include "plc/tables.h"
 #include "plc/valve_learning.h"
 #include "plc/water_outputs.h"
+#include "run/current_batch.h"
 #include "run/progress_bar.h"
 #include "run/run_common.h"
 #include "run/run_vars.h"
@@ -100,7 +101,7 @@ float StopMargin(const app::QXADWb& w) {
 }
 
 bool WaterWatch(app::QXADWb& w, Tick& t) {
-  const float toAdd = Record(w, t, 14);
+  const float toAdd = Batch(w, t).waterMissing;
   const float added = BalanceSlot(5).latest - Vars().WaterStartGross;
   const float missing = toAdd - added;
   DrawProgressBar(w, added, toAdd);

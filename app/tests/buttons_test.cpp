@@ -4,6 +4,7 @@
 #include <fstream>
 #include <initializer_list>
 
+#include "app/batch_slots.h"
 #include "app/run_states.h"
 #include "app/tests/app_fixture.h"
 #include "plc/table_slots.h"
@@ -46,7 +47,7 @@ TEST_F(Buttons, StartNeedsItsEntriesAndCorrectsTheWaterShare) {
     EXPECT_EQ(w.Text1(3).Text(), c.coldAfter) << c.cold << "+" << c.hot;
     EXPECT_EQ(SignalSlot(kAlarmChannel).duration, c.alarm) << c.cold << "+" << c.hot;
     if (c.state == kRunStart) {
-      EXPECT_EQ(w.BatchTable[0], 1);
+      EXPECT_EQ(app::CurrentBatchRow(w), 1);
       EXPECT_EQ(w.Timer2().Interval(), 30);
       EXPECT_FALSE(w.Command1(1).Enabled());
       EXPECT_TRUE(w.Command1(3).Enabled());
@@ -139,8 +140,8 @@ TEST_F(Buttons, CancelStopsRunWaterAndMetering) {
   w.RunState = kStage1WaterRunning;
   w.WaterPhase = kWaterStopped;
   w.ConfirmRequest = 1;
-  w.ManualOutputJob[0] = 4;
-  w.ManualOutputJob[10] = 1;
+  app::MeteringJob(w).state = 4;
+  app::MeteringJob(w).storeShot = 1;
   w.MeterSeconds = 2;
   w.Timer2().SetInterval(30);
   w.Timer3().SetInterval(30);
@@ -166,8 +167,8 @@ TEST_F(Buttons, CancelStopsRunWaterAndMetering) {
   EXPECT_EQ(w.ZeroPending3k, 5);
   EXPECT_EQ(w.Timer2().Interval(), 0);
   EXPECT_EQ(w.Timer3().Interval(), 0);
-  EXPECT_EQ(w.ManualOutputJob[0], 0);
-  EXPECT_EQ(w.ManualOutputJob[10], 0);
+  EXPECT_EQ(app::MeteringJob(w).state, 0);
+  EXPECT_EQ(app::MeteringJob(w).storeShot, 0);
   EXPECT_EQ(w.MeterSeconds, 0);
   EXPECT_TRUE(w.Command1(1).Enabled());
   EXPECT_TRUE(w.Command1(4).Enabled());
@@ -181,12 +182,12 @@ TEST_F(Buttons, MeteringStartsOnlyWhenNothingRuns) {
   w.RunState = kVesselWait;
   w.Command1_Click(4);
   EXPECT_EQ(w.Label13(3).Caption(), "");  // cleared even when refused
-  EXPECT_EQ(w.ManualOutputJob[0], 0);
+  EXPECT_EQ(app::MeteringJob(w).state, 0);
   EXPECT_TRUE(w.Command1(4).Enabled());
   w.RunState = kNoRun;
   w.MeterCount = 7;
   w.Command1_Click(4);
-  EXPECT_EQ(w.ManualOutputJob[0], 1);
+  EXPECT_EQ(app::MeteringJob(w).state, 1);
   EXPECT_EQ(w.MeterSeconds, 2.5f);
   EXPECT_EQ(w.MeterCount, 0);
   EXPECT_EQ(w.Timer3().Interval(), 30);
@@ -206,7 +207,7 @@ TEST_F(Buttons, MeteringRefusesAShotTimeBeyondSingleRange) {
   for (const char* text : {"119E64", "-1E39"}) {
     w.Text1(6).SetText(text);
     w.Command1_Click(4);
-    EXPECT_EQ(w.ManualOutputJob[0], 0) << text;
+    EXPECT_EQ(app::MeteringJob(w).state, 0) << text;
     EXPECT_EQ(w.MeterSeconds, 0) << text;
     EXPECT_TRUE(w.Command1(4).Enabled()) << text;
     EXPECT_TRUE(w.Command1(1).Enabled()) << text;

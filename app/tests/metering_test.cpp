@@ -1,6 +1,7 @@
 // The metering cycle, driven through the shared tables as the PLC link would
 // fill them: calibration shot and its store, repeated shots and their
 // colours, the missing vessel.
+#include "app/batch_slots.h"
 #include "app/tests/app_fixture.h"
 #include "plc/table_slots.h"
 #include "plc/valve_learning.h"
@@ -24,10 +25,10 @@ class Metering : public MainWindowTest {
   // Runs until the cycle reaches state s (or the time is up).
   bool RunUntilState(QXADWb& w, float s, double limit = 30) {
     for (double t = 0; t < limit; t += 0.03) {
-      if (w.ManualOutputJob[0] == s) return true;
+      if (app::MeteringJob(w).state == s) return true;
       Run(0.03);
     }
-    return w.ManualOutputJob[0] == s;
+    return app::MeteringJob(w).state == s;
   }
 };
 
@@ -41,10 +42,10 @@ TEST_F(Metering, CalibrationShotIsStoredWhenUnlocked) {
   for (const Case& c : cases) {
     QXADWb& w = StartWithVessel(300);
     w.UnlockText = c.unlock;
-    w.ManualOutputJob[2] = static_cast<float>(c.valve);
-    w.ManualOutputJob[3] = 10;
-    w.ManualOutputJob[10] = 1;
-    w.ManualOutputJob[0] = 1;
+    app::MeteringJob(w).output = static_cast<float>(c.valve);
+    app::MeteringJob(w).seconds = 10;
+    app::MeteringJob(w).storeShot = 1;
+    app::MeteringJob(w).state = 1;
     w.Timer3().SetInterval(30);
     ASSERT_TRUE(RunUntilState(w, 3)) << c.valve;
     EXPECT_EQ(TimedOutputSlot(c.valve).request, 10) << c.valve;  // the shot was requested
@@ -133,18 +134,18 @@ TEST_F(Metering, AShotStoppedByHandIsNoMeasureOfItsValve) {
 TEST_F(Metering, CalibrationShotIsWeighedFiveSecondsAfterItStarted) {
   QXADWb& w = StartWithVessel(300);
   w.UnlockText = "ok";
-  w.ManualOutputJob[2] = 4;
-  w.ManualOutputJob[3] = 2;  // a 2 s shot
-  w.ManualOutputJob[10] = 1;
-  w.ManualOutputJob[0] = 1;
+  app::MeteringJob(w).output = 4;
+  app::MeteringJob(w).seconds = 2;  // a 2 s shot
+  app::MeteringJob(w).storeShot = 1;
+  app::MeteringJob(w).state = 1;
   w.Timer3().SetInterval(30);
   ASSERT_TRUE(RunUntilState(w, 3));
   Weigh(5, 358.3f);  // poured and settled at once
   Run(3);
-  EXPECT_EQ(w.ManualOutputJob[0], 3);
+  EXPECT_EQ(app::MeteringJob(w).state, 3);
   EXPECT_EQ(ReadParamText(33, 32, 20), "");
   Run(2.5);
-  EXPECT_EQ(w.ManualOutputJob[0], 0);
+  EXPECT_EQ(app::MeteringJob(w).state, 0);
   EXPECT_EQ(ReadParamText(33, 32, 20), "58.30");
 }
 
@@ -164,7 +165,7 @@ TEST_F(Metering, ShotStartsOnlyOnceTheVesselIsTared) {
   Run(3);
   w.Timer1_Timer();
   EXPECT_EQ(w.ZeroPending3k, 5);
-  EXPECT_EQ(w.ManualOutputJob[0], 2);
+  EXPECT_EQ(app::MeteringJob(w).state, 2);
   EXPECT_EQ(TimedOutputSlot(kSmallColdWater).request, 0);
   // Settled: tared on the settled weight, then the shot.
   Weigh(5, 300.5f, true);
@@ -172,7 +173,7 @@ TEST_F(Metering, ShotStartsOnlyOnceTheVesselIsTared) {
   EXPECT_EQ(w.ZeroPending3k, 0);
   EXPECT_EQ(w.ZeroWeight[5], 300.5f);
   Run(0.1);
-  EXPECT_EQ(w.ManualOutputJob[0], 4);
+  EXPECT_EQ(app::MeteringJob(w).state, 4);
   EXPECT_EQ(TimedOutputSlot(kSmallColdWater).request, 2);
 }
 
@@ -188,7 +189,7 @@ TEST_F(Metering, NextShotWaitsForFreshStableReadings) {
   // The PLC link has not yet reported three fresh readings that agree: the
   // cycle neither tares nor shoots.
   Run(3);
-  EXPECT_EQ(w.ManualOutputJob[0], 1);
+  EXPECT_EQ(app::MeteringJob(w).state, 1);
   EXPECT_EQ(w.ZeroWeight[5], 300);
   EXPECT_EQ(TimedOutputSlot(kSmallColdWater).request, 0);
   EXPECT_EQ(w.Label2(0).BackColor(), Color::Palette(12));
@@ -220,12 +221,12 @@ TEST_F(Metering, WaitsForTheWaterOutputsAndAStableBalance) {
   TimedOutputStampBase = 13;
   TimedOutputSlot(kSmallColdWater).startedAt = TimeOfDay();  // output 13 still running
   Run(5);
-  EXPECT_EQ(w.ManualOutputJob[0], 4);
+  EXPECT_EQ(app::MeteringJob(w).state, 4);
   EXPECT_EQ(w.MeterCount, 0);
   TimedOutputSlot(kSmallColdWater).startedAt = 0;
   Weigh(5, 302, false);
   Run(5);
-  EXPECT_EQ(w.ManualOutputJob[0], 4);
+  EXPECT_EQ(app::MeteringJob(w).state, 4);
   EXPECT_EQ(w.Label13(0).Caption(), "2.00");  // shown while waiting
   Weigh(5, 302, true);
   ASSERT_TRUE(RunUntilState(w, 1));

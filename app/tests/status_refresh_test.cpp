@@ -1,6 +1,7 @@
 // The status refresh: balances and their colours, the overload stop, the
 // water output countdown, stand times and their alarm (across midnight), the
 // recognition of a stage-1 vessel, and the pending tares.
+#include "app/batch_slots.h"
 #include "app/run_states.h"
 #include "app/tests/app_fixture.h"
 #include "plc/table_slots.h"
@@ -93,8 +94,8 @@ TEST_F(StatusRefresh, StandTimeAcrossMidnightAndItsAlarm) {
   clock_.SetStart(DateTime{2026, 1, 5, 0, 0, 20, 0});
   QXADWb& w = StartStill();
   // Row 3 completed at 23:59:50 the day before.
-  w.BatchTable[60] = 1;
-  w.BatchTable[2 * 20 + 12] = 86390;
+  app::BatchSlot(w, 3).listedRow = 1;
+  app::BatchSlot(w, 3).recordedAt = 86390;
   w.Label8(2).SetCaption("12");
   w.Timer1_Timer();
   EXPECT_EQ(w.Label10(2).Caption(), "0.50");
@@ -108,9 +109,9 @@ TEST_F(StatusRefresh, StandTimeAcrossMidnightAndItsAlarm) {
 TEST_F(StatusRefresh, StandTimeAlarmBeepsEveryThreeSecondsForSixMinutes) {
   QXADWb& w = Start();
   const float completed = TimeOfDay() - 650;  // limit 600 s, 650 s standing
-  w.BatchTable[20] = 1;                       // row 1
-  w.BatchTable[12] = completed;
-  w.BatchStandTime[1] = 600;
+  app::BatchSlot(w, 1).listedRow = 1;         // row 1
+  app::BatchSlot(w, 1).recordedAt = completed;
+  app::StandTimeSlot(w, 1).limit = 600;
   w.Label8(0).SetCaption("7");
   int beeps = 0;
   bool sawRed = false, sawBlue = false;
@@ -149,7 +150,7 @@ TEST_F(StatusRefresh, VesselRecognitionStartsTheSecondStageOfOneMatchingRow) {
   Weigh(5, 810);
   w.Timer1_Timer();
   EXPECT_EQ(w.RunState, kStage2VesselBack);
-  EXPECT_EQ(w.BatchTable[0], 4);
+  EXPECT_EQ(app::CurrentBatchRow(w), 4);
   EXPECT_EQ(w.ConfirmRequest, 1);
   EXPECT_EQ(w.Timer2().Interval(), 30);
   EXPECT_EQ(w.Label7(3).BackColor(), Color::Palette(9));
@@ -206,7 +207,7 @@ TEST_F(StatusRefresh, VesselRecognitionFrom200GramsOnTheGrossReading) {
     Weigh(5, c.gross);
     w.Timer1_Timer();
     EXPECT_EQ(w.RunState, c.starts ? kStage2VesselBack : kNoRun);
-    EXPECT_EQ(w.BatchTable[0], c.starts ? 3 : 0);
+    EXPECT_EQ(app::CurrentBatchRow(w), c.starts ? 3 : 0);
     EXPECT_EQ(w.Label7(2).BackColor().Index(), c.starts ? 9 : 0);
     ui::Desktop::Get().EndProgram();
   }

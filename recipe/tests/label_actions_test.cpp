@@ -2,6 +2,7 @@
 // run and the PLC link, the switches, the delete mode and the batch-list
 // rows, the selection grids, and the label shortcut that may fill in the
 // access code only where the installation allows it.
+#include "app/batch_slots.h"
 #include "app/run_states.h"
 #include "core/registry.h"
 #include "plc/table_slots.h"
@@ -47,14 +48,14 @@ TEST_F(Labels, ManualShotsAndStops) {
   const Case cases[] = {{30, 31, 11}, {25, 26, 12}, {28, 29, 13}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
-    w_.ManualOutputJob[0] = 3;  // a shot already running is started again
-    w_.ManualOutputJob[10] = 1;
+    app::MeteringJob(w_).state = 3;  // a shot already running is started again
+    app::MeteringJob(w_).storeShot = 1;
     w_.Timer3().SetInterval(0);
     w_.Click(w_.Label4(c.on));
-    EXPECT_FLOAT_EQ(w_.ManualOutputJob[2], static_cast<float>(c.output));
-    EXPECT_FLOAT_EQ(w_.ManualOutputJob[3], 0.09f);
-    EXPECT_FLOAT_EQ(w_.ManualOutputJob[0], 1);
-    EXPECT_FLOAT_EQ(w_.ManualOutputJob[10], 0);
+    EXPECT_FLOAT_EQ(app::MeteringJob(w_).output, static_cast<float>(c.output));
+    EXPECT_FLOAT_EQ(app::MeteringJob(w_).seconds, 0.09f);
+    EXPECT_FLOAT_EQ(app::MeteringJob(w_).state, 1);
+    EXPECT_FLOAT_EQ(app::MeteringJob(w_).storeShot, 0);
     EXPECT_EQ(w_.Timer3().Interval(), 30);
     w_.Click(w_.Label4(c.off));
     EXPECT_FLOAT_EQ(TimedOutputSlot(c.output).request, kOutputStopNow);
@@ -63,12 +64,12 @@ TEST_F(Labels, ManualShotsAndStops) {
 
 TEST_F(Labels, CalibrationShotNeedsTheCodeAndNoShotRunning) {
   w_.Click(w_.Label4(39));
-  EXPECT_FLOAT_EQ(w_.ManualOutputJob[0], 0);  // no code: ignored
+  EXPECT_FLOAT_EQ(app::MeteringJob(w_).state, 0);  // no code: ignored
 
   Unlock();
-  w_.ManualOutputJob[0] = 2;
+  app::MeteringJob(w_).state = 2;
   w_.Click(w_.Label4(39));
-  EXPECT_FLOAT_EQ(w_.ManualOutputJob[2], 0);  // another shot runs: ignored
+  EXPECT_FLOAT_EQ(app::MeteringJob(w_).output, 0);  // another shot runs: ignored
 
   struct Case {
     int label, output, amountLabel;
@@ -76,12 +77,12 @@ TEST_F(Labels, CalibrationShotNeedsTheCodeAndNoShotRunning) {
   const Case cases[] = {{12, 11, 62}, {39, 12, 63}, {41, 13, 64}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
-    w_.ManualOutputJob[0] = 0;
+    app::MeteringJob(w_).state = 0;
     w_.Click(w_.Label4(c.label));
-    EXPECT_FLOAT_EQ(w_.ManualOutputJob[0], 1);
-    EXPECT_FLOAT_EQ(w_.ManualOutputJob[2], static_cast<float>(c.output));
-    EXPECT_FLOAT_EQ(w_.ManualOutputJob[3], 10);
-    EXPECT_FLOAT_EQ(w_.ManualOutputJob[10], 1);
+    EXPECT_FLOAT_EQ(app::MeteringJob(w_).state, 1);
+    EXPECT_FLOAT_EQ(app::MeteringJob(w_).output, static_cast<float>(c.output));
+    EXPECT_FLOAT_EQ(app::MeteringJob(w_).seconds, 10);
+    EXPECT_FLOAT_EQ(app::MeteringJob(w_).storeShot, 1);
     EXPECT_EQ(Back("Label4", c.amountLabel), 3);
     EXPECT_EQ(w_.Timer3().Interval(), 30);
   }
@@ -99,7 +100,7 @@ TEST_F(Labels, CodeShortcutActsOnlyWhereAllowed) {
   EXPECT_EQ(w_.UnlockText, "ok");
   EXPECT_EQ(Fore("Label4", 41), 12);
   w_.Click(w_.Label4(41));
-  EXPECT_FLOAT_EQ(w_.ManualOutputJob[2], 13);
+  EXPECT_FLOAT_EQ(app::MeteringJob(w_).output, 13);
 }
 
 TEST_F(Labels, ZeroRequestsUnlessLocked) {
@@ -193,7 +194,7 @@ TEST_F(Labels, DeleteModeClearsOneRow) {
 TEST_F(Labels, RowClickStartsStageTwo) {
   w_.Label7(3).SetCaption("RED");
   w_.Label15(3).SetCaption("2");
-  w_.BatchTable[80] = 4;
+  app::BatchSlot(w_, 4).listedRow = 4;
   w_.Command1(1).SetEnabled(true);
 
   w_.RunState = kVesselBalanceZero;  // a run is active: nothing
@@ -208,7 +209,7 @@ TEST_F(Labels, RowClickStartsStageTwo) {
   w_.Label15(3).SetCaption("2");
   w_.Click(w_.Label10(3));
   EXPECT_EQ(w_.RunState, kStage2BalanceZero);
-  EXPECT_FLOAT_EQ(w_.BatchTable[0], 4);
+  EXPECT_FLOAT_EQ(app::CurrentBatchRow(w_), 4);
   EXPECT_EQ(Back("Label11", 3), 12);
   EXPECT_EQ(Back("Label11", 0), 0);
   EXPECT_FALSE(w_.Command1(1).Enabled());
@@ -219,11 +220,11 @@ TEST_F(Labels, RowClickStartsStageTwo) {
 TEST_F(Labels, RowWhoseRecordIsNotItsOwnIsRefused) {
   w_.Label7(1).SetCaption("RED");
   w_.Label15(1).SetCaption("2");
-  w_.BatchTable[40] = 5;
+  app::BatchSlot(w_, 2).listedRow = 5;
   w_.Click(w_.Label11(1));
   EXPECT_EQ(ui::LastMsgBox().text, "<<<  k <> k   >>>");
   EXPECT_EQ(w_.RunState, kNoRun);
-  EXPECT_FLOAT_EQ(w_.BatchTable[0], 0);
+  EXPECT_FLOAT_EQ(app::CurrentBatchRow(w_), 0);
 }
 
 TEST_F(Labels, SelectionGrids) {

@@ -3,6 +3,7 @@
 // time, and the alarms until the vessel is taken away.
 #include <cmath>
 
+#include "app/batch_slots.h"
 #include "run/batch_records.h"
 #include "run/tests/run_fixture.h"
 #include "store/param_record.h"
@@ -48,16 +49,16 @@ class Completion : public RunTest {
   void Batch(int row, float total, float missing, float stock = 10, float cold = 60,
              float hot = 40) {
     Ready(100);
-    float* rec = &w().BatchTable[(row - 1) * 20];
-    rec[1] = total;
-    rec[2] = stock;
-    rec[3] = 2;
-    rec[4] = cold;
-    rec[5] = hot;
-    rec[6] = 7;
-    rec[9] = total;
-    rec[14] = missing;
-    rec[15] = 0.97f;
+    const auto rec = app::BatchSlot(w(), row);
+    rec.capacity = total;
+    rec.stockPercent = stock;
+    rec.prepPercent = 2;
+    rec.coldPercent = cold;
+    rec.hotPercent = hot;
+    rec.bottle = 7;
+    rec.solutionTotal = total;
+    rec.waterMissing = missing;
+    rec.transferRatio = 0.97f;
     w().SelectedBottle = 7;
     w().Text1(1).SetText(Format(stock, "##0"));
     w().Text1(2).SetText("2");
@@ -145,7 +146,7 @@ TEST_F(Completion, ResultOutOfToleranceIsRedBlinksAndSoundsLonger) {
 
 TEST_F(Completion, BatchWithNothingPouredStoresZerosAndCountsAsOutOfTolerance) {
   Batch(1, 500, 0);
-  w().BatchTable[9] = 0;
+  app::BatchSlot(w(), 1).solutionTotal = 0;
   Finish();
   EXPECT_EQ(w().Label4(58).Caption(), "0.000");
   EXPECT_EQ(w().Label4(59).Caption(), "0.000%");
@@ -178,7 +179,7 @@ TEST_F(Completion, StageTwoOfAnotherBottleKeepsThatBottlesOwnFields) {
   Batch(1, 500, 0.1f);
   Chosen(9, "bottle nine");
   Chosen(7, "bottle seven");  // the chosen bottle's record is in the buffer
-  w().BatchTable[6] = 9;
+  app::BatchSlot(w(), 1).bottle = 9;
   Finish();
   EXPECT_EQ(Stored(9).Reserved2, "bottle nine");
   EXPECT_EQ(Stored(9).CupCapacity, 500);
@@ -209,20 +210,20 @@ TEST_F(Completion, BatchListEntriesOfKindsOneAndTwo) {
     EXPECT_EQ(w().RunState, c.state);  // the vessel is still on
     Steady(5, 0);
     ASSERT_TRUE(ReachState(kNoRun, 4));
-    const float* rec = &w().BatchTable[40];
+    const auto rec = app::BatchSlot(w(), 3);
     if (c.kind == nullptr) {
       EXPECT_EQ(w().Label7(2).Caption(), "");
-      EXPECT_EQ(rec[20], 0);
+      EXPECT_EQ(rec.listedRow, 0);
     } else {
       EXPECT_EQ(w().Label7(2).Caption(), "RED 12");
       EXPECT_EQ(w().Label8(2).Caption(), "7");
       EXPECT_EQ(w().Label9(2).Caption(), "2");
       EXPECT_EQ(w().Label15(2).Caption(), c.kind);
-      EXPECT_EQ(rec[19], SingleOf(c.kind));
-      EXPECT_EQ(rec[20], 3);
-      EXPECT_GT(rec[12], 0);
-      EXPECT_EQ(w().BatchStandTime[3], 1800);
-      EXPECT_EQ(w().BatchStandTime[13], 0);
+      EXPECT_EQ(rec.kind, SingleOf(c.kind));
+      EXPECT_EQ(rec.listedRow, 3);
+      EXPECT_GT(rec.recordedAt, 0);
+      EXPECT_EQ(app::StandTimeSlot(w(), 3).limit, 1800);
+      EXPECT_EQ(app::StandTimeSlot(w(), 3).lastAlarm, 0);
     }
     FullStrengthMode = 0;
     ui::Desktop::Get().EndProgram();

@@ -2,6 +2,7 @@
 // 2-second acceptance, the batch record, a balance disturbed while waiting,
 // a missing 3 kg target, bottom water across midnight, manual addition and
 // the stage-2 start.
+#include "app/batch_slots.h"
 #include "plc/table_slots.h"
 #include "run/run_vars.h"
 #include "run/tests/run_fixture.h"
@@ -101,14 +102,14 @@ TEST_F(Placing, AcceptedVesselRecordsTheBatchInputsOnItsRow) {
     Hold(3.5);
     Steady(5, 321.5f);
     ASSERT_TRUE(ReachState(kStockPour, 5));
-    const float* rec = &w().BatchTable[40];  // row 3: elements 41..60
-    EXPECT_EQ(rec[1], 500);
-    EXPECT_EQ(rec[2], 10);
-    EXPECT_EQ(rec[3], c.prep);
-    EXPECT_EQ(rec[4], 60);
-    EXPECT_EQ(rec[5], 40);
-    EXPECT_EQ(rec[6], 7);
-    EXPECT_FLOAT_EQ(rec[7], 321.5f);
+    const auto rec = app::BatchSlot(w(), 3);
+    EXPECT_EQ(rec.capacity, 500);
+    EXPECT_EQ(rec.stockPercent, 10);
+    EXPECT_EQ(rec.prepPercent, c.prep);
+    EXPECT_EQ(rec.coldPercent, 60);
+    EXPECT_EQ(rec.hotPercent, 40);
+    EXPECT_EQ(rec.bottle, 7);
+    EXPECT_FLOAT_EQ(rec.vesselNet, 321.5f);
     EXPECT_FLOAT_EQ(Vars().PlacementWeights[1], 321.5f);
     EXPECT_EQ(w().Label4(72).Caption(), "-");
     EXPECT_EQ(w().BackColor(), Color::Palette(12));
@@ -141,7 +142,7 @@ TEST_F(Placing, WithoutADyeBoxTargetBalance6IsNeverZeroed) {
   Hold(0.2);
   EXPECT_EQ(w().RunState, kVesselWait);
   EXPECT_EQ(w().ZeroPending300, 0);
-  EXPECT_EQ(w().BatchTable[19], 0);
+  EXPECT_EQ(app::BatchSlot(w(), 1).kind, 0);
 }
 
 TEST_F(Placing, NoStockTargetEndsTheRunWithTheMissingEntryAlarm) {
@@ -160,7 +161,7 @@ TEST_F(Placing, StateThreeGoesOnIntoStateFourInTheSameTick) {
   Vars().StateTime = TimeOfDay() - 10;  // the clock restarted long ago
   w().ZeroPending3k = 0;
   w().RunState = kVesselBalanceZero;
-  w().BatchTable[0] = 1;
+  app::CurrentBatchRow(w()) = 1;
   Tick t = TickNow();
   const Tick before = t;
   EXPECT_FALSE(ZeroVesselBalance(w(), t));
@@ -267,17 +268,18 @@ TEST_F(Placing, ABatchWithoutBottomWaterAfterOneWithItGetsAllItsWater) {
   Hold(0.2);
   w().Command1_Click(1);
   Hold(0.1);
-  EXPECT_FLOAT_EQ(Rec(9), 490) << "98 % of the 500 g, none of it counted as bottom water";
+  EXPECT_FLOAT_EQ(Rec().solutionTotal, 490)
+      << "98 % of the 500 g, none of it counted as bottom water";
 }
 
 // Stage 2 chosen in the batch list: zero, the vessel back, the water missing.
 class Stage2 : public RunTest {
  protected:
   void ListStage1(int row, float listed) {
-    const int base = (row - 1) * 20;
-    w().BatchTable[base + 16] = 800;  // final gross target over the empty balance
-    w().BatchTable[base + 8] = 600;
-    w().BatchTable[base + 20] = listed;
+    const auto batch = app::BatchSlot(w(), row);
+    batch.stage1FinalGross = 800;
+    batch.stage1Gross = 600;
+    batch.listedRow = listed;
     for (app::ControlArray* c :
          {&w().Label7, &w().Label8, &w().Label9, &w().Label11, &w().Label15, &w().Label17})
       (*c)(row - 1).SetCaption("x");
@@ -308,9 +310,9 @@ TEST_F(Stage2, VesselBackGivesTheMissingWaterAndClearsItsRow) {
     EXPECT_EQ(w().ConfirmRequest, 1);
     ASSERT_TRUE(HoldUntil([&] { return w().RunState != kStage2VesselBack; }, 2));
     EXPECT_EQ(w().RunState, c.next);
-    EXPECT_FLOAT_EQ(w().BatchTable[20 + 14], 200);
+    EXPECT_FLOAT_EQ(app::BatchSlot(w(), 2).waterMissing, 200);
     EXPECT_EQ(w().Label4(40).Caption(), "200.00");
-    EXPECT_EQ(w().BatchTable[20 + 20], 0);
+    EXPECT_EQ(app::BatchSlot(w(), 2).listedRow, 0);
     EXPECT_EQ(w().Label7(1).Caption(), "");
     EXPECT_EQ(w().Label15(1).Caption(), "");
     EXPECT_EQ(w().Label17(1).Caption(), "x");  // not a column stage 2 clears
@@ -328,7 +330,7 @@ TEST_F(Stage2, BatchWithoutAListedRowSkipsTheClearing) {
   ASSERT_TRUE(HoldUntil([&] { return w().RunState != kStage2VesselBack; }, 2));
   EXPECT_EQ(w().Label7(0).Caption(), "x");
   EXPECT_EQ(w().Label15(0).Caption(), "x");
-  EXPECT_FLOAT_EQ(w().BatchTable[14], 200);
+  EXPECT_FLOAT_EQ(app::BatchSlot(w(), 1).waterMissing, 200);
 }
 
 TEST_F(Stage2, VesselLiftedBeforeItIsBackZeroesAgain) {

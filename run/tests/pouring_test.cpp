@@ -1,6 +1,7 @@
 // Guided pouring: the ladder at its boundaries, the pattern and colour of a
 // pour, automatic acceptance and its restart, the dye-box transfer check,
 // forced acceptance, the progress bar and the choice after the pour.
+#include "app/batch_slots.h"
 #include "plc/table_slots.h"
 #include "run/guidance.h"
 #include "run/run.h"
@@ -118,15 +119,15 @@ TEST_F(Pouring, ConfirmedPourGoesToTheWaterItNeeds) {
     Hold(0.1);
     EXPECT_EQ(w().RunState, c.next);
     EXPECT_EQ(w().Text1(3).Text(), c.coldShown);
-    EXPECT_FLOAT_EQ(Rec(10), 98);
+    EXPECT_FLOAT_EQ(Rec().stockPoured, 98);
     EXPECT_EQ(w().Label4(47).Caption(), Format(98.0f, BalanceFormat[6]));
     if (c.next == 8) {
-      EXPECT_FLOAT_EQ(Rec(9), 490);
-      EXPECT_FLOAT_EQ(Rec(16), 300 + 490);
+      EXPECT_FLOAT_EQ(Rec().solutionTotal, 490);
+      EXPECT_FLOAT_EQ(Rec().stage1FinalGross, 300 + 490);
     } else {
-      EXPECT_FLOAT_EQ(Rec(9), 490);
-      EXPECT_FLOAT_EQ(Rec(14), 490 - 98);
-      EXPECT_FLOAT_EQ(Rec(4), SingleOf(c.coldShown));
+      EXPECT_FLOAT_EQ(Rec().solutionTotal, 490);
+      EXPECT_FLOAT_EQ(Rec().waterMissing, 490 - 98);
+      EXPECT_FLOAT_EQ(Rec().coldPercent, SingleOf(c.coldShown));
     }
     Hold(0.1);
     EXPECT_FLOAT_EQ(w().ZeroWeight[5], 398);  // tared again with the stock in it
@@ -240,7 +241,7 @@ TEST_F(DyeBox, TransferIsCheckedAndAcceptedAfterFiveStableSeconds) {
   Hold(0.3);
   Transfer(10.2f, 9.9f);
   Hold(0.2);
-  EXPECT_NEAR(Rec(15), 9.9 / 10.2, 1e-5);
+  EXPECT_NEAR(Rec().transferRatio, 9.9 / 10.2, 1e-5);
   EXPECT_EQ(w().Label4(45).Caption(), "97.1%");
   EXPECT_EQ(w().Label4(45).BackColor(), Color::Palette(7));
   EXPECT_EQ(w().Label4(43).Caption(), "99.00%");
@@ -250,8 +251,8 @@ TEST_F(DyeBox, TransferIsCheckedAndAcceptedAfterFiveStableSeconds) {
   EXPECT_EQ(Back(), 14);
   ASSERT_TRUE(HoldUntil([&] { return w().RunState != kDyeBoxPour; }, 1));
   EXPECT_EQ(w().RunState, kOpenEndedFill);
-  EXPECT_FLOAT_EQ(Rec(10), 10.2f);
-  EXPECT_FLOAT_EQ(Rec(9), 1.02f * 500);
+  EXPECT_FLOAT_EQ(Rec().stockPoured, 10.2f);
+  EXPECT_FLOAT_EQ(Rec().solutionTotal, 1.02f * 500);
   EXPECT_EQ(w().Label4(47).Caption(), Format(10.2f, BalanceFormat[6]));
 }
 
@@ -326,7 +327,7 @@ TEST_F(DyeBox, AfterAForcedPourTheVesselGoesOnToTheWaterItsAmountNeeds) {
     run::Label4_Click(w(), 8);
     Hold(0.1);
     ASSERT_EQ(w().RunState, kVesselWait);
-    w().BatchTable[14] = c.missing;
+    app::BatchSlot(w(), 1).waterMissing = c.missing;
     ASSERT_TRUE(HoldUntil([&] { return w().ZeroPending3k == 0; }, 1));
     Steady(5, 300 + 9.9f + 300);  // the vessel on the water station
     ASSERT_TRUE(HoldUntil([&] { return w().RunState != kVesselWait; }, 10));

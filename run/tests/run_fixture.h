@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "app/batch_slots.h"
 #include "app/run_states.h"
 #include "app/tests/app_fixture.h"
 #include "core/format.h"
@@ -91,14 +92,15 @@ class RunTest : public app::test::MainWindowTest {
   Tick TickNow() {
     Tick t;
     t.now = TimeOfDay();
-    t.base = static_cast<int16_t>((w().BatchTable[0] - 1) * 20);
+    t.row = static_cast<int16_t>(app::CurrentBatchRow(w()));
     t.target300 = SingleOf(w().Label4(46).Caption());
     t.target3k = SingleOf(w().Label4(47).Caption());
     t.autoWaterLimit = SingleOf(w().Text1(8).Text());
     return t;
   }
-  float Rec(int element) {
-    return w().BatchTable[static_cast<int>(w().BatchTable[0] - 1) * 20 + element];
+  // The batch record of the current row.
+  app::BatchFields Rec() {
+    return app::BatchSlot(w(), static_cast<int>(app::CurrentBatchRow(w())));
   }
   int Back() { return w().BackColor().Index(); }
   // Brings the run through placing to the start of the pour into the vessel

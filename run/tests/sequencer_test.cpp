@@ -2,6 +2,7 @@
 // placing, pouring and completion and nothing acts afterwards; a batch row
 // outside the list and targets that are no finite number end the run
 // instead of reaching a step.
+#include "app/batch_slots.h"
 #include "plc/table_slots.h"
 #include "run/tests/run_fixture.h"
 
@@ -25,9 +26,9 @@ TEST_F(Sequencer, CancelEndsTheRunInEveryStateAndNothingActsAfterwards) {
     Ready(100, c.target300);
     w().Text1(1).SetText("100");
     w().Text1(7).SetText("3");
-    w().BatchTable[1] = 500;
-    w().BatchTable[9] = 500;
-    w().BatchTable[6] = 1;
+    app::BatchSlot(w(), 1).capacity = 500;
+    app::BatchSlot(w(), 1).solutionTotal = 500;
+    app::BatchSlot(w(), 1).bottle = 1;
     Steady(5, 300);
     Begin(c.state, 1);
     w().ConfirmRequest = 1;
@@ -52,7 +53,7 @@ TEST_F(Sequencer, RowOutsideTheBatchListEndsTheRun) {
   for (float row : {0.0f, 11.0f, -3.0f}) {
     Ready(100);
     Begin(kRunStart, 1);
-    w().BatchTable[0] = row;
+    app::CurrentBatchRow(w()) = row;
     Hold(0.1);
     EXPECT_EQ(w().RunState, kNoRun) << row;
     ui::Desktop::Get().EndProgram();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/batch_slots.h"
 #include "app/run_states.h"
 #include "app/tests/app_fixture.h"
 #include "plc/table_slots.h"
@@ -81,15 +82,16 @@ class WaterTest : public app::test::MainWindowTest {
   static void Enter(QXADWb& w, RunStep state, const Batch& b = {}) {
     w.Text1(3).SetText(Shown(b.cold));
     w.Text1(4).SetText(Shown(b.hot));
-    w.BatchTable[1] = b.capacity;
-    w.BatchTable[2] = b.stock;
-    w.BatchTable[3] = b.prep;
-    w.BatchTable[4] = b.cold;
-    w.BatchTable[5] = b.hot;
-    w.BatchTable[6] = b.bottle;
-    w.BatchTable[9] = b.total;
-    w.BatchTable[10] = b.poured;
-    w.BatchTable[14] = b.waterToAdd;
+    const auto rec = app::BatchSlot(w, 1);
+    rec.capacity = b.capacity;
+    rec.stockPercent = b.stock;
+    rec.prepPercent = b.prep;
+    rec.coldPercent = b.cold;
+    rec.hotPercent = b.hot;
+    rec.bottle = b.bottle;
+    rec.solutionTotal = b.total;
+    rec.stockPoured = b.poured;
+    rec.waterMissing = b.waterToAdd;
     w.ZeroPending3k = 0;
     for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
       TimedOutputSlot(ch).request = 0;  // nothing left from an earlier start

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/batch_slots.h"
 #include "plc/table_slots.h"
 #include "plc/water_outputs.h"
 #include "run/tests/water_fixture.h"
@@ -65,8 +66,8 @@ TEST_F(WaterOnMachine, WholeWaterOfABatch) {
     // The fine job's end: within its 0.025 g, or past it by what the last
     // pulse brought beyond.
     EXPECT_NEAR(added, 450, 0.15) << c.name;
-    EXPECT_LT(w.BatchTable[14], 0.1f) << c.name;
-    EXPECT_NEAR(w.BatchTable[14], 450 - added, 0.06) << c.name;
+    EXPECT_LT(app::BatchSlot(w, 1).waterMissing, 0.1f) << c.name;
+    EXPECT_NEAR(app::BatchSlot(w, 1).waterMissing, 450 - added, 0.06) << c.name;
     std::printf("[ figures  ] %s: %.2f g of 450 g in %.0f s\n", c.name, added,
                 SecondsSince(TimeOfDay(), began));
     EXPECT_FALSE(plc::WaterOutputRunning());
@@ -96,7 +97,7 @@ TEST_F(WaterOnMachine, FineJobEndingWith997) {
   ASSERT_FALSE(boxes_.shown.empty());
   EXPECT_EQ(boxes_.shown.back().text, "997 (  997 >100 )( 998 > 15 )");
   Run(3);
-  EXPECT_NEAR(w.BatchTable[14], 300 - (W5() - start), 0.06);
+  EXPECT_NEAR(app::BatchSlot(w, 1).waterMissing, 300 - (W5() - start), 0.06);
   EXPECT_GT(W5() - start, 150);
 }
 

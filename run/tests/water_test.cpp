@@ -4,6 +4,7 @@
 // zero calibrations, and the cancel that ends a running job.
 #include <cmath>
 
+#include "app/batch_slots.h"
 #include "plc/table_slots.h"
 #include "plc/water_outputs.h"
 #include "run/run_vars.h"
@@ -100,7 +101,7 @@ TEST_F(Water, WatchStopsAtTheMarginAndBooksOnceBalanceFiveSettled) {
   for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) TimedOutputSlot(ch).request = 0;
   Run(0.1);
   EXPECT_EQ(w.WaterPhase, 0);
-  EXPECT_FLOAT_EQ(w.BatchTable[14], 71.5f);
+  EXPECT_FLOAT_EQ(app::BatchSlot(w, 1).waterMissing, 71.5f);
   EXPECT_EQ(w.RunState, kFineTopUp)
       << "kFineTopUpPost went on and posted the fine job in the same tick";
   EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 71.5f);
@@ -148,12 +149,12 @@ TEST_F(Water, AfterTheWatchsStopTheWaterIsBookedFromThreeAgreeingSamples) {
     Sample5(kVessel + g);
     Run(0.1);
     EXPECT_EQ(w.WaterPhase, 3) << "nothing booked while the samples disagree (" << g << ")";
-    EXPECT_FLOAT_EQ(w.BatchTable[14], 500);
+    EXPECT_FLOAT_EQ(app::BatchSlot(w, 1).waterMissing, 500);
   }
   Sample5(kVessel + 428.6f);  // 429.5 has left the ring: three agree
   Run(0.1);
   EXPECT_EQ(w.WaterPhase, 0);
-  EXPECT_FLOAT_EQ(w.BatchTable[14], 500 - 428.6f) << "the settled value";
+  EXPECT_FLOAT_EQ(app::BatchSlot(w, 1).waterMissing, 500 - 428.6f) << "the settled value";
 }
 
 TEST_F(Water, FillWhoseValvesRanOutGoesToTheBulkTopUp) {
@@ -184,7 +185,7 @@ TEST_F(Water, FillWhoseValvesRanOutGoesToTheBulkTopUp) {
   ASSERT_EQ(w.WaterPhase, 3);
   for (int ch = kHotWater; ch <= kSmallColdWater; ++ch) TimedOutputSlot(ch).request = 0;
   Run(3);
-  EXPECT_FLOAT_EQ(w.BatchTable[14], 300);
+  EXPECT_FLOAT_EQ(app::BatchSlot(w, 1).waterMissing, 300);
   EXPECT_EQ(w.RunState, kBulkTopUp);
   EXPECT_EQ(DoseJobSlot(kRunDoseSlot).channel, 12);
   EXPECT_FLOAT_EQ(DoseJobSlot(kRunDoseSlot).target, 300 * 0.975f);
@@ -256,7 +257,7 @@ TEST_F(Water, TimedWaterSettlesThenBooksAndTheBulkJobTakesTheRest) {
   Weigh(5, kVessel + 456);
   Run(0.1);
   ASSERT_EQ(w.RunState, kBulkTopUpPost);
-  EXPECT_FLOAT_EQ(w.BatchTable[14], 24);
+  EXPECT_FLOAT_EQ(app::BatchSlot(w, 1).waterMissing, 24);
   // 24 g is below no limit of 50 g: straight to the fine job.
   w.Text1(8).SetText("20");
   Run(3);
@@ -372,7 +373,8 @@ TEST_F(Water, EndsOfATopUpJob) {
       EXPECT_EQ(w.RunState, c.next) << c.state << " " << c.status;
     }
     if (c.next != 0) {
-      EXPECT_NEAR(w.BatchTable[14], c.toAddAfter, 1e-3) << c.state << " " << c.status;
+      EXPECT_NEAR(app::BatchSlot(w, 1).waterMissing, c.toAddAfter, 1e-3)
+          << c.state << " " << c.status;
     } else {
       EXPECT_EQ(w.Timer2().Interval(), 0);
       for (int ch = kHotWater; ch <= kSmallColdWater; ++ch)
@@ -400,10 +402,11 @@ TEST_F(Water, JobEndedUnsettledIsBookedOnlyOnceBalanceFiveSettled) {
   Weigh(5, kVessel + 443, false);
   Run(2);
   EXPECT_EQ(w.RunState, kFineTopUp);
-  EXPECT_FLOAT_EQ(w.BatchTable[14], 450) << "nothing booked from an unsettled reading";
+  EXPECT_FLOAT_EQ(app::BatchSlot(w, 1).waterMissing, 450)
+      << "nothing booked from an unsettled reading";
   Weigh(5, kVessel + 445);
   Run(0.04);
-  EXPECT_FLOAT_EQ(w.BatchTable[14], 5);
+  EXPECT_FLOAT_EQ(app::BatchSlot(w, 1).waterMissing, 5);
   EXPECT_EQ(w.RunState, kFineTopUpPost);
 }
 
@@ -453,7 +456,7 @@ TEST_F(Water, RejectedJobNamesWhatIsMissingAndBooksNothing) {
     DoseJobSlot(kRunDoseSlot).request = 0;
     Run(0.04);
     EXPECT_TRUE(AtResult(w)) << w.RunState << " " << c.named;
-    EXPECT_FLOAT_EQ(w.BatchTable[14], 450) << c.named;
+    EXPECT_FLOAT_EQ(app::BatchSlot(w, 1).waterMissing, 450) << c.named;
     ASSERT_FALSE(boxes_.shown.empty());
     EXPECT_NE(boxes_.shown.back().text.find(c.named), std::string::npos)
         << boxes_.shown.back().text;
@@ -513,7 +516,7 @@ TEST_F(Water, StageOneWaterByTime) {
   b.total = 500;
   b.poured = 50;
   Vars().BottomWaterWeight = 10;
-  w.BatchTable[16] = 1100;
+  app::BatchSlot(w, 1).stage1FinalGross = 1100;
   Enter(w, kStage1Water, b);
   Run(0.04);
   ASSERT_EQ(w.RunState, kStage1WaterRunning);
@@ -522,15 +525,15 @@ TEST_F(Water, StageOneWaterByTime) {
   EXPECT_FLOAT_EQ(TimedOutputSlot(kColdWater).request, 6.6f);
   TimedOutputSlot(kColdWater).startedAt = TimeOfDay();
   Run(3);
-  EXPECT_EQ(w.BatchTable[8], kVessel);
+  EXPECT_EQ(app::BatchSlot(w, 1).stage1Gross, kVessel);
   TimedOutputSlot(kColdWater).startedAt = 0;
   Weigh(5, kVessel + 219);
   Run(5);
   EXPECT_EQ(w.RunState, kStage1WaterRunning) << "6 s without a running valve are waited for";
   Run(1.2);
   ASSERT_EQ(w.RunState, kStage1Done);
-  EXPECT_FLOAT_EQ(w.BatchTable[8], kVessel + 219);
-  EXPECT_FLOAT_EQ(w.BatchTable[9], 500 - (kVessel + 219 - 300));
+  EXPECT_FLOAT_EQ(app::BatchSlot(w, 1).stage1Gross, kVessel + 219);
+  EXPECT_FLOAT_EQ(app::BatchSlot(w, 1).solutionTotal, 500 - (kVessel + 219 - 300));
   EXPECT_EQ(w.Label17(0).Caption(), "81.00");
   EXPECT_EQ(w.BackColor(), Color::Palette(1));
 }
