@@ -42,8 +42,10 @@ using BatchView = BatchFieldsOf<const float>;
 inline constexpr bool IsBatchRow(int r) { return r >= 1 && r <= kBatchRows; }
 
 namespace detail {
+// Inlined everywhere (the run takes it several times a tick), so that only
+// the fields a caller touches are worked out.
 template <class F>
-BatchFieldsOf<F> BatchAt(F* table, int r) {
+[[gnu::always_inline]] inline BatchFieldsOf<F> BatchAt(F* table, int r) {
   assert(IsBatchRow(r));
   F* s = table + (r - 1) * 20;
   return {s[1], s[2],  s[3],  s[4],  s[5],  s[6],  s[7],  s[8],
