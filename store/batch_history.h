@@ -255,6 +255,13 @@ class BatchHistory {
   HistoryStatus WritePending();
   HistoryStatus WriteSamplesNow();
   HistoryStatus WritePendingShots();
+  // The one read of the shots and the stops: the rows of `table` the filter
+  // takes, oldest first, then those of `pending` it takes.
+  template <typename Row>
+  HistoryStatus ReadValveRows(const char* table, const std::string& sql,
+                              Row (*read)(const sql::Statement&), const std::vector<Row>& pending,
+                              std::string_view what, const ShotFilter& filter,
+                              std::vector<Row>& out);
   bool HasPending() const {
     return !pending_.empty() || !pendingShots_.empty() || !pendingStops_.empty();
   }

@@ -104,38 +104,35 @@ HistoryStatus BatchHistory::WritePendingShots() {
   return status;
 }
 
-HistoryStatus BatchHistory::Shots(const ShotFilter& filter, std::vector<ValveShotRow>& out) {
+template <typename Row>
+HistoryStatus BatchHistory::ReadValveRows(const char* table, const std::string& sql,
+                                          Row (*read)(const sql::Statement&),
+                                          const std::vector<Row>& pending, std::string_view what,
+                                          const ShotFilter& filter, std::vector<Row>& out) {
   out.clear();
   HistoryStatus status;
   std::string since;
   if (!SinceOf(filter, since, status)) return status;
-  if (HasTable("valve_shots")) {
+  if (HasTable(table)) {
     sql::Statement st;
-    int rc = st.Prepare(db_.get(), history::SelectShotsSql());
-    if (rc != SQLITE_OK) return Failed(rc, "cannot read the valve shots");
+    int rc = st.Prepare(db_.get(), sql);
+    if (rc != SQLITE_OK) return Failed(rc, what);
     BindFilter(st, filter, since);
-    while ((rc = st.Step()) == SQLITE_ROW) out.push_back(history::ReadShot(st));
-    if (rc != SQLITE_DONE) return Failed(rc, "cannot read the valve shots");
+    while ((rc = st.Step()) == SQLITE_ROW) out.push_back(read(st));
+    if (rc != SQLITE_DONE) return Failed(rc, what);
   }
-  Finish(out, pendingShots_, filter, since);
+  Finish(out, pending, filter, since);
   return status;
 }
 
+HistoryStatus BatchHistory::Shots(const ShotFilter& filter, std::vector<ValveShotRow>& out) {
+  return ReadValveRows("valve_shots", history::SelectShotsSql(), &history::ReadShot, pendingShots_,
+                       "cannot read the valve shots", filter, out);
+}
+
 HistoryStatus BatchHistory::StopErrors(const ShotFilter& filter, std::vector<StopErrorRow>& out) {
-  out.clear();
-  HistoryStatus status;
-  std::string since;
-  if (!SinceOf(filter, since, status)) return status;
-  if (HasTable("valve_stops")) {
-    sql::Statement st;
-    int rc = st.Prepare(db_.get(), history::SelectStopsSql());
-    if (rc != SQLITE_OK) return Failed(rc, "cannot read the stops of the open-ended fill");
-    BindFilter(st, filter, since);
-    while ((rc = st.Step()) == SQLITE_ROW) out.push_back(history::ReadStop(st));
-    if (rc != SQLITE_DONE) return Failed(rc, "cannot read the stops of the open-ended fill");
-  }
-  Finish(out, pendingStops_, filter, since);
-  return status;
+  return ReadValveRows("valve_stops", history::SelectStopsSql(), &history::ReadStop, pendingStops_,
+                       "cannot read the stops of the open-ended fill", filter, out);
 }
 
 }  // namespace dp::store
