@@ -201,23 +201,41 @@ height = 900
 caption = "250.00"
 )";
 
-void OpenMoveCloseReopen(const XSession& session, QSize operatorSize) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  dp::SetRoots({dir.path().toStdString(), (dir.path() + "/network").toStdString()});
-  const dp::ui::FormDesc desc = dp::ui::ParseFormDesc(kMain, "main.toml");
-  dp::ui::Form form("Main", desc);
-  dp::gui::Renderer renderer(nullptr, /*remember=*/true);
-  XProbe probe(session.Display());
+// The window kMain on a root of its own, rendered with its place remembered.
+struct PlacedMain {
+  explicit PlacedMain(const XSession& session) : probe(session.Display()) {}
 
-  auto open = [&]() -> dp::gui::FormWindow& {
+  QTemporaryDir dir;
+  const bool rooted = Root(dir);
+  const dp::ui::FormDesc desc = dp::ui::ParseFormDesc(kMain, "main.toml");
+  dp::ui::Form form{"Main", desc};
+  dp::gui::Renderer renderer{nullptr, /*remember=*/true};
+  XProbe probe;
+
+  // Opened centred, as its code does, then left to the window manager's
+  // placing, the check of the frame after it and a save.
+  dp::gui::FormWindow& Open() {
     form.Load();
     form.CenterOnScreen();
     form.Show();
-    Pump(1500);  // the window manager's placing, the check of the frame after it, a save
+    Pump(1500);
     return *renderer.WindowOf(form);
-  };
-  dp::gui::FormWindow& first = open();
+  }
+
+ private:
+  static bool Root(const QTemporaryDir& d) {
+    if (!d.isValid()) return false;
+    dp::SetRoots({d.path().toStdString(), (d.path() + "/network").toStdString()});
+    return true;
+  }
+};
+
+void OpenMoveCloseReopen(const XSession& session, QSize operatorSize) {
+  PlacedMain m(session);
+  ASSERT_TRUE(m.rooted);
+  dp::ui::Form& form = m.form;
+  XProbe& probe = m.probe;
+  dp::gui::FormWindow& first = m.Open();
   // The operator makes it smaller and puts it at 300,120 (its frame's corner).
   probe.MoveResize(static_cast<xcb_window_t>(first.winId()), QPoint(300, 120), operatorSize);
   Pump(2500);  // the place is saved once the moving has stopped (1 s)
@@ -234,7 +252,7 @@ void OpenMoveCloseReopen(const XSession& session, QSize operatorSize) {
     SCOPED_TRACE("opened again, time " + std::to_string(round));
     form.Unload();
     Pump(200);
-    dp::gui::FormWindow& w = open();
+    dp::gui::FormWindow& w = m.Open();
     const QPoint at = probe.ClientAt(static_cast<xcb_window_t>(w.winId()));
     const auto now = dp::store::ReadWindowPlace("Main");
     ASSERT_TRUE(now);
@@ -258,21 +276,12 @@ TEST(WindowPlace, MaximisedGoesBackToTheOperatorsPlace) {
   if (const std::string why = session.Start(/*withWindowManager=*/true); !why.empty())
     GTEST_SKIP() << why;
   dp::gui::EnsureApplication(/*offscreen=*/false);
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  dp::SetRoots({dir.path().toStdString(), (dir.path() + "/network").toStdString()});
-  const dp::ui::FormDesc desc = dp::ui::ParseFormDesc(kMain, "main.toml");
-  dp::ui::Form form("Main", desc);
-  dp::gui::Renderer renderer(nullptr, /*remember=*/true);
-  XProbe probe(session.Display());
-  auto open = [&]() -> dp::gui::FormWindow& {
-    form.Load();
-    form.CenterOnScreen();
-    form.Show();
-    Pump(1500);
-    return *renderer.WindowOf(form);
-  };
-  dp::gui::FormWindow& first = open();
+  PlacedMain m(session);
+  ASSERT_TRUE(m.rooted);
+  dp::ui::Form& form = m.form;
+  dp::gui::Renderer& renderer = m.renderer;
+  XProbe& probe = m.probe;
+  dp::gui::FormWindow& first = m.Open();
   probe.MoveResize(static_cast<xcb_window_t>(first.winId()), QPoint(300, 120), QSize(1000, 640));
   Pump(2500);
   const QPoint left = probe.ClientAt(static_cast<xcb_window_t>(first.winId()));
@@ -283,7 +292,7 @@ TEST(WindowPlace, MaximisedGoesBackToTheOperatorsPlace) {
     SCOPED_TRACE("opened again, time " + std::to_string(round));
     form.Unload();
     Pump(200);
-    dp::gui::FormWindow& w = open();
+    dp::gui::FormWindow& w = m.Open();
     EXPECT_TRUE(w.isMaximized());
     const auto now = dp::store::ReadWindowPlace("Main");
     ASSERT_TRUE(now);
